@@ -1,0 +1,149 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace tinbrawl {
+
+// The numeric values are stored in save files and index the tables of src/things.
+enum class Computer : uint8_t { Amd = 0, Intel = 1, Apple = 2 };
+enum class Difficulty : uint8_t { Easy = 0, Normal = 1, Hard = 2, Insane = 3 };
+enum class Direction : uint8_t { North = 0, South = 1, East = 2, West = 3 };
+
+enum class RoomKind : uint8_t {
+  Office = 0,
+  Hallway = 1,
+  ComputerLab = 2,
+  StorageCloset = 3,
+  RepairShop = 4,
+  Attic = 5,
+  Warehouse = 6,
+  ComputerStore = 7,
+  KidsBedroom = 8,
+  RecyclingCenter = 9,
+};
+
+enum class ThingKind : uint8_t {
+  PunchCards = 0,
+  FloppyDisk = 1,
+  MemoryChip = 2,
+  Joystick = 3,
+  Cassette = 4,
+  Printer = 5,
+  OldModem = 6,
+  DiskIIDrive = 7,
+  Floppy35 = 8,
+  RamStick = 9,
+  BallMouse = 10,
+  FloppyDrive35 = 11,
+  DialupModem = 12,
+  SoundCard = 13,
+  HardDrive = 14,
+  ExpansionCard = 15,
+};
+
+// 0 to 10 are close-up weapons, 11 and up are thrown or shot.
+enum class Weapon : uint8_t {
+  Fists = 0,
+  PowerCord = 1,
+  Keyboard = 2,
+  MouseCord = 3,
+  Hammer = 4,
+  Bat = 5,
+  Crowbar = 6,
+  Crt = 7,
+  Sledge = 8,
+  Magnet = 9,
+  Lightning = 10,
+  Cds = 11,
+  Stars = 12,
+  Mice = 13,
+  Screws = 14,
+  Laser = 15,
+  Toner = 16,
+  Boomerang = 17,
+};
+
+enum class AmmoKind : uint8_t {
+  Cds = 0,
+  FloppyDisks = 1,
+  Screws = 2,
+  Mice = 3,
+  LaserCharges = 4,
+  TonerCartridges = 5,
+};
+
+enum class PickupKind : uint8_t {
+  CompressedAir = 0,
+  Coolant = 1,
+  Antivirus = 2,
+  RestoreDisk = 3,
+  PowerSupply = 4,
+  TurboButton = 5,
+  MathCoprocessor = 6,
+  ThermalPaste = 7,
+  SurgeProtector = 8,
+  Firewall = 9,
+};
+
+enum class PrizeKind : uint8_t { PowerSurge = 0, BlueScreen = 1, Overclock = 2, Format = 3 };
+
+enum class UpgradeKind : uint8_t {
+  MoreMemory = 0,
+  BiggerHardDrive = 1,
+  FasterCpu = 2,
+  BetterGraphicsCard = 3,
+  BetterCoolingFan = 4,
+};
+
+enum class FloorItemKind : uint8_t {
+  Pins = 0,
+  Board = 1,
+  Money = 2,
+  Pickup = 3,
+  BackupDisk = 4,
+  Ammo = 5,
+  Weapon = 6,
+  Mouse = 7,
+};
+
+inline constexpr size_t COMPUTER_COUNT = 3;
+inline constexpr size_t DIFFICULTY_COUNT = 4;
+inline constexpr size_t DIRECTION_COUNT = 4;
+inline constexpr size_t ROOM_KIND_COUNT = 10;
+inline constexpr size_t THING_KIND_COUNT = 16;
+inline constexpr size_t WEAPON_COUNT = 18;
+inline constexpr size_t AMMO_KIND_COUNT = 6;
+inline constexpr size_t PICKUP_KIND_COUNT = 10;
+inline constexpr size_t PRIZE_KIND_COUNT = 4;
+inline constexpr size_t UPGRADE_KIND_COUNT = 5;
+
+// The table index of an enumerator.
+template <typename E>
+requires std::is_enum_v<E>
+constexpr size_t index_of(E e) {
+  return static_cast<size_t>(e);
+}
+
+constexpr bool is_thrown(Weapon w) {
+  return index_of(w) >= index_of(Weapon::Cds);
+}
+
+constexpr Direction opposite(Direction d) {
+  constexpr Direction OPPOSITES[] = {Direction::South, Direction::North, Direction::West,
+                                     Direction::East};
+  return OPPOSITES[index_of(d)];
+}
+
+struct Step {
+  int32_t dx;
+  int32_t dy;
+};
+
+constexpr Step step_of(Direction d) {
+  constexpr Step STEPS[] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+  return STEPS[index_of(d)];
+}
+
+}  // namespace tinbrawl

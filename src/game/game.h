@@ -1,0 +1,143 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "game/enums.h"
+#include "game/records.h"
+#include "main/output_event.h"
+#include "rng/rng.h"
+
+namespace tinbrawl {
+
+namespace game_state {
+struct Playing {};
+struct Paused {
+  bool confirming_quit = false;
+  uint32_t selected_row = 0;
+};
+struct Dying {
+  double seconds_left = 0.0;
+};
+struct GameOver {};
+struct LevelDone {
+  double seconds_left = 0.0;
+};
+struct Won {};
+}  // namespace game_state
+
+using GameState = std::variant<game_state::Playing, game_state::Paused, game_state::Dying,
+                               game_state::GameOver, game_state::LevelDone, game_state::Won>;
+
+// The keys that the held-key poll watches, in its order.
+enum class PolledKey : uint8_t { Up = 0, Down = 1, Left = 2, Right = 3, Control = 4 };
+
+// Step and attack timers count as run out a hair above zero, so float dust never costs a tick.
+inline constexpr double TIMER_EPSILON = 0.000001;
+
+// Sounds placed in the room are never quieter than this share of their loudness.
+inline constexpr double PLACEMENT_FLOOR = 0.08;
+
+// One running game. Owned by the App and touched only by the window thread.
+struct Game {
+  // Level
+  uint32_t level = 1;
+  std::vector<Room> rooms;
+  uint32_t room = 0;
+  Rng rng{0};
+  std::optional<double> boss_arrival;
+  bool door_heard = false;
+  std::optional<Boss> boss;
+  std::vector<Projectile> projectiles;
+  std::vector<FallingBomb> bombs;
+  uint32_t next_id = 0;
+
+  // Player
+  Computer computer = Computer::Amd;
+  Difficulty difficulty = Difficulty::Normal;
+  int32_t x = 0;
+  int32_t y = 0;
+  Direction facing = Direction::North;
+  int64_t money = 0;
+  int64_t points = 0;
+  int64_t lives = 0;
+  int64_t health = 0;
+  int64_t top_health = 0;
+  std::array<int64_t, AMMO_KIND_COUNT> ammo{};
+  std::array<int64_t, PICKUP_KIND_COUNT> carried{};
+  std::array<int64_t, PRIZE_KIND_COUNT> prizes{};
+  std::vector<Weapon> weapons;
+  Weapon weapon = Weapon::Fists;
+  std::array<uint32_t, UPGRADE_KIND_COUNT> upgrades{};
+  uint32_t bosses_beaten = 0;
+  uint32_t power_supplies_used = 0;
+  int32_t surge_charges = 0;
+  PickupKind selected_item = PickupKind::CompressedAir;
+  PrizeKind selected_prize = PrizeKind::PowerSurge;
+  bool beep_on = false;
+  uint32_t volume = 10;
+
+  // Player timers, in seconds
+  double step_timer = 0.0;
+  double attack_timer = 0.0;
+  double jump_timer = 0.0;
+  double stun_timer = 0.0;
+  double heat = 0.0;
+  double since_attack = 0.0;
+  double overheat_timer = 0.0;
+  double turbo = 0.0;
+  double math_coprocessor = 0.0;
+  double thermal_paste = 0.0;
+  double overclock = 0.0;
+  double firewall = 0.0;
+  double low_health_timer = 0.0;
+  bool low_health = false;
+  double ambience_timer = 0.0;
+  double beep_timer = 0.0;
+  uint32_t beep_state = 0;
+  bool beep_active = false;
+
+  // Input: directions whose arrows are held (no repeats, most recent last), the attack-held
+  // flag, one direction pressed while the step timer ran, and the poll's seen-down marks.
+  std::vector<Direction> held_directions;
+  bool attack_held = false;
+  std::optional<Direction> queued_direction;
+  std::array<bool, 5> seen_down{};
+  bool bumped = false;
+
+  // Flow
+  GameState state = game_state::Playing{};
+  bool ready_for_shop = false;
+  bool settings_requested = false;
+
+  // Outputs produced by updates and keys, taken by the App after every tick and key.
+  std::vector<OutputEvent> outputs;
+
+  std::string saves_folder;
+
+  Room& current_room() { return rooms[room]; }
+  const Room& current_room() const { return rooms[room]; }
+
+  void say(std::string text, bool interrupt);
+  void say_extra(std::string text);
+  void play(std::string_view group, double pan, double sound_volume, double pitch = 1.0,
+            double delay_seconds = 0.0);
+  // A sound from a cell of the current room: panned by the east-west offset, fading with the
+  // straight-line distance, softer from the south, never below floor × loudness.
+  void play_at(std::string_view group, int32_t cell_x, int32_t cell_y, double loudness = 1.0,
+               double delay_seconds = 0.0, double floor = PLACEMENT_FLOOR);
+};
+
+// The pan and volume a sound at (dx, dy) cells from the player gets.
+struct Placement {
+  double pan;
+  double volume;
+};
+Placement place_sound(double dx, double dy, double loudness, double floor = PLACEMENT_FLOOR);
+
+}  // namespace tinbrawl

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <vector>
+
+#include "game/records.h"
+#include "level/generate.h"
+#include "rng/rng.h"
+
+namespace tinbrawl {
+
+// Fills laid-out rooms with things and items, then scatters the level-wide extras.
+void populate_level(std::vector<Room>& rooms, const LevelRequest& request, Rng& rng);
+
+}  // namespace tinbrawl

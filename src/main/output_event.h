@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+namespace tinbrawl {
+
+// What game and front-end code produce instead of speaking or playing directly; the per-frame
+// services hand these on in order.
+struct Speak {
+  std::string text;
+  bool interrupt = false;
+  bool extra = false;  // dropped when extra speech is off
+};
+
+struct PlaySound {
+  std::string group;
+  double pan = 0.0;  // -1 left to 1 right
+  double volume = 1.0;
+  double pitch = 1.0;
+  double delay_seconds = 0.0;
+};
+
+struct CheatReport {
+  std::string text;
+};
+
+// Only in a game's list: the front end drops the game.
+struct GameOverSignal {};
+
+// The window closes 1.5 seconds later.
+struct CloseSoon {};
+
+using OutputEvent = std::variant<Speak, PlaySound, CheatReport, GameOverSignal, CloseSoon>;
+
+}  // namespace tinbrawl

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "game/enums.h"
+
+namespace tinbrawl {
+
+inline constexpr std::array<std::string_view, COMPUTER_COUNT> COMPUTER_NAMES = {"AMD", "Intel",
+                                                                                "Apple"};
+inline constexpr std::array<std::string_view, DIFFICULTY_COUNT> DIFFICULTY_NAMES = {
+    "Easy", "Normal", "Hard", "Insane"};
+inline constexpr std::array<std::string_view, DIRECTION_COUNT> DIRECTION_NAMES = {"north", "south",
+                                                                                  "east", "west"};
+inline constexpr std::array<std::string_view, PRIZE_KIND_COUNT> PRIZE_NAMES = {
+    "power surge", "blue screen", "overclock", "format"};
+inline constexpr std::array<std::string_view, UPGRADE_KIND_COUNT> UPGRADE_NAMES = {
+    "more memory", "a bigger hard drive", "a faster CPU", "a better graphics card",
+    "a better cooling fan"};
+
+// Floor items whose name does not come from a payload table.
+inline constexpr std::string_view PINS_NAME = "scrap gold pins";
+inline constexpr std::string_view BOARD_NAME = "gold-plated circuit board";
+inline constexpr std::string_view MONEY_NAME = "money";
+inline constexpr std::string_view BACKUP_DISK_NAME = "backup disk";
+inline constexpr std::string_view MOUSE_NAME = "mouse";
+
+constexpr std::string_view name_of(Computer c) {
+  return COMPUTER_NAMES[index_of(c)];
+}
+constexpr std::string_view name_of(Difficulty d) {
+  return DIFFICULTY_NAMES[index_of(d)];
+}
+constexpr std::string_view name_of(Direction d) {
+  return DIRECTION_NAMES[index_of(d)];
+}
+constexpr std::string_view name_of(PrizeKind p) {
+  return PRIZE_NAMES[index_of(p)];
+}
+constexpr std::string_view name_of(UpgradeKind u) {
+  return UPGRADE_NAMES[index_of(u)];
+}
+
+}  // namespace tinbrawl

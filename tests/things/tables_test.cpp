@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "things/rooms.h"
+#include "things/thing_kinds.h"
+#include "things/weapons.h"
+
+namespace tinbrawl {
+namespace {
+
+TEST(WeaponKeys, DigitsSelectByComputer) {
+  const struct {
+    uint8_t digit;
+    bool shifted;
+    Computer computer;
+    std::optional<Weapon> weapon;
+  } cases[] = {
+      {1, false, Computer::Amd, Weapon::Fists},   {0, false, Computer::Intel, Weapon::Magnet},
+      {7, false, Computer::Amd, Weapon::Crowbar}, {7, false, Computer::Apple, Weapon::Lightning},
+      {4, true, Computer::Intel, Weapon::Screws}, {4, true, Computer::Apple, Weapon::Boomerang},
+      {1, true, Computer::Apple, Weapon::Cds},    {6, true, Computer::Amd, Weapon::Toner},
+      {7, true, Computer::Amd, std::nullopt},     {8, true, Computer::Apple, std::nullopt},
+      {9, true, Computer::Intel, std::nullopt},   {0, true, Computer::Amd, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(weapon_for_key(c.digit, c.shifted, c.computer), c.weapon)
+        << int(c.digit) << (c.shifted ? " shifted" : "");
+  }
+}
+
+TEST(Tables, EveryWeaponWithAmmunitionIsThrown) {
+  for (size_t i = 0; i < WEAPONS.size(); ++i) {
+    const auto w = static_cast<Weapon>(i);
+    if (info(w).ammo) {
+      EXPECT_TRUE(is_thrown(w)) << info(w).name;
+    }
+  }
+}
+
+TEST(Tables, FootstepsByFloor) {
+  EXPECT_EQ(footstep_group(RoomKind::Office), "step_carpet_louder");
+  EXPECT_EQ(footstep_group(RoomKind::KidsBedroom), "step_carpet_louder");
+  EXPECT_EQ(footstep_group(RoomKind::Hallway), "step_linoleum");
+  EXPECT_EQ(footstep_group(RoomKind::ComputerStore), "step_tile_louder");
+  EXPECT_EQ(footstep_group(RoomKind::Warehouse), "step_concrete");
+  EXPECT_EQ(footstep_group(RoomKind::Attic), "step_wood");
+}
+
+TEST(Tables, LevelSixMakesTheOldKindsTougherAndWorthMore) {
+  EXPECT_EQ(base_health_on_level(ThingKind::Printer, 5), 40);
+  EXPECT_EQ(base_health_on_level(ThingKind::Printer, 6), 60);
+  EXPECT_EQ(base_health_on_level(ThingKind::OldModem, 6), 75);
+  EXPECT_EQ(base_health_on_level(ThingKind::Floppy35, 6), 15);
+  EXPECT_EQ(base_points_on_level(ThingKind::PunchCards, 6), 20);
+  EXPECT_EQ(base_points_on_level(ThingKind::Floppy35, 9), 15);
+}
+
+}  // namespace
+}  // namespace tinbrawl
