@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tinbrawl {
+
+// A logical key, after the shell has mapped the platform's key code.
+enum class KeyCode : uint8_t {
+  Up,
+  Down,
+  Left,
+  Right,
+  Space,
+  Control,
+  Digit,
+  Tab,
+  Enter,
+  Escape,
+  PageUp,
+  PageDown,
+  Home,
+  End,
+  F1,
+  Letter,
+};
+
+struct Key {
+  KeyCode code = KeyCode::Space;
+  uint8_t digit = 0;  // 0 to 9, for Digit
+  char letter = 0;    // 'a' to 'z', for Letter
+
+  static constexpr Key of(KeyCode code) { return Key{code, 0, 0}; }
+  static constexpr Key of_digit(uint8_t d) { return Key{KeyCode::Digit, d, 0}; }
+  static constexpr Key of_letter(char c) { return Key{KeyCode::Letter, 0, c}; }
+  friend constexpr bool operator==(const Key&, const Key&) = default;
+};
+
+}  // namespace tinbrawl

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+namespace tinbrawl {
+
+// One continuous sound wanted this frame. The key names the source, so a source keeps its voice
+// from frame to frame while it moves.
+struct LoopRequest {
+  std::string key;
+  std::string group;
+  float pan = 0.0f;
+  float volume = 1.0f;
+  float pitch = 1.0f;
+};
+
+}  // namespace tinbrawl
