@@ -3,7 +3,7 @@
 
 #include "game/flow.h"
 #include "game/game.h"
-#include "game/wording.h"
+#include "game/sentences.h"
 #include "things/difficulty.h"
 
 namespace tinbrawl {
@@ -54,13 +54,10 @@ void Game::hurt_player(double damage, bool ranged) {
   if (lives < 1) {
     state = game_state::GameOver{};
     play("game_over", 0.0, 1.0, 1.0, 1.5);
-    say(fill("Game over. Your score: {}.",
-             count_text(static_cast<uint64_t>(points), "point", "points")),
-        false);
+    say(game_over_sentence(static_cast<uint64_t>(std::max<int64_t>(points, 0))), false);
     return;
   }
-  say(fill("You lost a life! {} left.", count_text(static_cast<uint64_t>(lives), "life", "lives")),
-      false);
+  say(life_lost_sentence(static_cast<uint64_t>(lives)), false);
   state = game_state::Dying{DYING_SECONDS};
 }
 

@@ -4,6 +4,7 @@
 
 #include "game/flow.h"
 #include "game/game.h"
+#include "game/sentences.h"
 #include "game/wording.h"
 #include "level/generate.h"
 #include "things/bosses.h"
@@ -22,18 +23,14 @@ constexpr int64_t STARTING_HEALTH_APPLE = 125;
 constexpr double LEVEL_DONE_SECONDS = 5.0;
 constexpr int64_t HEALTH_PER_BOSS = 10;
 constexpr uint32_t FREE_LIFE_EVERY = 5;
-constexpr uint32_t EVERY_LEVEL_STILL_TO_COME = 16;
 
 std::string number(uint64_t n) {
   return std::to_string(n);
 }
 
-std::string points_text(int64_t points) {
-  return count_text(static_cast<uint64_t>(std::max<int64_t>(points, 0)), "point", "points");
-}
-
-std::string lives_text(int64_t lives) {
-  return count_text(static_cast<uint64_t>(std::max<int64_t>(lives, 0)), "life", "lives");
+// Counts are never below 0; the cast keeps a stray negative from reading as a huge number.
+uint64_t count(int64_t n) {
+  return static_cast<uint64_t>(std::max<int64_t>(n, 0));
 }
 
 bool every_room_cleared(const std::vector<Room>& rooms) {
@@ -49,10 +46,9 @@ bool keeps_room_uncleared(const FloorItem& item) {
 
 std::string room_announcement(const Game& game, ThingsToSmash things) {
   const Room& here = game.current_room();
-  std::string text = fill("Room {} of {}, {}.", number(game.room + 1), number(game.rooms.size()),
-                          info(here.kind).name);
+  const std::string text = room_sentence(game.room + 1, game.rooms.size(), info(here.kind).name);
   if (things == ThingsToSmash::Tell && !here.things.empty())
-    text = fill("{} {} to smash.", text, count_text(here.things.size(), "thing", "things"));
+    return room_with_things_sentence(text, here.things.size());
   return text;
 }
 
@@ -182,13 +178,13 @@ void Game::hit_boss(double damage, std::optional<std::string_view> hit_sound,
   const int64_t won_points = round_half_away((100.0 * n + 400.0) * rules.points_factor);
   points += won_points;
   play("points", 0.0, 0.9, 1.0, 1.0);
-  say(fill("You beat the {}! {}.", name, points_text(won_points)), false);
+  say(boss_beaten_sentence(name, count(won_points)), false);
 
   const uint64_t r = rng.below(101);
   const int64_t won_money =
       round_half_away(static_cast<double>(r + 50) * n * rules.boss_money_factor);
   money += won_money;
-  say(fill("You get {}.", money_text(static_cast<uint64_t>(won_money))), false);
+  say(boss_reward_money_sentence(count(won_money)), false);
 
   const auto prize = static_cast<PrizeKind>(rng.next_u64() & 3);
   int64_t& uses = prizes[index_of(prize)];
@@ -196,9 +192,7 @@ void Game::hit_boss(double damage, std::optional<std::string_view> hit_sound,
   if (uses < rules.most_prize_uses) {
     uses += std::min(rules.most_prize_uses - uses, rules.uses_per_prize);
     selected_prize = prize;
-    say(fill("Boss prize: {}. You have {}.", name_of(prize),
-             count_text(static_cast<uint64_t>(uses), "use", "uses")),
-        false);
+    say(boss_prize_won_sentence(name_of(prize), count(uses)), false);
   } else {
     say(fill("Boss prize: {}, but you already have the most uses you can hold.", name_of(prize)),
         false);
@@ -231,7 +225,7 @@ void Game::hit_boss(double damage, std::optional<std::string_view> hit_sound,
 
   if (n % FREE_LIFE_EVERY == 0 && (!rules.lives_limit || lives < *rules.lives_limit)) {
     ++lives;
-    say(fill("Free extra life! You have {}.", lives_text(lives)), false);
+    say(free_life_sentence(count(lives)), false);
   }
 
   held_directions.clear();
@@ -242,10 +236,7 @@ void Game::hit_boss(double damage, std::optional<std::string_view> hit_sound,
 void Game::next_level() {
   if (level >= LAST_LEVEL) {
     state = game_state::Won{};
-    say(fill("You beat every level in Beta 0.3! Your score: {}. The other {} levels are coming "
-             "soon.",
-             points_text(points), number(EVERY_LEVEL_STILL_TO_COME)),
-        true);
+    say(every_level_beaten_sentence(count(points)), true);
     return;
   }
   if (info(difficulty).full_health_next_level) {
