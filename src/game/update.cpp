@@ -106,8 +106,10 @@ void Game::update(double dt) {
   if (attack_held && timer_ran_out(attack_timer))
     attack();
 
+  // A beaten boss or a lost life ends the tick here: the level is over or about to start over.
+  if (!game_is_playing(*this))
+    return;
   update_things(dt);
-  // A life lost to a thing ends the tick: the level is about to start over.
   if (!game_is_playing(*this))
     return;
   if (boss_arrival)

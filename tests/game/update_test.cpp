@@ -317,6 +317,17 @@ TEST(Update, ALifeLostToAThingEndsTheTick) {
   EXPECT_DOUBLE_EQ(game.ambience_timer, 0.01);
 }
 
+TEST(Update, BeatingTheBossWithAHeldAttackEndsTheTick) {
+  Game game = quiet_room();
+  game.boss = testing_support::boss_at(1, 4, 5, 1);
+  game.attack_held = true;
+  game.ambience_timer = 0.01;
+  game.update(0.02);
+  EXPECT_TRUE(std::holds_alternative<game_state::LevelDone>(game.state));
+  EXPECT_DOUBLE_EQ(game.ambience_timer, 0.01);
+  EXPECT_EQ(spoken(game).front(), "You beat the Intel 8086! 500 points.");
+}
+
 TEST(Update, HeldKeysWalkBeforeTheThingsAct) {
   Game game = quiet_room();
   game.current_room().cleared = false;
