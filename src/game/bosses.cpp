@@ -214,7 +214,8 @@ void turbo(Game& game) {
 }
 
 // The ball rolls along the player's row from the wall on the boss's side; a boss in the
-// player's column counts as on the side of the room's half it stands in.
+// player's column goes by the half of the room it stands in, split at the integer half of the
+// width like the centre cell (an odd width's middle column is in the east half).
 void guru_or_ball(Game& game, int32_t k) {
   if (k % 2 == 1) {
     play_full_at_boss(game, "boss8_move", GURU_PITCH);
@@ -223,7 +224,7 @@ void guru_or_ball(Game& game, int32_t k) {
   }
   const Room& room = game.current_room();
   const Boss& b = *game.boss;
-  const bool in_east_half = 2 * b.x > room.width - 1;
+  const bool in_east_half = b.x >= room.width / 2;
   bool from_west = b.x < game.x || (b.x == game.x && in_east_half);
   if (game.x == (from_west ? 0 : room.width - 1))
     from_west = !from_west;
