@@ -646,5 +646,71 @@ TEST(ReplayLevel, TheSameLevelAgainWithFullHealth) {
   EXPECT_EQ(spoken(game)[0], "Level 3. The IBM PC is waiting in the last room.");
 }
 
+// Smashes everything in a room of a real level and takes its money, as a player would.
+void clear_room(Game& game, uint32_t room) {
+  game.room = room;
+  Room& here = game.current_room();
+  while (!here.things.empty()) game.hit_thing(0, 1e9, 0.0);
+  std::erase_if(here.items, [](const FloorItem& item) {
+    return item.kind == FloorItemKind::Pins || item.kind == FloorItemKind::Board ||
+           item.kind == FloorItemKind::Money;
+  });
+  game.check_room_cleared();
+}
+
+TEST(LevelFlow, AGeneratedLevelFromFirstRoomToTheShopAndOn) {
+  Game game = new_game(Computer::Amd, Difficulty::Normal, 2024);
+  ASSERT_EQ(game.rooms.size(), 2u);
+  const uint32_t start_room_things = static_cast<uint32_t>(game.rooms[0].things.size());
+  ASSERT_GT(start_room_things, 0u);
+
+  game.outputs.clear();
+  clear_room(game, 1);
+  EXPECT_TRUE(game.rooms[1].cleared);
+  EXPECT_EQ(spoken(game),
+            (std::vector<std::string>{
+                "This is the last room. Clear every other room, and the boss comes out."}));
+  game.outputs.clear();
+  clear_room(game, 0);
+  EXPECT_EQ(spoken(game), (std::vector<std::string>{
+                              "Room cleared! The doors are open.",
+                              "Every room is clear! Go to the last room. The boss is waiting."}));
+  EXPECT_GE(game.points, static_cast<int64_t>(start_room_things) * 10);
+
+  // Walk through the door into the last room.
+  const Door door = game.rooms[0].doors[0];
+  ASSERT_EQ(door.other_room, 1u);
+  const Cell cell = door_cell(game.rooms[0], door);
+  game.x = cell.x;
+  game.y = cell.y;
+  game.outputs.clear();
+  game.step(door.wall);
+  EXPECT_EQ(game.room, 1u);
+  EXPECT_EQ(spoken(game), (std::vector<std::string>{
+                              "Room 2 of 2, " + std::string(info(game.rooms[1].kind).name) + "."}));
+  ASSERT_TRUE(game.boss_arrival.has_value());
+
+  // The boss comes out, and falls.
+  for (int i = 0; i < 210 && !game.boss; ++i) game.update(0.02);
+  ASSERT_TRUE(game.boss.has_value());
+  EXPECT_DOUBLE_EQ(game.boss->top_health, 300);
+  game.outputs.clear();
+  game.hit_boss(1e9, std::nullopt, 0.0);
+  EXPECT_TRUE(std::holds_alternative<game_state::LevelDone>(game.state));
+  ASSERT_GE(spoken(game).size(), 6u);
+  EXPECT_EQ(spoken(game)[0], "You beat the Intel 8086! 500 points.");
+  EXPECT_EQ(spoken(game)[5], "Level 1 complete!");
+
+  for (int i = 0; i < 251 && !game.ready_for_shop; ++i) game.update(0.02);
+  EXPECT_TRUE(game.ready_for_shop);
+  game.outputs.clear();
+  game.next_level();
+  EXPECT_EQ(game.level, 2u);
+  EXPECT_EQ(game.rooms.size(), 3u);
+  EXPECT_EQ(game.health, game.top_health);
+  EXPECT_EQ(game.top_health, 110);
+  EXPECT_EQ(spoken(game)[0], "Level 2. The Apple II is waiting in the last room.");
+}
+
 }  // namespace
 }  // namespace tinbrawl
