@@ -230,8 +230,6 @@ void play_key(App& app, Key key, bool shift) {
     const bool beep_before = game.beep_on;
     if (std::holds_alternative<game_state::Paused>(game.state))
       pause_menu_key(game, key);
-    else if (game_is_playing(game) && key.code == KeyCode::Escape)
-      open_pause_menu(game);
     else
       game.key_down(key, shift);
     if (game.volume != volume_before || game.beep_on != beep_before) {

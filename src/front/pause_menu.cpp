@@ -65,14 +65,6 @@ void enter(Game& game, game_state::Paused paused) {
 
 }  // namespace
 
-void open_pause_menu(Game& game) {
-  game.held_directions.clear();
-  game.attack_held = false;
-  game.state = game_state::Paused{false, PAUSE_GO_ON_ROW};
-  game.play("pause", 0.0, 0.8);
-  game.say("Paused. " + pause_row_line(game), true);
-}
-
 std::string pause_row_line(const Game& game) {
   const auto* paused = std::get_if<game_state::Paused>(&game.state);
   return paused ? row_line(*paused) : std::string();

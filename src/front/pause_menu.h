@@ -6,15 +6,13 @@
 #include "game/game.h"
 #include "main/key.h"
 
-// The pause menu lives in the game's Paused state: its rows, and the quit confirmation.
+// The pause menu lives in the game's Paused state (Escape in play opens it): its rows, and the
+// quit confirmation.
 namespace tinbrawl {
 
 inline constexpr uint32_t PAUSE_GO_ON_ROW = 0;
 inline constexpr uint32_t PAUSE_SETTINGS_ROW = 1;
 inline constexpr uint32_t PAUSE_QUIT_ROW = 2;
-
-// Escape in play: the computer stops walking and attacking, and the menu opens on "Go on".
-void open_pause_menu(Game& game);
 
 // A key while the game is paused. Every key without a use here is ignored, the volume keys too.
 void pause_menu_key(Game& game, Key key);

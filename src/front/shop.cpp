@@ -6,6 +6,7 @@
 
 #include "front/front.h"
 #include "game/flow.h"
+#include "game/pickups.h"
 #include "game/sentences.h"
 #include "game/wording.h"
 #include "things/difficulty.h"
@@ -110,13 +111,6 @@ constexpr double PRICE_STEP = 5.0;
 constexpr int64_t SAVE_PRICE_PER_LEVEL = 50;
 constexpr uint32_t AUTO_SAVE_EVERY = 5;
 
-constexpr int64_t AMMO_LIMIT = 50;
-constexpr int64_t AMMO_LIMIT_PER_MEMORY = 25;
-constexpr int64_t SMALL_AMMO_LIMIT = 10;  // mice and toner cartridges
-constexpr int64_t SMALL_AMMO_LIMIT_PER_MEMORY = 5;
-constexpr int64_t CARRY_LIMIT = 20;
-constexpr int64_t CARRY_LIMIT_PER_HARD_DRIVE = 10;
-
 constexpr std::string_view NOT_COMPATIBLE = "Not compatible with your system";
 
 template <size_t N>
@@ -170,10 +164,6 @@ bool upgrade_usable_on(UpgradeKind kind, Computer computer) {
   return !(kind == UpgradeKind::BetterGraphicsCard && computer == Computer::Apple);
 }
 
-bool owns(const Game& game, Weapon weapon) {
-  return std::find(game.weapons.begin(), game.weapons.end(), weapon) != game.weapons.end();
-}
-
 int64_t power_supplies_had(const Game& game) {
   return static_cast<int64_t>(game.power_supplies_used) +
          game.carried[index_of(PickupKind::PowerSupply)];
@@ -213,7 +203,7 @@ bool refused(App& app, const Game& game, ShopEntry entry) {
         refuse(app, "not_compatible", "Not compatible with your system.");
         return true;
       }
-      if (owns(game, weapon)) {
+      if (pickups::owns_weapon(game, weapon)) {
         refuse(app, "not_allowed", "You already have it.");
         return true;
       }
@@ -225,7 +215,7 @@ bool refused(App& app, const Game& game, ShopEntry entry) {
         refuse(app, "not_allowed", "You can't use any more bigger power supplies.");
         return true;
       }
-      if (game.carried[index_of(kind)] >= carry_limit(game)) {
+      if (game.carried[index_of(kind)] >= pickups::carry_limit(game)) {
         refuse(app, "not_allowed", cannot_carry_sentence(info(kind).plural));
         return true;
       }
@@ -238,12 +228,12 @@ bool refused(App& app, const Game& game, ShopEntry entry) {
         return true;
       }
       const Weapon weapon = weapon_for(kind);
-      if (!owns(game, weapon)) {
+      if (!pickups::owns_weapon(game, weapon)) {
         refuse(app, "not_allowed", fill("You need the {} first.", info(weapon).name));
         return true;
       }
       const int64_t pack = AMMO_PACK[index_of(kind)];
-      if (ammo_limit(game, kind) < game.ammo[index_of(kind)] + pack) {
+      if (pickups::ammo_limit(game, kind) < game.ammo[index_of(kind)] + pack) {
         refuse(app, "not_allowed", no_room_for_ammo_sentence(dollars(pack), info(kind).name));
         return true;
       }
@@ -306,25 +296,13 @@ int64_t shop_price(const Game& game, ShopEntry entry) {
   return round_half_away(adjusted / PRICE_STEP) * static_cast<int64_t>(PRICE_STEP);
 }
 
-int64_t ammo_limit(const Game& game, AmmoKind kind) {
-  const int64_t memory = game.upgrades[index_of(UpgradeKind::MoreMemory)];
-  if (kind == AmmoKind::Mice || kind == AmmoKind::TonerCartridges)
-    return SMALL_AMMO_LIMIT + SMALL_AMMO_LIMIT_PER_MEMORY * memory;
-  return AMMO_LIMIT + AMMO_LIMIT_PER_MEMORY * memory;
-}
-
-int64_t carry_limit(const Game& game) {
-  return CARRY_LIMIT +
-         CARRY_LIMIT_PER_HARD_DRIVE * game.upgrades[index_of(UpgradeKind::BiggerHardDrive)];
-}
-
 std::optional<std::string> shop_tail(const Game& game, ShopEntry entry) {
   switch (entry.kind) {
     case ShopEntryKind::Weapon: {
       const auto weapon = static_cast<Weapon>(entry.id);
       if (!usable_on(weapon, game.computer))
         return std::string(NOT_COMPATIBLE);
-      if (owns(game, weapon))
+      if (pickups::owns_weapon(game, weapon))
         return std::string("You have it");
       return std::nullopt;
     }
@@ -341,7 +319,8 @@ std::optional<std::string> shop_tail(const Game& game, ShopEntry entry) {
       const auto kind = static_cast<AmmoKind>(entry.id);
       if (!ammo_usable_on(kind, game.computer))
         return std::string(NOT_COMPATIBLE);
-      return shop_stock(dollars(game.ammo[index_of(kind)]), dollars(ammo_limit(game, kind)));
+      return shop_stock(dollars(game.ammo[index_of(kind)]),
+                        dollars(pickups::ammo_limit(game, kind)));
     }
     case ShopEntryKind::Upgrade: {
       const auto kind = static_cast<UpgradeKind>(entry.id);

@@ -51,10 +51,6 @@ std::optional<std::string> shop_tail(const Game& game, ShopEntry entry);
 // The menu text of an entry, without its position.
 std::string shop_entry_text(const Game& game, ShopEntry entry);
 
-// How many of an ammunition kind the player can hold, and of each pickup.
-int64_t ammo_limit(const Game& game, AmmoKind kind);
-int64_t carry_limit(const Game& game);
-
 // Opens the shop on its first entry. After a level (not after loading), every fifth level is
 // saved into the auto-save slot first.
 enum class ShopVisit : uint8_t { AfterLevel, AfterLoading };

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "front/main_menu.h"
+#include "front/shop.h"
 #include "main/app.h"
 #include "main/services.h"
 
@@ -103,6 +105,32 @@ class FrontTest : public ::testing::Test {
     start(on_zonix, seed);
     clear();
     return *app;
+  }
+
+  // A new game started as Enter on the difficulty list starts it, with what that said and
+  // played forgotten.
+  Game& start_game(Computer computer = Computer::Amd, Difficulty difficulty = Difficulty::Normal) {
+    if (!app)
+      start_quietly();
+    start_new_game(*app, computer, difficulty);
+    app->services(now);
+    clear();
+    return *app->game;
+  }
+
+  // The shop after a level, as loading a save opens it (no automatic save), with what that said
+  // and played forgotten.
+  Game& open_shop(Computer computer, Difficulty difficulty, uint32_t level, int64_t money) {
+    Game& game = start_game(computer, difficulty);
+    game.level = level;
+    game.money = money;
+    game.state = game_state::LevelDone{0.0};
+    game.ready_for_shop = true;
+    game.outputs.clear();
+    enter_shop(*app, ShopVisit::AfterLoading);
+    app->services(now);
+    clear();
+    return game;
   }
 
   void clear() {
