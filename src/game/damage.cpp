@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 
 #include "game/flow.h"
 #include "game/game.h"
