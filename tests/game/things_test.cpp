@@ -5,6 +5,7 @@
 
 #include "game/game.h"
 #include "game/game_fixture.h"
+#include "things/names.h"
 
 namespace tinbrawl {
 namespace {
@@ -77,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Difficulties, FleeLimit,
                          ::testing::Values(HopLimitCase{Difficulty::Easy, 3},
                                            HopLimitCase{Difficulty::Normal, 3},
                                            HopLimitCase{Difficulty::Hard, 5},
-                                           HopLimitCase{Difficulty::Insane, 7}));
+                                           HopLimitCase{Difficulty::Insane, 7}),
+                         [](const ::testing::TestParamInfo<HopLimitCase>& p) {
+                           return std::string(name_of(p.param.difficulty));
+                         });
 
 TEST(Flee, HopsOnlyWhenThePlayerIsWithinThreeStepsAndTheTimerRanOut) {
   Game game = game_with(ThingKind::Joystick, 10, 14);  // 4 steps north
@@ -321,6 +325,28 @@ TEST(Shooter, AimsEastWhenThePlayerIsEastOnTheRow) {
   ASSERT_EQ(game.projectiles.size(), 1u);
   EXPECT_EQ(game.projectiles[0].dx, 1);
   EXPECT_EQ(game.projectiles[0].dy, 0);
+}
+
+// Through the whole tick: the printer fires in step 9, its paper flies with the projectiles.
+TEST(Shooter, PaperFromSevenCellsAwayReachesThePlayerInAboutASecond) {
+  for (const bool in_the_air : {false, true}) {
+    Game game = game_with(ThingKind::Printer, 10, 17);
+    if (in_the_air)
+      game.jump_timer = 2.0;
+    int ticks = 0;
+    while (game.health == 100 && ticks < 60) {
+      game.update(0.02);
+      ++ticks;
+    }
+    if (in_the_air) {
+      EXPECT_EQ(game.health, 100) << "jumped over";
+      EXPECT_TRUE(game.projectiles.empty());
+    } else {
+      EXPECT_EQ(game.health, 92);
+      EXPECT_GE(ticks * 0.02, 0.9);
+      EXPECT_LE(ticks * 0.02, 1.0);
+    }
+  }
 }
 
 TEST(Jitter, FightersDrawInListOrderAndOnlyWhenTheyAct) {
