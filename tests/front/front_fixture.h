@@ -135,6 +135,7 @@ class FrontTest : public ::testing::Test {
 
   void clear() {
     speech.said.clear();
+    speech.flushes = 0;
     sound.played.clear();
     workers.checks.clear();
     workers.downloads.clear();
