@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "game/game.h"
@@ -12,9 +11,6 @@ namespace tinbrawl {
 
 namespace {
 
-constexpr double HEARING_RANGE_CELLS = 18.0;
-constexpr double FULL_PAN_CELLS = 6.0;
-constexpr double SOUTH_SOFTENING = 0.8;
 // Sources quieter than this are not worth a voice.
 constexpr double INAUDIBLE_FALL = 0.01;
 
@@ -50,14 +46,10 @@ struct Fall {
   double pan;
 };
 
+// The placement rule of every sound in the room, without its floor: loops fade out entirely.
 Fall fall_at(const Game& game, double source_x, double source_y) {
-  const double dx = source_x - game.x;
-  const double dy = source_y - game.y;
-  double fall =
-      std::pow(std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy) / HEARING_RANGE_CELLS), 1.5);
-  if (dy < 0)
-    fall *= SOUTH_SOFTENING;
-  return {fall, std::clamp(dx / FULL_PAN_CELLS, -1.0, 1.0)};
+  const Placement p = place_sound(source_x - game.x, source_y - game.y, 1.0, 0.0);
+  return {p.volume, p.pan};
 }
 
 LoopRequest request(std::string key, std::string_view group, double pan, double volume,
