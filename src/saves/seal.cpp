@@ -49,7 +49,14 @@ Bytes bytes_of(const std::array<char, N>& text) {
 }
 
 Digest hmac(const SealKey& key, std::span<const Bytes> pieces) {
-  return hmac_sha256(key.key, pieces);
+  // Empty pieces add nothing, and an empty vector's null data must not reach memcpy.
+  std::array<Bytes, 3> present{};
+  size_t count = 0;
+  for (const Bytes piece : pieces) {
+    if (!piece.empty())
+      present.at(count++) = piece;
+  }
+  return hmac_sha256(key.key, std::span<const Bytes>(present.data(), count));
 }
 
 std::array<uint8_t, NONCE_BYTES> nonce_of(const SealKey& key, Bytes body) {
