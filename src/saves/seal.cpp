@@ -48,13 +48,14 @@ Bytes bytes_of(const std::array<char, N>& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), N};
 }
 
-Digest hmac(const SealKey& key, std::span<const Bytes> pieces) {
+template <size_t N>
+Digest hmac(const SealKey& key, const Bytes (&pieces)[N]) {
   // Empty pieces add nothing, and an empty vector's null data must not reach memcpy.
-  std::array<Bytes, 3> present{};
+  std::array<Bytes, N> present{};
   size_t count = 0;
   for (const Bytes piece : pieces) {
     if (!piece.empty())
-      present.at(count++) = piece;
+      present[count++] = piece;
   }
   return hmac_sha256(key.key, std::span<const Bytes>(present.data(), count));
 }
