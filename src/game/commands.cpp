@@ -21,8 +21,6 @@ namespace tinbrawl {
 
 namespace {
 
-using weapons::boss_in_room;
-
 constexpr uint32_t MOST_VOLUME = 10;
 // The radar names this many things and items, nearest first.
 constexpr size_t RADAR_ENTRIES = 3;
@@ -184,7 +182,7 @@ void say_prize(Game& game, PrizeKind prize) {
 void format_ahead(Game& game) {
   for (int32_t i = 1; i <= FORMAT_REACH; ++i) {
     const Cell c = weapons::cell_ahead(game, i);
-    if (weapons::boss_on_cell(game, c)) {
+    if (boss_on_cell(game, c)) {
       game.hit_boss(FORMAT_DAMAGE, "hit_sledge", PRIZE_HIT_DELAY);
       return;
     }

@@ -96,7 +96,7 @@ uint32_t beep_state_now(const Game& game) {
     const Cell c = weapons::cell_ahead(game, i);
     if (!inside(here, c.x, c.y))
       break;
-    if (weapons::boss_on_cell(game, c) || weapons::first_thing_on(here, c))
+    if (boss_on_cell(game, c) || weapons::first_thing_on(here, c))
       return Slow;
   }
   return Silent;
@@ -128,7 +128,7 @@ std::vector<LoopRequest> Game::loop_list() const {
       list.push_back(
           request("door " + std::to_string(i), "door_locator", f.pan, f.fall * DOOR_VOLUME));
   }
-  if (weapons::boss_in_room(*this)) {
+  if (boss_in_room(*this)) {
     const Fall f = fall_at(*this, boss->x, boss->y);
     list.push_back(request("boss", boss_info(boss->number).locator, f.pan,
                            std::max(f.fall, BOSS_LEAST_FALL) * BOSS_VOLUME));

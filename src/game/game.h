@@ -206,6 +206,15 @@ struct Game {
   void update_targeting_beep(double dt);
 };
 
+// The boss stays in the last room; while the player is elsewhere it is not "here".
+inline bool boss_in_room(const Game& game) {
+  return game.boss.has_value() && !game.rooms.empty() && game.room + 1 == game.rooms.size();
+}
+
+inline bool boss_on_cell(const Game& game, Cell cell) {
+  return boss_in_room(game) && game.boss->x == cell.x && game.boss->y == cell.y;
+}
+
 // A new game as the difficulty list's Enter makes it: possessions, the opening sentence and
 // level 1 (level_flow.cpp).
 Game new_game(Computer computer, Difficulty difficulty, uint64_t seed);

@@ -39,7 +39,7 @@ void Game::step(Direction direction) {
     std::optional<std::string_view> bumped_into;
     if (blocker != here.things.end())
       bumped_into = info(blocker->kind).name;
-    else if (boss && boss->x == tx && boss->y == ty)
+    else if (boss_on_cell(*this, {tx, ty}))
       bumped_into = boss_info(boss->number).name;
     if (bumped_into) {
       if (!bumped) {

@@ -104,7 +104,7 @@ void fire_laser(Game& game) {
     if (!inside(room, c.x, c.y))
       return;
     const double delay = LASER_DELAY_PER_CELL * i;
-    if (weapons::boss_on_cell(game, c)) {
+    if (boss_on_cell(game, c)) {
       game.hit_boss(damage, info(Weapon::Laser).hit_sound, delay);
       return;
     }
@@ -130,7 +130,7 @@ void throw_toner(Game& game) {
     if (weapons::in_burst(burst, t.x, t.y))
       game.hit_thing(i, damage, delay);
   }
-  if (weapons::boss_in_room(game) && weapons::in_burst(burst, game.boss->x, game.boss->y))
+  if (boss_in_room(game) && weapons::in_burst(burst, game.boss->x, game.boss->y))
     game.hit_boss(damage, std::nullopt, delay);
 }
 
@@ -254,7 +254,7 @@ std::optional<Target> Game::target_in_front() const {
   if (weapon == Weapon::Toner) {
     const int32_t steps = weapons::toner_landing_steps(*this);
     const Cell burst = cell_ahead(*this, steps);
-    if (weapons::boss_in_room(*this) && weapons::in_burst(burst, boss->x, boss->y))
+    if (boss_in_room(*this) && weapons::in_burst(burst, boss->x, boss->y))
       return Target{Target::Kind::Boss, 0, steps};
     for (size_t i = 0; i < here.things.size(); ++i)
       if (weapons::in_burst(burst, here.things[i].x, here.things[i].y))
@@ -269,7 +269,7 @@ std::optional<Target> Game::target_in_front() const {
     const Cell c = cell_ahead(*this, i);
     if (!inside(here, c.x, c.y))
       break;
-    if (weapons::boss_on_cell(*this, c))
+    if (boss_on_cell(*this, c))
       return Target{Target::Kind::Boss, 0, i};
     if (const std::optional<size_t> t = first_thing_on(here, c)) {
       if (thrown || !here.things[*t].up_high || in_the_air)

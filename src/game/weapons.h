@@ -59,15 +59,6 @@ constexpr bool is_small(ThingKind kind) {
   }
 }
 
-// The boss stays in the last room; while the player is elsewhere it is not "here".
-inline bool boss_in_room(const Game& game) {
-  return game.boss.has_value() && !game.rooms.empty() && game.room + 1 == game.rooms.size();
-}
-
-inline bool boss_on_cell(const Game& game, Cell cell) {
-  return boss_in_room(game) && game.boss->x == cell.x && game.boss->y == cell.y;
-}
-
 // Cells counted from the one in front of the player, with the graphics card bonus for the
 // weapons that have it. For the toner bomb this is the farthest landing distance.
 int32_t reach(const Game& game, Weapon weapon);

@@ -154,6 +154,16 @@ TEST(Step, BumpingTheBossSaysItsName) {
   EXPECT_DOUBLE_EQ(sounds_named(game, "wall_bump")[0].volume, 0.6);
 }
 
+TEST(Step, TheBossIsOnlyBumpedInTheLastRoom) {
+  Game game = room_game(5, 5, 2, 2);
+  game.rooms.push_back(game.rooms[0]);  // the boss waits in room 2; the player is in room 1
+  game.boss = boss_at(7, 3, 2, 900);
+  game.step(Direction::East);
+  EXPECT_EQ(game.x, 3);
+  EXPECT_TRUE(sounds_named(game, "wall_bump").empty());
+  for (const std::string& text : spoken(game)) EXPECT_NE(text, "Intel 386");
+}
+
 TEST(Step, WallsAreNamedByTheirDirection) {
   const std::tuple<Direction, int32_t, int32_t, std::string> walls[] = {
       {Direction::North, 2, 4, "north wall"},
