@@ -5,9 +5,9 @@
 
 #include "front/main_menu.h"
 #include "front/pause_menu.h"
-#include "front/saves_stub.h"
 #include "front/settings_screen.h"
 #include "front/shop.h"
+#include "front/slots.h"
 #include "game/flow.h"
 #include "game/sentences.h"
 #include "game/wording.h"
@@ -15,8 +15,6 @@
 namespace tinbrawl {
 
 namespace {
-
-constexpr uint32_t MOST_VOLUME = 10;
 
 constexpr std::array<std::string_view, 2> YES_NO = {"Yes", "No"};
 constexpr std::array<std::string_view, 2> CONFIRM_OVERWRITE = {"Yes, save here", "No, go back"};
@@ -51,6 +49,10 @@ std::vector<std::string> items_of(const App& app, const screen::SettingsMenu& me
   return texts;
 }
 
+std::vector<std::string> items_of(const App& app, const screen::LoadGame&) {
+  return slot_lines(app, LOAD_SLOTS);
+}
+
 std::vector<std::string> items_of(const App&, const screen::LoadYourSave&) {
   return texts_of(YES_NO);
 }
@@ -64,11 +66,15 @@ std::vector<std::string> items_of(const App& app, const screen::Shop&) {
   return texts;
 }
 
+std::vector<std::string> items_of(const App& app, const screen::SaveSlot&) {
+  return slot_lines(app, BOUGHT_SLOTS);
+}
+
 std::vector<std::string> items_of(const App&, const screen::ConfirmOverwrite&) {
   return texts_of(CONFIRM_OVERWRITE);
 }
 
-// The screens without a menu, and those whose lists come from the save slots.
+// The screens without a menu.
 template <typename S>
 std::vector<std::string> items_of(const App&, const S&) {
   return {};
@@ -136,7 +142,9 @@ void back_to_slot_list(App& app, uint32_t slot) {
 
 void confirm_overwrite_enter(App& app) {
   const auto confirm = std::get<screen::ConfirmOverwrite>(app.screen);
-  if (confirm.index == NO)
+  if (confirm.index == YES)
+    buy_save(app, confirm.slot);
+  else if (confirm.index == NO)
     back_to_slot_list(app, confirm.slot);
 }
 
@@ -154,11 +162,17 @@ void enter_key(App& app) {
     case ScreenNumber::SettingsMenu:
       settings_enter(app);
       break;
+    case ScreenNumber::LoadGame:
+      load_slot_enter(app);
+      break;
     case ScreenNumber::LoadYourSave:
       load_your_save_enter(app);
       break;
     case ScreenNumber::Shop:
       shop_enter(app);
+      break;
+    case ScreenNumber::SaveSlot:
+      save_slot_enter(app);
       break;
     case ScreenNumber::ConfirmOverwrite:
       confirm_overwrite_enter(app);
@@ -390,7 +404,7 @@ void front_tick(App& app) {
   }
   if (std::holds_alternative<game_state::GameOver>(game.state)) {
     app.game.reset();
-    if (any_save(app.saves_folder)) {
+    if (any_slot_saved(app)) {
       app.screen = screen::LoadYourSave{0};
       speak_menu(app, "Load your save?", false);
     } else {

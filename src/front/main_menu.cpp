@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "front/front.h"
-#include "front/saves_stub.h"
+#include "front/slots.h"
 #include "game/wording.h"
 
 namespace tinbrawl {
 
 std::vector<MainMenuItem> main_menu_items(const App& app) {
   std::vector<MainMenuItem> items{MainMenuItem::NewGame};
-  if (any_save(app.saves_folder))
+  if (any_slot_saved(app))
     items.push_back(MainMenuItem::LoadGame);
   items.push_back(MainMenuItem::Settings);
   if (!app.on_zonix)

@@ -10,8 +10,6 @@ namespace tinbrawl {
 
 namespace {
 
-constexpr uint32_t MOST_VOLUME = 10;
-
 std::string_view on_off(bool on) {
   return on ? "on" : "off";
 }

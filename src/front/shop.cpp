@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "front/front.h"
+#include "front/slots.h"
 #include "game/flow.h"
 #include "game/pickups.h"
 #include "game/sentences.h"
@@ -362,7 +363,8 @@ std::string shop_entry_text(const Game& game, ShopEntry entry) {
 
 void enter_shop(App& app, ShopVisit visit) {
   Game& game = *app.game;
-  (void)visit;
+  if (visit == ShopVisit::AfterLevel && auto_saved_level(game))
+    auto_save(app);
   app.screen = screen::Shop{0};
   app.play("enter_shop", 0.9);
   speak_menu(app, shop_title(dollars(game.money)), false);

@@ -51,6 +51,18 @@ std::string joined(const std::vector<uint32_t>& parts, size_t count) {
   return text;
 }
 
+// Where the platform has no hidden files to set.
+class UnchangedAttributes final : public FileAttributes {
+ public:
+  void set_normal(const std::filesystem::path&) override {}
+  void set_hidden(const std::filesystem::path&) override {}
+};
+
+FileAttributes& attributes_or_none(FileAttributes* attributes) {
+  static UnchangedAttributes unchanged;
+  return attributes ? *attributes : unchanged;
+}
+
 bool is_extra(const OutputEvent& event) {
   const auto* speak = std::get_if<Speak>(&event);
   return speak && speak->extra;
@@ -91,7 +103,8 @@ App::App(const AppSetup& setup, SpeechSink& speech_sink, SoundSink& sound_sink,
       last_tick(setup.now),
       speech(&speech_sink),
       sound(&sound_sink),
-      workers(&worker_launcher) {
+      workers(&worker_launcher),
+      file_attributes(&attributes_or_none(setup.file_attributes)) {
   greet(*this);
 }
 

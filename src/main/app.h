@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "front/screen.h"
-#include "front/settings_stub.h"
 #include "game/game.h"
 #include "main/key.h"
 #include "main/output_event.h"
 #include "main/services.h"
 #include "rng/rng.h"
+#include "saves/file_attributes.h"
+#include "saves/settings.h"
 
 namespace tinbrawl {
 
@@ -105,6 +106,8 @@ struct AppSetup {
   bool on_zonix = false;
   uint64_t seed = 0;  // the program-wide seed
   double now = 0.0;   // the monotonic clock at creation, in seconds
+  // Hides the slots' backups; none leaves the attributes as they are.
+  FileAttributes* file_attributes = nullptr;
 };
 
 // The whole program's state. Owned by the window thread; every member is called on it. Time
@@ -140,6 +143,7 @@ struct App {
   SpeechSink* speech;
   SoundSink* sound;
   WorkerLauncher* workers;
+  FileAttributes* file_attributes;  // never null
 
   // Output helpers of the front end: centred sounds at pitch 1 without delay; speech that is
   // never an extra message.
