@@ -1,7 +1,7 @@
 #include "front/front.h"
 
 #include <algorithm>
-#include <type_traits>
+#include <array>
 
 #include "front/main_menu.h"
 #include "front/pause_menu.h"

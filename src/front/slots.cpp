@@ -1,5 +1,6 @@
 #include "front/slots.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "front/front.h"
