@@ -5,23 +5,13 @@
 
 #include "front/front.h"
 #include "front/shop.h"
+#include "game/sentences.h"
 #include "game/wording.h"
 #include "saves/save_data.h"
 #include "saves/slots.h"
 #include "things/names.h"
 
 namespace tinbrawl {
-
-// TEMPORARY: game/sentences.h and saves/slots.h both define AUTO_SAVE_SLOT, so this file cannot
-// include the sentences header until one of them drops it. These are its builders, declared as
-// it declares them.
-std::string cannot_afford_sentence(uint64_t price, uint64_t money);
-std::string save_bought_sentence(uint64_t slot, uint64_t money_left);
-std::string slot_empty_line(uint64_t slot);
-std::string slot_locked_line(uint64_t slot);
-std::string slot_unusable_line(uint64_t slot);
-std::string slot_summary_line(uint64_t slot, uint64_t level, std::string_view difficulty_name,
-                              std::string_view computer_name);
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "game/sentences.h"
 
+#include "saves/slots.h"
+
 #include "game/wording.h"
 #include "things/pickups.h"
 #include "things/weapons.h"

@@ -99,9 +99,6 @@ std::string weapon_bought_sentence(std::string_view weapon_name, std::string_vie
 std::string purchase_sentence(std::string_view purchase, uint64_t money_left);
 std::string save_bought_sentence(uint64_t slot, uint64_t money_left);
 
-// The slot that the game saves itself into after every fifth level.
-inline constexpr uint64_t AUTO_SAVE_SLOT = 5;
-
 // ", the auto-save" for the automatic slot, empty for the others.
 std::string slot_tag(uint64_t slot);
 std::string slot_empty_line(uint64_t slot);
