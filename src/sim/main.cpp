@@ -6,7 +6,7 @@
 #include <random>
 #include <sstream>
 
-#include "sim/game_session.h"
+#include "sim/app_session.h"
 #include "sim/options.h"
 #include "sim/script.h"
 
@@ -53,12 +53,6 @@ int main(int argc, char** argv) {
   if (const auto* error = std::get_if<OptionsError>(&parsed))
     return fail(error->message);
   const Options& options = std::get<Options>(parsed);
-  if (!options.game) {
-    return fail(
-        "the menus are not built yet: start a game at once with --game COMPUTER,DIFFICULTY "
-        "(for example --game amd,normal)");
-  }
-
   std::stringstream text;
   if (options.script_path) {
     std::ifstream file(*options.script_path, std::ios::binary);
@@ -79,13 +73,13 @@ int main(int argc, char** argv) {
       options.saves_folder ? fs::path(*options.saves_folder) : scratch.path() / "My saves";
   SessionOptions session;
   session.seed = options.seed;
-  session.computer = options.game->computer;
-  session.difficulty = options.game->difficulty;
+  if (options.game)
+    session.start_game = {{options.game->computer, options.game->difficulty}};
   session.extra_speech = options.extra_speech;
   session.saves_folder = saves.string();
 
-  GameSession game(session, [](const std::string& line) { std::cout << line << '\n'; });
-  game.run(script);
+  AppSession program(session, [](const std::string& line) { std::cout << line << '\n'; });
+  program.run(script);
   std::cout.flush();
   return std::cout ? 0 : fail("cannot write the transcript");
 }

@@ -19,7 +19,7 @@ struct Options {
   std::optional<std::string> saves_folder;
   std::optional<std::string> game_folder;
   std::optional<StartGame> game;
-  bool extra_speech = true;
+  std::optional<bool> extra_speech;        // the settings file decides when absent
   std::optional<std::string> script_path;  // standard input when absent
 };
 

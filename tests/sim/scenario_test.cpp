@@ -5,9 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
-#include "sim/game_session.h"
+#include "sim/app_session.h"
 #include "sim/options.h"
 
 namespace tinbrawl::sim {
@@ -38,14 +39,23 @@ std::vector<std::string> words_of(const std::string& text) {
 }
 
 std::vector<std::string> run_session(const Options& options, const Script& script) {
+  // Each run gets its own empty saves folder, so runs are repeatable.
+  static std::random_device random;
+  const fs::path saves =
+      fs::temp_directory_path() / ("tinbrawl-scenario-" + std::to_string(random()));
+  fs::remove_all(saves);
   SessionOptions session;
   session.seed = options.seed;
-  session.computer = options.game->computer;
-  session.difficulty = options.game->difficulty;
+  if (options.game)
+    session.start_game = {{options.game->computer, options.game->difficulty}};
   session.extra_speech = options.extra_speech;
+  session.saves_folder = (saves / "My saves").string();
   std::vector<std::string> lines;
-  GameSession game(session, [&lines](const std::string& line) { lines.push_back(line); });
-  game.run(script);
+  {
+    AppSession program(session, [&lines](const std::string& line) { lines.push_back(line); });
+    program.run(script);
+  }
+  fs::remove_all(saves);
   return lines;
 }
 
@@ -75,7 +85,6 @@ TEST_P(Scenario, PrintsTheExpectedLinesInOrder) {
   const auto parsed = parse_options(arguments);
   ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<OptionsError>(parsed).message;
   const Options& options = std::get<Options>(parsed);
-  ASSERT_TRUE(options.game) << "a scenario needs --game";
   const Script script = parse_script(text.str());
   ASSERT_FALSE(script.error) << "line " << script.error->line_number << ": "
                              << script.error->message;

@@ -86,7 +86,7 @@ TEST(SimOptions, SeedsGamesAndErrors) {
   ASSERT_TRUE(std::holds_alternative<Options>(parsed));
   const Options& options = std::get<Options>(parsed);
   EXPECT_EQ(options.seed, 16u);
-  EXPECT_FALSE(options.extra_speech);
+  EXPECT_EQ(options.extra_speech, false);
   EXPECT_EQ(options.script_path, "script.txt");
 
   for (const std::vector<std::string>& bad :
