@@ -30,7 +30,7 @@ class EspeakOutlet final : public SystemVoiceOutlet {
   // The sample rate of the engine, 0 before the first voice is made.
   static int sample_rate();
   // Waits until the live voice has said everything queued; returns at once without one.
-  void wait_until_done();
+  static void wait_until_done();
 
  private:
   explicit EspeakOutlet(EspeakSampleSink sink) : sink_(std::move(sink)) {}

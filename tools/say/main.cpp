@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "speech/outlet_espeak.h"
-#include "speech/outlet_speechd.h"
+#include "speech/outlets_linux.h"
 #include "speech/speech.h"
 #include "speech/steady_clock.h"
 
@@ -103,18 +103,15 @@ int run(std::span<char*> arguments) {
 
   SteadyClock clock;
   std::vector<std::int16_t> samples;
-  SpeechOutlets outlets;
-  if (!request.system_voice_only) {
-    outlets.screen_reader = std::make_unique<SpeechdOutlet>(clock, libspeechd_connect());
+  // The game's own table, unless the speech is to go into a file.
+  SpeechOutlets outlets = linux_speech_outlets(clock);
+  if (!request.wav_path.empty()) {
+    outlets.system_voice = EspeakOutlet::to_buffer([&samples](std::span<const std::int16_t> chunk) {
+      samples.insert(samples.end(), chunk.begin(), chunk.end());
+    });
   }
-  std::unique_ptr<EspeakOutlet> espeak =
-      request.wav_path.empty()
-          ? EspeakOutlet::to_speakers()
-          : EspeakOutlet::to_buffer([&samples](std::span<const std::int16_t> chunk) {
-              samples.insert(samples.end(), chunk.begin(), chunk.end());
-            });
-  EspeakOutlet* system_voice = espeak.get();
-  outlets.system_voice = std::move(espeak);
+  if (request.system_voice_only)
+    outlets.screen_reader.reset();
 
   Speech speech(std::move(outlets), clock);
   for (const Request::Message& message : request.messages) {
@@ -132,7 +129,7 @@ int run(std::span<char*> arguments) {
     return 0;
   }
   if (request.wav_path.empty()) {
-    system_voice->wait_until_done();
+    EspeakOutlet::wait_until_done();
     std::puts("espeak-ng");
     return 0;
   }
