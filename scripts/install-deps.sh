@@ -9,6 +9,7 @@ packages=(
   clang-format clang-tidy
   libssl-dev
   clang libclang-rt-14-dev
+  libspeechd-dev libespeak-ng-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
 )
 
 missing=()
