@@ -3,11 +3,11 @@
 #include <string>
 #include <string_view>
 
-namespace tinbrawl {
+// Blank texts are told by `is_blank` of the saves' text reader, the one reader of Unicode white
+// space: invalid UTF-8 is never blank there, so an outlet may still say it.
+#include "saves/reading.h"
 
-// True when the text is empty or holds only Unicode white space (what a trim would remove).
-// Invalid UTF-8 is never blank: it is something, and an outlet may still say it.
-bool is_blank(std::string_view text);
+namespace tinbrawl {
 
 // The text with every NUL byte left out, for outlets that take NUL-terminated strings and would
 // otherwise stop at the first one.
