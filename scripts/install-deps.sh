@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-format clang-tidy
   libssl-dev
+  libsdl2-dev
 )
 
 missing=()
