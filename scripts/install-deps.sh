@@ -10,6 +10,7 @@ packages=(
   libssl-dev
   clang libclang-rt-14-dev
   libspeechd-dev libespeak-ng-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+  libsdl2-dev
 )
 
 missing=()
