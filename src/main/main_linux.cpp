@@ -1,0 +1,5 @@
+#include "main/shell_sdl.h"
+
+int main() {
+  return tinbrawl::run_linux_shell();
+}

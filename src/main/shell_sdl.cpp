@@ -1,0 +1,219 @@
+#include "main/shell_sdl.h"
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "main/app.h"
+#include "main/keymap_sdl.h"
+#include "main/single_instance_linux.h"
+#include "main/start_seed.h"
+#include "saves/file_attributes_linux.h"
+#include "saves/settings.h"
+#include "sound/engine_sink.h"
+#include "sound/output_sdl.h"
+#include "sound/sound_engine.h"
+#include "speech/outlets_linux.h"
+#include "speech/speech.h"
+#include "speech/steady_clock.h"
+
+namespace tinbrawl {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int SINGLE_INSTANCE_TRIES = 25;
+constexpr auto BETWEEN_TRIES = std::chrono::milliseconds(200);
+constexpr auto ALREADY_RUNNING_PAUSE = std::chrono::milliseconds(2500);
+constexpr double TICK_SECONDS = 0.02;
+constexpr int WINDOW_WIDTH = 640;
+constexpr int WINDOW_HEIGHT = 480;
+constexpr const char* TITLE = "Tinbrawl";
+
+double monotonic_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The folder that holds the program, or "." when it cannot be found.
+fs::path game_folder() {
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error || !program.has_parent_path())
+    return ".";
+  return program.parent_path();
+}
+
+std::optional<uint64_t> nanoseconds_since_1970() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  if (since.count() < 0)
+    return std::nullopt;
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
+}
+
+// Update workers arrive with the update subsystem; until then a request starts nothing.
+class NoUpdateWorkers final : public WorkerLauncher {
+ public:
+  void start_update_check(CheckKind) override {}
+  void start_download(const UpdateInfo&) override {}
+};
+
+void say_now(Speech& speech, const std::string& text) {
+  speech.say(text, true);
+  speech.flush();
+}
+
+class LinuxShell {
+ public:
+  LinuxShell(SingleInstanceLock* lock, const fs::path& folder)
+      : lock_(lock),
+        speech_(linux_speech_outlets(clock_), clock_),
+        engine_(folder, static_cast<float>(load_settings(folder / "My saves").volume) / 10.0f,
+                make_sdl_output()),
+        sound_(engine_) {
+    AppSetup setup;
+    setup.saves_folder = (folder / "My saves").string();
+    setup.seed = start_seed(nanoseconds_since_1970(), static_cast<uint64_t>(::getpid()));
+    setup.now = monotonic_seconds();
+    setup.file_attributes = &attributes_;
+    app_.emplace(setup, speech_, sound_, workers_);
+  }
+
+  int run() {
+    window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_SHOWN);
+    if (!window_)
+      return 0;
+    // Typed letters are keys here, not text.
+    SDL_StopTextInput();
+    app_->services(monotonic_seconds());
+    after_message();
+
+    double next_tick = monotonic_seconds() + TICK_SECONDS;
+    while (!destroyed_) {
+      const double now = monotonic_seconds();
+      const int wait_ms = std::max(0, static_cast<int>((next_tick - now) * 1000.0));
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, wait_ms))
+        handle(event);
+      if (destroyed_)
+        break;
+      const double after = monotonic_seconds();
+      if (after >= next_tick) {
+        tick(after);
+        // A stall is not caught up tick by tick; the App caps the next step instead.
+        next_tick = std::max(next_tick + TICK_SECONDS, after);
+      }
+    }
+    destroy();
+    return 0;
+  }
+
+ private:
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const Uint16 modifiers = static_cast<Uint16>(SDL_GetModState());
+        const std::optional<Key> key = map_sdl_key(event.key.keysym.sym, modifiers);
+        if (!key)
+          return;
+        const double now = monotonic_seconds();
+        if (event.type == SDL_KEYDOWN) {
+          const KeyModifiers held = modifiers_of(modifiers);
+          app_->key_pressed(*key, held.shift, held.ctrl,
+                            event.key.repeat ? KeyPress::AutoRepeat : KeyPress::Fresh, now);
+        } else {
+          app_->key_released(*key, now);
+        }
+        after_message();
+        return;
+      }
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          app_->release_held_keys();
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+          destroyed_ = true;
+        return;
+      case SDL_QUIT:
+        destroyed_ = true;
+        return;
+      default:
+        return;
+    }
+  }
+
+  void tick(double now) {
+    const HeldKeys held =
+        polled_key_state(SDL_GetKeyboardState(nullptr), static_cast<Uint16>(SDL_GetModState()));
+    if (app_->timer_tick(now, held, {}))
+      destroyed_ = true;
+    after_message();
+  }
+
+  // After every message, with the App not in the middle of anything: the waiting message boxes
+  // (also spoken, since not every Linux screen reader reads a box) and the manual.
+  void after_message() {
+    while (std::optional<std::string> text = app_->next_box()) {
+      say_now(speech_, *text);
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, TITLE, text->c_str(), window_);
+      SDL_RaiseWindow(window_);
+      // Keys pressed while the box was up belong to the box, never to the game.
+      SDL_PumpEvents();
+      SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+      app_->box_closed(monotonic_seconds());
+    }
+    // The manual opens with the update subsystem; the request is taken so it is not repeated.
+    (void)app_->take_manual_request();
+  }
+
+  void destroy() {
+    speech_.flush();
+    // A new copy may start while this one finishes closing.
+    if (lock_)
+      lock_->release();
+    if (window_)
+      SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+
+  SingleInstanceLock* lock_;
+  SteadyClock clock_;
+  Speech speech_;
+  SoundEngine engine_;
+  SoundEngineSink sound_;
+  NoUpdateWorkers workers_;
+  LinuxFileAttributes attributes_;
+  std::optional<App> app_;
+  SDL_Window* window_ = nullptr;
+  bool destroyed_ = false;
+};
+
+}  // namespace
+
+int run_linux_shell() {
+  LockAttempt lock =
+      try_single_instance(single_instance_lock_path(), SINGLE_INSTANCE_TRIES, BETWEEN_TRIES);
+  if (lock.outcome == LockOutcome::OtherCopyRunning) {
+    SteadyClock clock;
+    Speech speech(linux_speech_outlets(clock), clock);
+    say_now(speech, "Tinbrawl is already running.");
+    std::this_thread::sleep_for(ALREADY_RUNNING_PAUSE);
+    return 0;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    return 0;
+  int code = 0;
+  {
+    LinuxShell shell(lock.lock ? &*lock.lock : nullptr, game_folder());
+    code = shell.run();
+  }
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace tinbrawl

@@ -1,0 +1,15 @@
+#include "main/start_seed.h"
+
+#include "rng/rng.h"
+
+namespace tinbrawl {
+
+uint64_t start_seed(std::optional<uint64_t> nanoseconds_since_1970, uint64_t process_id) {
+  constexpr uint64_t BEFORE_1970 = 0x2545F4914F6CDD1A;
+  const uint64_t t =
+      nanoseconds_since_1970 ? (*nanoseconds_since_1970 ^ Rng::SEED_MIX) : BEFORE_1970;
+  const uint64_t x = t ^ (process_id << 29);
+  return Rng::mix(x + 0x9E3779B97F4A7C15);
+}
+
+}  // namespace tinbrawl
