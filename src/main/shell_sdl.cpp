@@ -15,7 +15,6 @@
 #include "main/start_seed.h"
 #include "saves/file_attributes_linux.h"
 #include "saves/settings.h"
-#include "sound/engine_sink.h"
 #include "sound/output_sdl.h"
 #include "sound/sound_engine.h"
 #include "speech/outlets_linux.h"
@@ -73,14 +72,13 @@ class LinuxShell {
       : lock_(lock),
         speech_(linux_speech_outlets(clock_), clock_),
         engine_(folder, static_cast<float>(load_settings(folder / "My saves").volume) / 10.0f,
-                make_sdl_output()),
-        sound_(engine_) {
+                make_sdl_output()) {
     AppSetup setup;
     setup.saves_folder = (folder / "My saves").string();
     setup.seed = start_seed(nanoseconds_since_1970(), static_cast<uint64_t>(::getpid()));
     setup.now = monotonic_seconds();
     setup.file_attributes = &attributes_;
-    app_.emplace(setup, speech_, sound_, workers_);
+    app_.emplace(setup, speech_, engine_, workers_);
   }
 
   int run() {
@@ -185,7 +183,6 @@ class LinuxShell {
   SteadyClock clock_;
   Speech speech_;
   SoundEngine engine_;
-  SoundEngineSink sound_;
   NoUpdateWorkers workers_;
   LinuxFileAttributes attributes_;
   std::optional<App> app_;
