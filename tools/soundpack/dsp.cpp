@@ -279,6 +279,7 @@ Signal modal(Noise& noise, double seconds, std::initializer_list<Mode> modes,
     Resonator r(m.hz, m.tau);
     for (size_t i = 0; i < n; ++i) out[i] += m.amp * r.run(excite[i]);
   }
+  fade_out(out, 0.003);
   return out;
 }
 
@@ -295,6 +296,7 @@ Signal pluck(Noise& noise, double hz, double seconds, double brightness, double 
     line[at] = sustain * 0.5 * (line[at] + line[next]);
     at = next;
   }
+  fade_out(out, 0.003);
   return out;
 }
 
@@ -393,6 +395,33 @@ Signal LoopBuilder::finish() const {
     }
     out[i] += b;
   }
+  if (length_ < 2) return out;
+  // Start the loop at its quietest moment, on the sample nearest zero: the game starts a loop
+  // from its first sample, and the seam is best hidden where little happens.
+  const size_t window = std::min(length_, samples_for(0.005));
+  double energy = 0.0;
+  for (size_t i = 0; i < window; ++i) energy += out[i] * out[i];
+  double best_energy = energy;
+  size_t best = 0;
+  for (size_t i = 1; i < length_; ++i) {
+    const double in = out[(i + window - 1) % length_];
+    const double gone = out[i - 1];
+    energy += in * in - gone * gone;
+    if (energy < best_energy - 1e-12) {
+      best_energy = energy;
+      best = i;
+    }
+  }
+  // Within that window, the quietest pair of neighbours: there the jump is smallest.
+  const auto step_at = [&](size_t i) {
+    return std::abs(out[i]) + std::abs(out[(i + length_ - 1) % length_]);
+  };
+  size_t start = (best + window / 2) % length_;
+  for (size_t k = 0; k < window; ++k) {
+    const size_t i = (best + k) % length_;
+    if (step_at(i) < step_at(start)) start = i;
+  }
+  std::rotate(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
   return out;
 }
 

@@ -34,7 +34,9 @@ Signal tone(Wave wave, double hz, double seconds, double release, double hz_end)
 
 Signal blip(Wave wave, double hz, double seconds, double tau) {
   Osc o;
-  return render(seconds, [&](double t) { return wave_sample(o, wave, hz) * decay(t, tau); });
+  Signal s = render(seconds, [&](double t) { return wave_sample(o, wave, hz) * decay(t, tau); });
+  fade_out(s, 0.003);
+  return s;
 }
 
 Signal melody(Wave wave, std::initializer_list<std::pair<double, double>> notes, double gap,
@@ -57,10 +59,12 @@ Signal melody(Wave wave, std::initializer_list<std::pair<double, double>> notes,
 Signal fm(double hz, double ratio, double index, double seconds, double tau, double index_tau) {
   Osc carrier, modulator;
   if (index_tau <= 0.0) index_tau = tau;
-  return render(seconds, [&](double t) {
+  Signal s = render(seconds, [&](double t) {
     const double m = modulator.sine(hz * ratio) * index * decay(t, index_tau);
     return carrier.sine(hz * (1.0 + m * ratio)) * attack_decay(t, 0.002, tau);
   });
+  fade_out(s, 0.003);
+  return s;
 }
 
 Signal bell(Noise& noise, double hz, double seconds, double tau) {
@@ -86,12 +90,14 @@ Signal coin(Noise& noise, double hz, double tau) {
 Signal thud(Noise& noise, double hz, double seconds, double tau) {
   Osc o;
   Svf lp;
-  return render(seconds, [&](double t) {
+  Signal s = render(seconds, [&](double t) {
     const double f = hz * (1.0 + std::exp(-t / 0.015));
     const double body = o.sine(f) * decay(t, tau);
     const double grit = lp.low(noise.bipolar(), hz * 6.0) * decay(t, tau * 0.4);
     return body + 0.6 * grit;
   });
+  fade_out(s, 0.003);
+  return s;
 }
 
 Signal knock(Noise& noise, double hz, double tau, double brightness) {
@@ -183,10 +189,12 @@ Signal zap(Noise& noise, double seconds, double hz) {
 
 Signal boing(double hz, double seconds) {
   Osc o, wob;
-  return render(seconds, [&](double t) {
+  Signal s = render(seconds, [&](double t) {
     const double f = hz * (1.0 + 0.25 * wob.sine(7.0 + 6.0 * t) * decay(t, seconds * 0.5));
     return o.triangle(f) * attack_decay(t, 0.002, seconds * 0.35);
   });
+  fade_out(s, 0.005);
+  return s;
 }
 
 Signal whir(Noise& noise, double hz, double seconds, double hz_end, double air) {
@@ -230,12 +238,14 @@ Signal dual_tone(double hz1, double hz2, double seconds) {
 Signal boom(Noise& noise, double seconds, double hz, double brightness) {
   Svf f;
   Osc o;
-  return render(seconds, [&](double t) {
+  Signal s = render(seconds, [&](double t) {
     const double cutoff = 200.0 + 4000.0 * brightness * decay(t, 0.08);
     const double rumble = f.low(noise.bipolar(), cutoff, 0.8) * attack_decay(t, 0.004, seconds * 0.25);
     const double body = o.sine(hz * (1.0 + 1.5 * decay(t, 0.04))) * decay(t, 0.15);
     return rumble * 1.5 + body;
   });
+  fade_out(s, 0.02);
+  return s;
 }
 
 Signal ratchet(Noise& noise, double seconds, double rate, double hz, double q) {

@@ -68,6 +68,15 @@ void put32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
+// Leaves samples below `knee` alone and bends everything above it smoothly under `ceiling`.
+void soft_limit(Signal& s, double knee, double ceiling) {
+  const double room = ceiling - knee;
+  for (double& x : s) {
+    const double a = std::abs(x);
+    if (a > knee) x = std::copysign(knee + room * std::tanh((a - knee) / room), x);
+  }
+}
+
 }  // namespace
 
 double loudness_db(const Signal& s, Shape shape) {
@@ -98,11 +107,19 @@ Signal synthesize(const Recipe& recipe, int take) {
     fade_in(s, 0.0005);
     fade_out(s, 0.004);
   }
+  if (peak(s) <= 0.0) return s;
+  // Bring the sound to its level; where its sharpest peaks would pass the ceiling, round them off
+  // with a soft knee and try again, so that a sound made of clicks is not left far too quiet.
+  const double ceiling = db_gain(kCeilingDb);
+  const double target = level_target_db(recipe.level);
+  for (int round = 0; round < 4; ++round) {
+    scale(s, db_gain(target - loudness_db(s, recipe.shape)));
+    if (peak(s) <= ceiling) return s;
+    soft_limit(s, ceiling * 0.5, ceiling);
+  }
   const double p = peak(s);
-  if (p <= 0.0) return s;
-  double gain = db_gain(level_target_db(recipe.level) - loudness_db(s, recipe.shape));
-  gain = std::min(gain, db_gain(kCeilingDb) / p);
-  return scale(s, gain);
+  if (p > ceiling) scale(s, ceiling / p);
+  return s;
 }
 
 std::vector<Signal> cut_into_steps(const Signal& source) {
@@ -142,12 +159,15 @@ std::vector<Signal> cut_into_steps(const Signal& source) {
         quiet = false;
       }
     }
+    const size_t resume = i;
+    // The step ends with its last sample above the quiet level, not with the slower envelope.
+    while (end > begin + 1 && std::abs(source[end - 1]) < off) --end;
     end = std::min(env.size(), end + post);
     Signal step(source.begin() + static_cast<std::ptrdiff_t>(begin),
                 source.begin() + static_cast<std::ptrdiff_t>(end));
     fade_out(step, 0.005);
     steps.push_back(std::move(step));
-    i = end;
+    i = std::max(resume, end);
   }
   return steps;
 }

@@ -120,10 +120,12 @@ Signal boss5_own(Take& take) {
 Signal chime_note(double note, double seconds, double tau) {
   Osc a, b, c;
   const double hz = midi_hz(note);
-  return render(seconds, [&](double t) {
+  Signal s = render(seconds, [&](double t) {
     return (a.sine(hz) + 0.4 * b.sine(hz * 2.001) + 0.15 * c.sine(hz * 3.0)) *
            attack_decay(t, 0.004, tau);
   });
+  fade_out(s, 0.05);
+  return s;
 }
 
 // Apple Macintosh: a warm major chord struck like a start-up chime, and a happy three-note answer.
