@@ -71,29 +71,35 @@ double to_db(double power) {
 
 std::optional<std::vector<uint8_t>> read_bytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in)
+    return std::nullopt;
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 std::optional<std::vector<PackEntry>> read_pack(std::vector<uint8_t> bytes, uint64_t seed) {
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "TBSND001", 8) != 0) return std::nullopt;
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "TBSND001", 8) != 0)
+    return std::nullopt;
   std::span<uint8_t> body(bytes.data() + 8, bytes.size() - 8);
   scramble_sounds(body, seed);
   const uint32_t count = u32(body, 0);
-  if (count > 10000) return std::nullopt;
+  if (count > 10000)
+    return std::nullopt;
   std::vector<PackEntry> entries;
   size_t at = 4;
   for (uint32_t i = 0; i < count; ++i) {
-    if (body.size() - at < 2) return std::nullopt;
+    if (body.size() - at < 2)
+      return std::nullopt;
     const size_t name_length = u16(body, at);
     at += 2;
-    if (body.size() - at < name_length + 4) return std::nullopt;
+    if (body.size() - at < name_length + 4)
+      return std::nullopt;
     PackEntry e;
     e.name.assign(reinterpret_cast<const char*>(body.data() + at), name_length);
     at += name_length;
     const size_t data_length = u32(body, at);
     at += 4;
-    if (body.size() - at < data_length) return std::nullopt;
+    if (body.size() - at < data_length)
+      return std::nullopt;
     e.data.assign(body.begin() + static_cast<std::ptrdiff_t>(at),
                   body.begin() + static_cast<std::ptrdiff_t>(at + data_length));
     at += data_length;
@@ -123,7 +129,8 @@ std::optional<Wav16> parse_wav16(std::span<const uint8_t> d) {
   w.rate = u32(d, 24);
   w.bits = static_cast<uint16_t>(u16(d, 34));
   const size_t bytes = u32(d, 40);
-  if (u32(d, 4) != d.size() - 8 || bytes != d.size() - 44 || w.bits != 16) return std::nullopt;
+  if (u32(d, 4) != d.size() - 8 || bytes != d.size() - 44 || w.bits != 16)
+    return std::nullopt;
   w.samples.resize(bytes / 2);
   for (size_t i = 0; i < w.samples.size(); ++i) {
     w.samples[i] = static_cast<int16_t>(u16(d, 44 + 2 * i));
@@ -169,13 +176,15 @@ double loudest_moment_db(const std::vector<int16_t>& samples) {
     double sum = 0.0;
     for (size_t i = start; i < std::min(w.size(), start + window); ++i) sum += w[i] * w[i];
     best = std::max(best, sum / static_cast<double>(window));
-    if (start + window >= w.size()) break;
+    if (start + window >= w.size())
+      break;
   }
   return to_db(best);
 }
 
 double loop_seam_ratio(const std::vector<int16_t>& samples) {
-  if (samples.size() < 2) return 0.0;
+  if (samples.size() < 2)
+    return 0.0;
   double sum = 0.0;
   for (size_t i = 1; i < samples.size(); ++i) {
     const double d = samples[i] - samples[i - 1];

@@ -5,9 +5,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <set>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -34,7 +34,8 @@ class RecordingLines : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("tinbrawl_soundpack_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("tinbrawl_soundpack_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir_ / "recordings");
     std::vector<int16_t> ramp(kRampFrames);
     for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = ramp_value(i);
@@ -44,7 +45,8 @@ class RecordingLines : public ::testing::Test {
     std::vector<int16_t> steps(44100, 0);
     for (size_t start : {2205u, 15435u, 28665u}) {
       for (size_t i = 0; i < 2205; ++i) {
-        steps[start + i] = static_cast<int16_t>(10000.0 * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(i) / 44100.0));
+        steps[start + i] = static_cast<int16_t>(
+            10000.0 * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(i) / 44100.0));
       }
     }
     write("steps.wav", testing::make_wav16(steps, 44100, 1));
@@ -61,7 +63,8 @@ class RecordingLines : public ::testing::Test {
 
   void write(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream out(dir_ / "recordings" / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
   Production make(const std::string& text) { return produce(parse_catalogue(text), dir_); }
@@ -114,7 +117,8 @@ TEST_F(RecordingLines, LenKeepsAtMostThatLongWithAFadeAtTheEnd) {
 }
 
 TEST_F(RecordingLines, GainMakesTheCopyLouderOrSofter) {
-  const Production p = make("up | recordings/ramp.wav | gain=6\ndown | recordings/ramp.wav | gain=-20\n");
+  const Production p =
+      make("up | recordings/ramp.wav | gain=6\ndown | recordings/ramp.wav | gain=-20\n");
   ASSERT_TRUE(p.errors.empty());
   const std::vector<int16_t> up = samples_of(p, "up_1.wav");
   const std::vector<int16_t> down = samples_of(p, "down_1.wav");
@@ -196,7 +200,8 @@ TEST_F(RecordingLines, RefusesBadLines) {
     const Production p = make(c.text);
     ASSERT_FALSE(p.errors.empty()) << c.text;
     EXPECT_NE(p.errors.front().find("line "), std::string::npos) << p.errors.front();
-    EXPECT_NE(p.errors.front().find(c.why), std::string::npos) << c.text << ": " << p.errors.front();
+    EXPECT_NE(p.errors.front().find(c.why), std::string::npos)
+        << c.text << ": " << p.errors.front();
   }
 }
 
@@ -223,7 +228,8 @@ TEST(Synthesis, EveryRecipeMakesSoundAtItsLevel) {
     EXPECT_LE(soundpack::peak(s), std::pow(10.0, soundpack::kCeilingDb / 20.0) + 1e-9) << r.name;
     // A recipe too spiky to reach its level would be held down by the peak ceiling; allow a
     // little of that, not a sound that comes out far softer than its kind.
-    EXPECT_GT(soundpack::loudness_db(s, r.shape), soundpack::level_target_db(r.level) - 4.0) << r.name;
+    EXPECT_GT(soundpack::loudness_db(s, r.shape), soundpack::level_target_db(r.level) - 4.0)
+        << r.name;
   }
 }
 

@@ -18,15 +18,18 @@ std::optional<double> parse_number(std::string_view text) {
   double value = 0.0;
   const char* end = text.data() + text.size();
   const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end) return std::nullopt;
+  if (ec != std::errc() || ptr != end)
+    return std::nullopt;
   return value;
 }
 
 bool valid_group_name(std::string_view name) {
-  if (name.empty()) return false;
+  if (name.empty())
+    return false;
   for (char c : name) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    if (!ok) return false;
+    if (!ok)
+      return false;
   }
   return true;
 }
@@ -34,14 +37,18 @@ bool valid_group_name(std::string_view name) {
 // A recording path stays inside the catalogue's folder, so that a build never reads files from
 // elsewhere on the machine.
 bool valid_recording_path(std::string_view path) {
-  if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
-  if (path.find(':') != std::string_view::npos) return false;
+  if (path.empty() || path.front() == '/' || path.front() == '\\')
+    return false;
+  if (path.find(':') != std::string_view::npos)
+    return false;
   size_t start = 0;
   while (start <= path.size()) {
     size_t end = path.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = path.size();
+    if (end == std::string_view::npos)
+      end = path.size();
     const std::string_view part = path.substr(start, end - start);
-    if (part.empty() || part == "." || part == "..") return false;
+    if (part.empty() || part == "." || part == "..")
+      return false;
     start = end + 1;
   }
   return true;
@@ -51,31 +58,40 @@ std::string parse_options(std::string_view text, LineOptions& options) {
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find(';', start);
-    if (end == std::string_view::npos) end = text.size();
+    if (end == std::string_view::npos)
+      end = text.size();
     const std::string_view item = trim(text.substr(start, end - start));
     start = end + 1;
-    if (item.empty()) continue;
+    if (item.empty())
+      continue;
     const size_t eq = item.find('=');
-    if (eq == std::string_view::npos) return "option without '=': " + std::string(item);
+    if (eq == std::string_view::npos)
+      return "option without '=': " + std::string(item);
     const std::string_view key = trim(item.substr(0, eq));
     const std::string_view value = trim(item.substr(eq + 1));
     if (key == "standin") {
-      if (value.empty()) return "standin= needs a reason";
+      if (value.empty())
+        return "standin= needs a reason";
       options.standin = std::string(value);
     } else if (key == "cut") {
-      if (value != "steps") return "cut= only knows 'steps'";
+      if (value != "steps")
+        return "cut= only knows 'steps'";
       options.cut_steps = true;
     } else if (key == "start" || key == "len" || key == "gain") {
       const std::optional<double> number = parse_number(value);
-      if (!number) return std::string(key) + "= needs a number";
+      if (!number)
+        return std::string(key) + "= needs a number";
       if (key == "start") {
-        if (*number < 0.0) return "start= must not be negative";
+        if (*number < 0.0)
+          return "start= must not be negative";
         options.start_seconds = *number;
       } else if (key == "len") {
-        if (!(*number > 0.0)) return "len= must be positive";
+        if (!(*number > 0.0))
+          return "len= must be positive";
         options.length_seconds = *number;
       } else {
-        if (*number < -60.0 || *number > 40.0) return "gain= must lie between -60 and 40";
+        if (*number < -60.0 || *number > 40.0)
+          return "gain= must lie between -60 and 40";
         options.gain_db = *number;
       }
     } else {
@@ -89,7 +105,8 @@ std::string parse_source(CatalogueLine& line) {
   constexpr std::string_view kSynth = "synth:";
   const std::string_view path = line.path;
   if (path.substr(0, kSynth.size()) != kSynth) {
-    return valid_recording_path(path) ? std::string() : "recording path must be relative: " + line.path;
+    return valid_recording_path(path) ? std::string()
+                                      : "recording path must be relative: " + line.path;
   }
   std::string_view rest = path.substr(kSynth.size());
   SynthSource source;
@@ -104,7 +121,8 @@ std::string parse_source(CatalogueLine& line) {
     source.take = value;
     rest = rest.substr(0, slash);
   }
-  if (!valid_group_name(rest)) return "bad recipe name: " + line.path;
+  if (!valid_group_name(rest))
+    return "bad recipe name: " + line.path;
   source.recipe = std::string(rest);
   line.synth = source;
   return {};
@@ -121,12 +139,15 @@ Catalogue parse_catalogue(std::string_view text) {
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
+    if (end == std::string_view::npos)
+      end = text.size();
     std::string_view raw = text.substr(start, end - start);
     start = end + 1;
     ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    if (trim(raw).empty() || raw.front() == '#') continue;
+    if (!raw.empty() && raw.back() == '\r')
+      raw.remove_suffix(1);
+    if (trim(raw).empty() || raw.front() == '#')
+      continue;
     const size_t bar = raw.find('|');
     if (bar == std::string_view::npos) {
       fail(number, "no '|' in the line");
@@ -138,7 +159,8 @@ Catalogue parse_catalogue(std::string_view text) {
     line.line_number = number;
     line.group = std::string(trim(raw.substr(0, bar)));
     line.path = std::string(trim(rest.substr(0, bar2)));
-    if (bar2 != std::string_view::npos) line.options_text = std::string(trim(rest.substr(bar2 + 1)));
+    if (bar2 != std::string_view::npos)
+      line.options_text = std::string(trim(rest.substr(bar2 + 1)));
     if (!valid_group_name(line.group)) {
       fail(number, "bad group name: " + line.group);
       continue;
@@ -146,12 +168,14 @@ Catalogue parse_catalogue(std::string_view text) {
     if (!line.path.empty() && line.path.front() == '=') {
       line.alias = true;
       line.target = std::string(trim(std::string_view(line.path).substr(1)));
-      if (!line.options_text.empty()) fail(number, "an alias takes no options");
+      if (!line.options_text.empty())
+        fail(number, "an alias takes no options");
     } else {
       if (std::string error = parse_options(line.options_text, line.options); !error.empty()) {
         fail(number, error);
       }
-      if (std::string error = parse_source(line); !error.empty()) fail(number, error);
+      if (std::string error = parse_source(line); !error.empty())
+        fail(number, error);
     }
     catalogue.lines.push_back(std::move(line));
   }

@@ -6,7 +6,8 @@
 namespace tinbrawl::soundpack {
 
 size_t samples_for(double seconds) {
-  if (!(seconds > 0.0)) return 0;
+  if (!(seconds > 0.0))
+    return 0;
   return static_cast<size_t>(std::llround(seconds * kRate));
 }
 
@@ -56,31 +57,40 @@ double midi_hz(double note) {
 }
 
 double attack_decay(double t, double attack, double tau) {
-  if (t < 0.0) return 0.0;
-  if (t < attack) return t / attack;
+  if (t < 0.0)
+    return 0.0;
+  if (t < attack)
+    return t / attack;
   return std::exp(-(t - attack) / tau);
 }
 
 double gate(double t, double rise, double length, double fall) {
-  if (t < 0.0 || t > length) return 0.0;
-  if (rise > 0.0 && t < rise) return t / rise;
-  if (fall > 0.0 && t > length - fall) return (length - t) / fall;
+  if (t < 0.0 || t > length)
+    return 0.0;
+  if (rise > 0.0 && t < rise)
+    return t / rise;
+  if (fall > 0.0 && t > length - fall)
+    return (length - t) / fall;
   return 1.0;
 }
 
 double bump(double t, double length) {
-  if (t < 0.0 || t > length) return 0.0;
+  if (t < 0.0 || t > length)
+    return 0.0;
   return 0.5 - 0.5 * std::cos(kTau * t / length);
 }
 
 double Curve::at(double t) const {
-  if (points_.empty()) return 0.0;
-  if (t <= points_.front().first) return points_.front().second;
+  if (points_.empty())
+    return 0.0;
+  if (t <= points_.front().first)
+    return points_.front().second;
   for (size_t i = 1; i < points_.size(); ++i) {
     const auto& [t1, v1] = points_[i];
     if (t <= t1) {
       const auto& [t0, v0] = points_[i - 1];
-      if (t1 <= t0) return v1;
+      if (t1 <= t0)
+        return v1;
       return v0 + (v1 - v0) * (t - t0) / (t1 - t0);
     }
   }
@@ -217,7 +227,8 @@ double Resonator::run(double x) {
 
 void mix(Signal& dst, const Signal& src, double at, double gain) {
   const size_t start = samples_for(at);
-  if (dst.size() < start + src.size()) dst.resize(start + src.size(), 0.0);
+  if (dst.size() < start + src.size())
+    dst.resize(start + src.size(), 0.0);
   for (size_t i = 0; i < src.size(); ++i) dst[start + i] += gain * src[i];
 }
 
@@ -252,7 +263,8 @@ double peak(const Signal& s) {
 
 Signal& peak_to(Signal& s, double level) {
   const double p = peak(s);
-  if (p > 0.0) scale(s, level / p);
+  if (p > 0.0)
+    scale(s, level / p);
   return s;
 }
 
@@ -262,11 +274,12 @@ Signal white(Noise& noise, double seconds) {
   return out;
 }
 
-Signal modal(Noise& noise, double seconds, std::initializer_list<Mode> modes,
-             double strike_seconds, double strike_hz) {
+Signal modal(Noise& noise, double seconds, std::initializer_list<Mode> modes, double strike_seconds,
+             double strike_hz) {
   const size_t n = samples_for(seconds);
   Signal excite(n, 0.0);
-  if (n > 0) excite[0] = 1.0;
+  if (n > 0)
+    excite[0] = 1.0;
   OnePole lp;
   const size_t strike = std::min(n, samples_for(strike_seconds));
   for (size_t i = 0; i < strike; ++i) {
@@ -275,7 +288,8 @@ Signal modal(Noise& noise, double seconds, std::initializer_list<Mode> modes,
   }
   Signal out(n, 0.0);
   for (const Mode& m : modes) {
-    if (m.hz >= 0.45 * kRate) continue;
+    if (m.hz >= 0.45 * kRate)
+      continue;
     Resonator r(m.hz, m.tau);
     for (size_t i = 0; i < n; ++i) out[i] += m.amp * r.run(excite[i]);
   }
@@ -324,7 +338,8 @@ void crush(Signal& s, int bits, int hold) {
   const double steps = std::pow(2.0, bits - 1);
   double held = 0.0;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (hold <= 1 || i % static_cast<size_t>(hold) == 0) held = std::round(s[i] * steps) / steps;
+    if (hold <= 1 || i % static_cast<size_t>(hold) == 0)
+      held = std::round(s[i] * steps) / steps;
     s[i] = held;
   }
 }
@@ -375,13 +390,15 @@ double LoopBuilder::periodic_hz(double hz) const {
 }
 
 void LoopBuilder::event(double at, const Signal& s, double gain) {
-  if (length_ == 0) return;
+  if (length_ == 0)
+    return;
   const auto start = static_cast<long long>(std::llround(at * kRate));
   const auto len = static_cast<long long>(length_);
   size_t pos = static_cast<size_t>(((start % len) + len) % len);
   for (double x : s) {
     events_[pos] += gain * x;
-    if (++pos == length_) pos = 0;
+    if (++pos == length_)
+      pos = 0;
   }
 }
 
@@ -395,7 +412,8 @@ Signal LoopBuilder::finish() const {
     }
     out[i] += b;
   }
-  if (length_ < 2) return out;
+  if (length_ < 2)
+    return out;
   // Start the loop at its quietest moment, on the sample nearest zero: the game starts a loop
   // from its first sample, and the seam is best hidden where little happens.
   const size_t window = std::min(length_, samples_for(0.005));
@@ -419,7 +437,8 @@ Signal LoopBuilder::finish() const {
   size_t start = (best + window / 2) % length_;
   for (size_t k = 0; k < window; ++k) {
     const size_t i = (best + k) % length_;
-    if (step_at(i) < step_at(start)) start = i;
+    if (step_at(i) < step_at(start))
+      start = i;
   }
   std::rotate(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
   return out;

@@ -29,7 +29,7 @@ class Noise {
  public:
   explicit Noise(uint64_t seed);
   uint64_t next();
-  double uniform();                         // [0, 1)
+  double uniform();                                   // [0, 1)
   double bipolar() { return 2.0 * uniform() - 1.0; }  // [-1, 1)
   double range(double lo, double hi) { return lo + (hi - lo) * uniform(); }
   double gauss();
@@ -45,9 +45,13 @@ class Noise {
 uint64_t hash_text(const char* text, size_t length);
 
 double midi_hz(double note);
-inline double db_gain(double db) { return std::pow(10.0, db / 20.0); }
+inline double db_gain(double db) {
+  return std::pow(10.0, db / 20.0);
+}
 // Exponential decay with time constant tau, 0 before t = 0.
-inline double decay(double t, double tau) { return t < 0.0 ? 0.0 : std::exp(-t / tau); }
+inline double decay(double t, double tau) {
+  return t < 0.0 ? 0.0 : std::exp(-t / tau);
+}
 // Linear attack then exponential decay.
 double attack_decay(double t, double attack, double tau);
 // 0 -> 1 -> 1 -> 0 with linear ramps, total length `length`.

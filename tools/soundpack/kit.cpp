@@ -25,7 +25,8 @@ double wave_sample(Osc& osc, Wave wave, double hz) {
 
 Signal tone(Wave wave, double hz, double seconds, double release, double hz_end) {
   Osc o;
-  if (hz_end <= 0.0) hz_end = hz;
+  if (hz_end <= 0.0)
+    hz_end = hz;
   return render(seconds, [&](double t) {
     const double f = hz * std::pow(hz_end / hz, t / seconds);
     return wave_sample(o, wave, f) * gate(t, 0.002, seconds, release);
@@ -58,7 +59,8 @@ Signal melody(Wave wave, std::initializer_list<std::pair<double, double>> notes,
 
 Signal fm(double hz, double ratio, double index, double seconds, double tau, double index_tau) {
   Osc carrier, modulator;
-  if (index_tau <= 0.0) index_tau = tau;
+  if (index_tau <= 0.0)
+    index_tau = tau;
   Signal s = render(seconds, [&](double t) {
     const double m = modulator.sine(hz * ratio) * index * decay(t, index_tau);
     return carrier.sine(hz * (1.0 + m * ratio)) * attack_decay(t, 0.002, tau);
@@ -180,7 +182,8 @@ Signal zap(Noise& noise, double seconds, double hz) {
   Svf f;
   double hold = 0.0;
   return render(seconds, [&](double t) {
-    if (noise.chance(0.08)) hold = noise.bipolar();
+    if (noise.chance(0.08))
+      hold = noise.bipolar();
     const double buzz = hum.square(hz * (1.0 + 0.02 * hold), 0.3) * 0.5;
     const double sizzle = f.high(noise.bipolar() * (0.4 + 0.6 * std::abs(hold)), 2500.0);
     return (buzz + sizzle) * gate(t, 0.002, seconds, seconds * 0.4);
@@ -200,7 +203,8 @@ Signal boing(double hz, double seconds) {
 Signal whir(Noise& noise, double hz, double seconds, double hz_end, double air) {
   Osc o;
   Svf f;
-  if (hz_end <= 0.0) hz_end = hz;
+  if (hz_end <= 0.0)
+    hz_end = hz;
   return render(seconds, [&](double t) {
     const double h = hz + (hz_end - hz) * t / seconds;
     // A saw's falling harmonics are a motor's buzz; the band noise is its air.
@@ -222,7 +226,8 @@ Signal fsk(Noise& noise, double seconds, double hz0, double hz1, double baud) {
   bool bit = false;
   Signal out(samples_for(seconds));
   for (size_t i = 0; i < out.size(); ++i) {
-    if (i % bit_samples == 0) bit = noise.chance(0.5);
+    if (i % bit_samples == 0)
+      bit = noise.chance(0.5);
     out[i] = o.sine(bit ? hz1 : hz0);
   }
   return out;
@@ -240,7 +245,8 @@ Signal boom(Noise& noise, double seconds, double hz, double brightness) {
   Osc o;
   Signal s = render(seconds, [&](double t) {
     const double cutoff = 200.0 + 4000.0 * brightness * decay(t, 0.08);
-    const double rumble = f.low(noise.bipolar(), cutoff, 0.8) * attack_decay(t, 0.004, seconds * 0.25);
+    const double rumble =
+        f.low(noise.bipolar(), cutoff, 0.8) * attack_decay(t, 0.004, seconds * 0.25);
     const double body = o.sine(hz * (1.0 + 1.5 * decay(t, 0.04))) * decay(t, 0.15);
     return rumble * 1.5 + body;
   });

@@ -18,8 +18,8 @@ Signal tone(Wave wave, double hz, double seconds, double release = 0.01, double 
 // A struck tone: instant attack, exponential decay.
 Signal blip(Wave wave, double hz, double seconds, double tau);
 // Notes one after another: (midi note, seconds); a note below 0 is a rest.
-Signal melody(Wave wave, std::initializer_list<std::pair<double, double>> notes,
-              double gap = 0.01, double tau = 0.0);
+Signal melody(Wave wave, std::initializer_list<std::pair<double, double>> notes, double gap = 0.01,
+              double tau = 0.0);
 // Two-operator FM: a sine carrier modulated at ratio x carrier, index decaying with index_tau.
 Signal fm(double hz, double ratio, double index, double seconds, double tau,
           double index_tau = 0.0);

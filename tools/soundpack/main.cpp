@@ -30,15 +30,19 @@ int usage() {
 
 bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::error_code ec;
-  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  if (path.has_parent_path())
+    std::filesystem::create_directories(path.parent_path(), ec);
   // Write beside the target and rename, so that an interrupted build leaves no half file.
   std::filesystem::path part = path;
   part += ".part";
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
+    if (!out)
+      return false;
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+      return false;
   }
   std::filesystem::rename(part, path, ec);
   return !ec;
@@ -51,7 +55,8 @@ int main(int argc, char** argv) {
   std::string only;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (i + 1 >= argc) return usage();
+    if (i + 1 >= argc)
+      return usage();
     const std::string value = argv[++i];
     if (arg == "--catalogue") {
       catalogue_path = value;
@@ -65,8 +70,10 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (catalogue_path.empty() || (output.empty() == wav_dir.empty())) return usage();
-  if (!wav_dir.empty() && only.empty()) return usage();
+  if (catalogue_path.empty() || (output.empty() == wav_dir.empty()))
+    return usage();
+  if (!wav_dir.empty() && only.empty())
+    return usage();
 
   std::ifstream in(catalogue_path, std::ios::binary);
   if (!in) {

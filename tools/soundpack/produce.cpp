@@ -49,7 +49,8 @@ double k_weighted_power(const Signal& s, bool circular_signal, size_t window, si
     double sum = 0.0;
     for (size_t i = start; i < std::min(w.size(), start + window); ++i) sum += w[i] * w[i];
     best = std::max(best, sum / static_cast<double>(window));
-    if (start + window >= w.size()) break;
+    if (start + window >= w.size())
+      break;
   }
   return best;
 }
@@ -60,7 +61,8 @@ std::string entry_name(const std::string& group, size_t n) {
 
 std::optional<std::vector<uint8_t>> read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in)
+    return std::nullopt;
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -73,7 +75,8 @@ void soft_limit(Signal& s, double knee, double ceiling) {
   const double room = ceiling - knee;
   for (double& x : s) {
     const double a = std::abs(x);
-    if (a > knee) x = std::copysign(knee + room * std::tanh((a - knee) / room), x);
+    if (a > knee)
+      x = std::copysign(knee + room * std::tanh((a - knee) / room), x);
   }
 }
 
@@ -88,7 +91,8 @@ double loudness_db(const Signal& s, Shape shape) {
 
 double level_target_db(Level level) {
   for (const LevelTarget& t : kLevels) {
-    if (t.level == level) return t.loudness_db;
+    if (t.level == level)
+      return t.loudness_db;
   }
   return -20.0;
 }
@@ -107,18 +111,21 @@ Signal synthesize(const Recipe& recipe, int take) {
     fade_in(s, 0.0005);
     fade_out(s, 0.004);
   }
-  if (peak(s) <= 0.0) return s;
+  if (peak(s) <= 0.0)
+    return s;
   // Bring the sound to its level; where its sharpest peaks would pass the ceiling, round them off
   // with a soft knee and try again, so that a sound made of clicks is not left far too quiet.
   const double ceiling = db_gain(kCeilingDb);
   const double target = level_target_db(recipe.level);
   for (int round = 0; round < 4; ++round) {
     scale(s, db_gain(target - loudness_db(s, recipe.shape)));
-    if (peak(s) <= ceiling) return s;
+    if (peak(s) <= ceiling)
+      return s;
     soft_limit(s, ceiling * 0.5, ceiling);
   }
   const double p = peak(s);
-  if (p > ceiling) scale(s, ceiling / p);
+  if (p > ceiling)
+    scale(s, ceiling / p);
   return s;
 }
 
@@ -134,7 +141,8 @@ std::vector<Signal> cut_into_steps(const Signal& source) {
   }
   const double top = peak(env);
   std::vector<Signal> steps;
-  if (top <= 0.0) return steps;
+  if (top <= 0.0)
+    return steps;
   const double on = top * 0.1, off = top * 0.01;
   const size_t gap = samples_for(0.040), pre = samples_for(0.003), post = samples_for(0.010);
   size_t i = 0;
@@ -149,7 +157,8 @@ std::vector<Signal> cut_into_steps(const Signal& source) {
     size_t end = env.size();
     for (; i < env.size(); ++i) {
       if (env[i] < off) {
-        if (!quiet) quiet_since = i;
+        if (!quiet)
+          quiet_since = i;
         quiet = true;
         if (i - quiet_since >= gap) {
           end = quiet_since;
@@ -202,14 +211,16 @@ Production produce(const Catalogue& catalogue, const std::filesystem::path& base
   std::vector<std::pair<std::string, size_t>> counts;  // group, files so far (catalogue order)
   const auto next_number = [&](const std::string& group) -> size_t& {
     for (auto& [name, n] : counts) {
-      if (name == group) return n;
+      if (name == group)
+        return n;
     }
     counts.emplace_back(group, 0);
     return counts.back().second;
   };
   const double ceiling = db_gain(kCeilingDb);
   for (const CatalogueLine& line : catalogue.lines) {
-    if (line.alias || (!only.empty() && line.group != only)) continue;
+    if (line.alias || (!only.empty() && line.group != only))
+      continue;
     const std::string where = "line " + std::to_string(line.line_number) + ": ";
     Signal source;
     if (line.synth) {
@@ -233,7 +244,8 @@ Production produce(const Catalogue& catalogue, const std::filesystem::path& base
       source = resample_to_pack_rate(rec->samples, rec->rate);
     }
     std::vector<Signal> clips = apply_options(std::move(source), line.options);
-    if (clips.empty()) out.errors.push_back(where + "no sound left after the options");
+    if (clips.empty())
+      out.errors.push_back(where + "no sound left after the options");
     for (Signal& clip : clips) {
       const double p = peak(clip);
       if (p > ceiling * (1.0 + 1e-9)) {

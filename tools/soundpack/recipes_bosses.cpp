@@ -36,7 +36,8 @@ Signal boss1_own(Take& take) {
   LoopBuilder loop(2.0);
   const std::array<double, 8> bass = {52, 40, 52, 48, 52, 40, 52, 47};
   for (size_t i = 0; i < bass.size(); ++i) {
-    loop.event(0.25 * static_cast<double>(i), note_of(Wave::Square, bass[i], 0.22, 0.0, 1400.0), 0.8);
+    loop.event(0.25 * static_cast<double>(i), note_of(Wave::Square, bass[i], 0.22, 0.0, 1400.0),
+               0.8);
   }
   clock_ticks(loop, n, 0.125, 0.25);
   return loop.finish();
@@ -45,11 +46,13 @@ Signal boss1_own(Take& take) {
 // Apple II: its one-bit speaker buzzing a thin, clicky arpeggio.
 Signal boss2_own(Take&) {
   LoopBuilder loop(2.4);
-  const std::array<double, 16> tune = {72, 76, 79, 84, 79, 76, 74, 77, 81, 86, 81, 77, 72, 79, 76, 67};
+  const std::array<double, 16> tune = {72, 76, 79, 84, 79, 76, 74, 77,
+                                       81, 86, 81, 77, 72, 79, 76, 67};
   for (size_t i = 0; i < tune.size(); ++i) {
     Osc o;
     const double hz = midi_hz(tune[i]);
-    Signal note = render(0.15, [&](double t) { return o.hard_square(hz, 0.08) * gate(t, 0.0, 0.15, 0.004); });
+    Signal note =
+        render(0.15, [&](double t) { return o.hard_square(hz, 0.08) * gate(t, 0.0, 0.15, 0.004); });
     loop.event(0.15 * static_cast<double>(i), note, 0.5);
   }
   return loop.finish();
@@ -58,8 +61,15 @@ Signal boss2_own(Take&) {
 // IBM PC: the PC speaker's fat square beeps in a staccato march, closing on a low beep.
 Signal boss3_own(Take&) {
   LoopBuilder loop(2.4);
-  const std::array<std::pair<double, double>, 9> tune = {
-      {{69, 0.0}, {69, 0.2}, {76, 0.4}, {76, 0.6}, {74, 0.8}, {72, 1.0}, {71, 1.2}, {69, 1.4}, {57, 1.7}}};
+  const std::array<std::pair<double, double>, 9> tune = {{{69, 0.0},
+                                                          {69, 0.2},
+                                                          {76, 0.4},
+                                                          {76, 0.6},
+                                                          {74, 0.8},
+                                                          {72, 1.0},
+                                                          {71, 1.2},
+                                                          {69, 1.4},
+                                                          {57, 1.7}}};
   for (const auto& [note, at] : tune) {
     const double len = note < 60 ? 0.4 : 0.11;
     loop.event(at, note_of(Wave::Square, note, len, 0.0, 5000.0), 0.6);
@@ -101,7 +111,8 @@ Signal boss4_own(Take&) {
 Signal boss5_own(Take& take) {
   Noise& n = take.noise;
   LoopBuilder loop(2.0);
-  const std::array<double, 16> bass = {33, 33, 45, 33, 38, 33, 45, 40, 33, 33, 45, 33, 36, 38, 40, 45};
+  const std::array<double, 16> bass = {33, 33, 45, 33, 38, 33, 45, 40,
+                                       33, 33, 45, 33, 36, 38, 40, 45};
   for (size_t i = 0; i < bass.size(); ++i) {
     Osc o;
     Svf f;
@@ -131,7 +142,8 @@ Signal chime_note(double note, double seconds, double tau) {
 // Apple Macintosh: a warm major chord struck like a start-up chime, and a happy three-note answer.
 Signal boss6_own(Take&) {
   LoopBuilder loop(3.2);
-  for (double note : {48.0, 55.0, 60.0, 64.0, 67.0}) loop.event(0.0, chime_note(note, 1.5, 0.6), 0.25);
+  for (double note : {48.0, 55.0, 60.0, 64.0, 67.0})
+    loop.event(0.0, chime_note(note, 1.5, 0.6), 0.25);
   const std::array<double, 3> answer = {76, 79, 84};
   for (size_t i = 0; i < answer.size(); ++i) {
     loop.event(1.6 + 0.2 * static_cast<double>(i), chime_note(answer[i], 0.6, 0.2), 0.35);
@@ -143,14 +155,16 @@ Signal boss6_own(Take&) {
 Signal boss7_own(Take& take) {
   Noise& n = take.noise;
   LoopBuilder loop(1.6);
-  const std::array<double, 16> bass = {40, 40, 52, 40, 43, 40, 52, 45, 40, 40, 52, 40, 47, 45, 43, 38};
+  const std::array<double, 16> bass = {40, 40, 52, 40, 43, 40, 52, 45,
+                                       40, 40, 52, 40, 47, 45, 43, 38};
   for (size_t i = 0; i < bass.size(); ++i) {
     Signal note = note_of(Wave::Saw, bass[i], 0.09, 0.0, 1800.0);
     saturate(note, 3.0);
     loop.event(0.1 * static_cast<double>(i), note, 0.6);
   }
   Osc o;
-  Signal riser = render(0.7, [&](double t) { return o.sine(700.0 * std::pow(2.5, t / 0.7)) * bump(t, 0.7); });
+  Signal riser =
+      render(0.7, [&](double t) { return o.sine(700.0 * std::pow(2.5, t / 0.7)) * bump(t, 0.7); });
   loop.event(0.85, riser, 0.18);
   clock_ticks(loop, n, 0.1, 0.2);
   return loop.finish();
@@ -169,13 +183,15 @@ Signal boss8_own(Take& take) {
   for (double at : {0.0, 1.0}) loop.event(at, crushed(thud(n, 55.0, 0.3, 0.09)), 0.9);
   for (double at : {0.5, 1.5}) {
     Svf f;
-    Signal snare = render(0.2, [&](double t) { return f.band(n.bipolar(), 1800.0, 0.7) * decay(t, 0.05); });
+    Signal snare =
+        render(0.2, [&](double t) { return f.band(n.bipolar(), 1800.0, 0.7) * decay(t, 0.05); });
     mix(snare, blip(Wave::Triangle, 190.0, 0.1, 0.03), 0.0, 0.5);
     loop.event(at, crushed(snare), 0.7);
   }
   const std::array<double, 8> bass = {36, 36, 43, 36, 39, 39, 41, 43};
   for (size_t i = 0; i < bass.size(); ++i) {
-    loop.event(0.25 * static_cast<double>(i), crushed(note_of(Wave::Saw, bass[i], 0.2, 0.1, 1500.0)), 0.5);
+    loop.event(0.25 * static_cast<double>(i),
+               crushed(note_of(Wave::Saw, bass[i], 0.2, 0.1, 1500.0)), 0.5);
   }
   for (double at : {0.75, 1.75}) {
     Signal ball = knock(n, 150.0, 0.05, 0.3);
@@ -194,7 +210,8 @@ Signal boss9_own(Take& take) {
     Osc o, vib;
     const double hz = midi_hz(lead[i]);
     Signal note = render(0.28, [&](double t) {
-      return o.square(hz * (1.0 + 0.012 * vib.sine(7.0) * std::min(1.0, t / 0.1))) * gate(t, 0.002, 0.28, 0.03);
+      return o.square(hz * (1.0 + 0.012 * vib.sine(7.0) * std::min(1.0, t / 0.1))) *
+             gate(t, 0.002, 0.28, 0.03);
     });
     loop.event(0.3 * static_cast<double>(i), note, 0.3);
   }
@@ -208,7 +225,8 @@ Signal boss9_own(Take& take) {
   }
   for (int i = 0; i < 8; ++i) {
     Svf hp;
-    Signal hat = render(0.05, [&](double t) { return hp.high(n.bipolar(), 6000.0) * decay(t, 0.012); });
+    Signal hat =
+        render(0.05, [&](double t) { return hp.high(n.bipolar(), 6000.0) * decay(t, 0.012); });
     loop.event(0.15 + 0.3 * i, hat, 0.3);
   }
   return loop.finish();
@@ -247,7 +265,8 @@ Signal boss1_move(Take& take) {
 Signal boss2_move(Take& take) {
   Noise& n = take.noise;
   Osc o;
-  Signal s = render(0.18, [&](double t) { return o.hard_square(1000.0, 0.5) * gate(t, 0.0, 0.18, 0.005); });
+  Signal s = render(
+      0.18, [&](double t) { return o.hard_square(1000.0, 0.5) * gate(t, 0.0, 0.18, 0.005); });
   scale(s, 0.5);
   for (double at : {0.3, 0.4}) mix(s, knock(n, 600.0, 0.01, 0.8), at, 0.9);
   return s;
@@ -267,7 +286,8 @@ Signal boss4_move(Take& take) {
   Svf f;
   Signal s = render(1.0, [&](double t) {
     const double cutoff = 200.0 + 6000.0 * decay(t, 0.25);
-    const double v = o.square(55.0, 0.2 + 0.25 * t) * (0.7 + 0.3 * ring.sine(310.0)) + 0.2 * n.bipolar();
+    const double v =
+        o.square(55.0, 0.2 + 0.25 * t) * (0.7 + 0.3 * ring.sine(310.0)) + 0.2 * n.bipolar();
     return f.low(v, cutoff, 4.0) * attack_decay(t, 0.004, 0.45);
   });
   saturate(s, 2.0);
@@ -299,7 +319,8 @@ Signal boss6_move(Take& take) {
   Svf hp;
   Signal fizz = white(n, loop.seconds());
   fizz.resize(loop.length());
-  fizz = circular(fizz, [&](double x) { return hp.high(x * (n.chance(0.3) ? 1.0 : 0.35), 4200.0); });
+  fizz =
+      circular(fizz, [&](double x) { return hp.high(x * (n.chance(0.3) ? 1.0 : 0.35), 4200.0); });
   loop.event(0.0, fizz, 0.5);
   for (double at : {0.0, 0.25}) loop.event(at, tick(n, 1600.0, 5.0, 0.01), 1.0);
   return loop.finish();
@@ -367,7 +388,8 @@ Signal enemy_windup(Take& take) {
   Noise& n = take.noise;
   Osc o;
   Signal s = render(0.7, [&](double t) {
-    return o.triangle(200.0 * std::pow(7.0, t / 0.7)) * std::min(1.0, t / 0.5) * gate(t, 0.0, 0.7, 0.03);
+    return o.triangle(200.0 * std::pow(7.0, t / 0.7)) * std::min(1.0, t / 0.5) *
+           gate(t, 0.0, 0.7, 0.03);
   });
   scale(s, 0.5);
   double at = 0.0, gap = 0.12;
@@ -461,7 +483,8 @@ Signal boss_angry(Take&) {
   Osc a, b, trem;
   Signal s = render(1.0, [&](double t) {
     const double hz = 160.0 * std::pow(0.5, t);
-    return (a.saw(hz) + b.saw(hz * 1.5 * 1.01)) * (0.6 + 0.4 * trem.sine(12.0)) * gate(t, 0.02, 1.0, 0.3);
+    return (a.saw(hz) + b.saw(hz * 1.5 * 1.01)) * (0.6 + 0.4 * trem.sine(12.0)) *
+           gate(t, 0.02, 1.0, 0.3);
   });
   saturate(s, 3.0);
   return s;
@@ -482,7 +505,8 @@ Signal boss_defeated(Take& take) {
   });
   crush(squeal, 6, 2);
   mix(s, squeal, 0.1, 0.2);
-  if (take.number % 2 == 0) mix(s, clang(n, 250.0 * pitch, 1.0, 0.25), 0.3, 0.3);
+  if (take.number % 2 == 0)
+    mix(s, clang(n, 250.0 * pitch, 1.0, 0.25), 0.3, 0.3);
   return s;
 }
 

@@ -234,12 +234,14 @@ Signal dialup_blast(Take& take) {
   Osc o;
   double sign = 1.0;
   Signal s = render(1.0, [&](double t) {
-    if (std::fmod(t, 0.45) < 1.0 / kRate) sign = -sign;
+    if (std::fmod(t, 0.45) < 1.0 / kRate)
+      sign = -sign;
     return sign * o.sine(2100.0) * 0.6 + n.bipolar() * 0.5;
   });
   Svf f;
   transform(s, [&](double x) { return f.band(x, 1900.0, 0.7); });
-  for (size_t i = 0; i < s.size(); ++i) s[i] *= attack_decay(static_cast<double>(i) / kRate, 0.004, 0.4);
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] *= attack_decay(static_cast<double>(i) / kRate, 0.004, 0.4);
   saturate(s, 6.0);
   mix(s, boom(n, 0.6, 55.0, 0.5), 0.0, 0.6);
   return s;
@@ -249,9 +251,11 @@ Signal dialup_blast(Take& take) {
 Signal soundcard_blast(Take& take) {
   Noise& n = take.noise;
   Signal s;
-  for (double note : {45.0, 52.0, 57.0}) mix(s, fm(midi_hz(note), 1.0, 4.0, 0.7, 0.25, 0.15), 0.0, 0.4);
+  for (double note : {45.0, 52.0, 57.0})
+    mix(s, fm(midi_hz(note), 1.0, 4.0, 0.7, 0.25, 0.15), 0.0, 0.4);
   Svf f;
-  Signal drum = render(0.4, [&](double t) { return f.band(n.bipolar(), 900.0, 0.8) * decay(t, 0.08); });
+  Signal drum =
+      render(0.4, [&](double t) { return f.band(n.bipolar(), 900.0, 0.8) * decay(t, 0.08); });
   mix(s, drum, 0.0, 1.0);
   saturate(s, 4.0);
   return s;

@@ -42,9 +42,8 @@ Signal floppy525(Take& take) {
   });
   loop.event(0.0, wub, 1.0);
   Osc c, m;
-  Signal squiggle = render(0.14, [&](double t) {
-    return c.sine(1250.0 * (1.0 + 0.25 * m.sine(38.0))) * bump(t, 0.14);
-  });
+  Signal squiggle = render(
+      0.14, [&](double t) { return c.sine(1250.0 * (1.0 + 0.25 * m.sine(38.0))) * bump(t, 0.14); });
   loop.event(0.95, squiggle, 0.25);
   return loop.finish();
 }
@@ -107,8 +106,10 @@ Signal printer(Take& take) {
     Signal s(samples_for(seconds), 0.0);
     const size_t dot = samples_for(1.0 / 420.0);
     for (size_t i = 0; i < s.size(); i += dot) {
-      if (n.chance(0.25)) continue;  // a gap between characters
-      for (size_t k = 0; k < 30 && i + k < s.size(); ++k) s[i + k] += n.bipolar() * std::exp(-0.2 * static_cast<double>(k));
+      if (n.chance(0.25))
+        continue;  // a gap between characters
+      for (size_t k = 0; k < 30 && i + k < s.size(); ++k)
+        s[i + k] += n.bipolar() * std::exp(-0.2 * static_cast<double>(k));
     }
     for (double& x : s) x = f.band(x, 2600.0, 1.2);
     fade_in(s, 0.01);
@@ -120,9 +121,8 @@ Signal printer(Take& take) {
   loop.event(1.0, ratchet(n, 0.13, 30.0, 700.0, 4.0), 0.8);
   Osc motor;
   Svf lp;
-  Signal carriage = render(0.3, [&](double t) {
-    return lp.low(motor.saw(160.0 + 60.0 * t), 900.0) * bump(t, 0.3);
-  });
+  Signal carriage = render(
+      0.3, [&](double t) { return lp.low(motor.saw(160.0 + 60.0 * t), 900.0) * bump(t, 0.3); });
   loop.event(1.15, carriage, 0.35);
   return loop.finish();
 }
@@ -132,7 +132,8 @@ Signal modem(Take& take) {
   Noise& n = take.noise;
   LoopBuilder loop(1.5);
   Signal keyed = fsk(n, 1.2, 1070.0, 1270.0, 300.0 / 8.0);
-  for (size_t i = 0; i < keyed.size(); ++i) keyed[i] *= gate(static_cast<double>(i) / kRate, 0.01, 1.2, 0.02);
+  for (size_t i = 0; i < keyed.size(); ++i)
+    keyed[i] *= gate(static_cast<double>(i) / kRate, 0.01, 1.2, 0.02);
   Svf band;
   transform(keyed, [&](double x) { return band.band(x, 1200.0, 0.8); });
   saturate(keyed, 1.5);
@@ -233,7 +234,8 @@ Signal dialup_modem(Take& take) {
   const std::array<std::pair<double, double>, 4> digits = {
       {{697.0, 1209.0}, {852.0, 1336.0}, {770.0, 1477.0}, {941.0, 1336.0}}};
   for (size_t i = 0; i < digits.size(); ++i) {
-    loop.event(0.17 * static_cast<double>(i), dual_tone(digits[i].first, digits[i].second, 0.12), 0.6);
+    loop.event(0.17 * static_cast<double>(i), dual_tone(digits[i].first, digits[i].second, 0.12),
+               0.6);
   }
   Osc answer;
   Signal tone_2100 = render(0.5, [&](double t) {

@@ -22,7 +22,8 @@ Signal power_on(Take& take) {
   Signal fan = whir(n, 20.0, 1.0, 240.0, 0.2);
   Svf lp;
   transform(fan, [&](double x) { return lp.low(x, 1200.0); });
-  for (size_t i = 0; i < fan.size(); ++i) fan[i] *= gate(static_cast<double>(i) / kRate, 0.3, 1.0, 0.3);
+  for (size_t i = 0; i < fan.size(); ++i)
+    fan[i] *= gate(static_cast<double>(i) / kRate, 0.3, 1.0, 0.3);
   mix(s, fan, 0.05, 0.4);
   mix(s, tone(Wave::Square, 1000.0, 0.15, 0.01), 1.05, 0.3);
   return s;
@@ -60,7 +61,8 @@ Signal quit(Take& take) {
   Signal s = knock(n, 220.0, 0.03, 0.5);
   Osc o, h;
   Signal off = render(0.9, [&](double t) {
-    return o.sine(6000.0 * std::pow(0.05, t / 0.9)) * 0.15 * decay(t, 0.3) + h.sine(60.0) * 0.4 * decay(t, 0.25);
+    return o.sine(6000.0 * std::pow(0.05, t / 0.9)) * 0.15 * decay(t, 0.3) +
+           h.sine(60.0) * 0.4 * decay(t, 0.25);
   });
   mix(s, off, 0.0, 1.0);
   return s;
@@ -71,7 +73,8 @@ Signal pick_amd(Take&) {
   Osc a, b, c;
   Signal s = render(0.8, [&](double t) {
     const double hz = 80.0 * std::pow(3.0, std::min(1.0, t / 0.3));
-    return (a.saw(hz) * 0.4 + b.saw(midi_hz(40)) * 0.3 + c.saw(midi_hz(47)) * 0.3) * gate(t, 0.005, 0.8, 0.4);
+    return (a.saw(hz) * 0.4 + b.saw(midi_hz(40)) * 0.3 + c.saw(midi_hz(47)) * 0.3) *
+           gate(t, 0.005, 0.8, 0.4);
   });
   saturate(s, 2.5);
   Svf lp;
@@ -81,7 +84,8 @@ Signal pick_amd(Take&) {
 
 // Intel: quick and clean: a crisp rising arpeggio.
 Signal pick_intel(Take&) {
-  return melody(Wave::Pulse25, {{72, 0.07}, {76, 0.07}, {79, 0.07}, {84, 0.07}, {88, 0.25}}, 0.01, 0.06);
+  return melody(Wave::Pulse25, {{72, 0.07}, {76, 0.07}, {79, 0.07}, {84, 0.07}, {88, 0.25}}, 0.01,
+                0.06);
 }
 
 // Apple: warm and round: a soft bell chord.
@@ -104,10 +108,12 @@ Signal level_start(Take&) {
 }
 
 Signal level_complete(Take&) {
-  Signal s = melody(Wave::Square, {{67, 0.12}, {72, 0.12}, {76, 0.12}, {79, 0.24}, {76, 0.12}, {79, 0.6}}, 0.02);
+  Signal s = melody(Wave::Square,
+                    {{67, 0.12}, {72, 0.12}, {76, 0.12}, {79, 0.24}, {76, 0.12}, {79, 0.6}}, 0.02);
   Svf lp;
   transform(s, [&](double x) { return lp.low(x, 4000.0); });
-  for (double note : {60.0, 64.0, 67.0, 72.0}) mix(s, blip(Wave::Triangle, midi_hz(note), 1.2, 0.5), 0.84, 0.3);
+  for (double note : {60.0, 64.0, 67.0, 72.0})
+    mix(s, blip(Wave::Triangle, midi_hz(note), 1.2, 0.5), 0.84, 0.3);
   return s;
 }
 
@@ -166,7 +172,8 @@ Signal enter_shop(Take& take) {
   Noise& n = take.noise;
   Signal s;
   for (int i = 0; i < 4; ++i) mix(s, bell(n, 2600.0 + 80.0 * (i % 2), 0.5, 0.15), 0.05 * i, 0.4);
-  for (double note : {67.0, 71.0, 74.0}) mix(s, blip(Wave::Triangle, midi_hz(note), 0.8, 0.35), 0.2, 0.3);
+  for (double note : {67.0, 71.0, 74.0})
+    mix(s, blip(Wave::Triangle, midi_hz(note), 0.8, 0.35), 0.2, 0.3);
   return s;
 }
 

@@ -100,9 +100,8 @@ Signal pickup_surge(Take& take) {
 Signal pickup_firewall(Take& take) {
   Noise& n = take.noise;
   Svf lp;
-  Signal s = render(0.45, [&](double t) {
-    return lp.low(n.bipolar(), 900.0 + 1800.0 * t) * bump(t, 0.45);
-  });
+  Signal s = render(
+      0.45, [&](double t) { return lp.low(n.bipolar(), 900.0 + 1800.0 * t) * bump(t, 0.45); });
   mix(s, crackle(n, 0.4, 80.0, 3500.0, 2.0), 0.0, 0.6);
   mix(s, knock(n, 1500.0, 0.01, 0.9), 0.42, 0.8);
   return s;
@@ -150,7 +149,8 @@ Signal pickup_toner(Take& take) {
 Signal pickup_laser(Take&) {
   Osc o, v;
   return render(0.5, [&](double t) {
-    return o.sine(600.0 * std::pow(4.0, t / 0.5) * (1.0 + 0.02 * v.sine(30.0))) * gate(t, 0.01, 0.5, 0.1);
+    return o.sine(600.0 * std::pow(4.0, t / 0.5) * (1.0 + 0.02 * v.sine(30.0))) *
+           gate(t, 0.01, 0.5, 0.1);
   });
 }
 
@@ -165,7 +165,8 @@ Signal use_air(Take& take) {
 Signal use_coolant(Take& take) {
   Noise& n = take.noise;
   Signal s;
-  for (int i = 0; i < 5; ++i) mix(s, tone(Wave::Sine, 220.0 + 30.0 * i, 0.09, 0.06, 480.0 + 40.0 * i), 0.13 * i, 0.6);
+  for (int i = 0; i < 5; ++i)
+    mix(s, tone(Wave::Sine, 220.0 + 30.0 * i, 0.09, 0.06, 480.0 + 40.0 * i), 0.13 * i, 0.6);
   mix(s, spray(n, 0.6, 5000.0), 0.3, 0.4);
   return s;
 }
@@ -185,7 +186,8 @@ Signal use_restore(Take& take) {
   Signal s = whir(n, 180.0, 1.0, 360.0, 0.2);
   Svf lp;
   transform(s, [&](double x) { return lp.low(x, 1500.0); });
-  for (size_t i = 0; i < s.size(); ++i) s[i] *= gate(static_cast<double>(i) / kRate, 0.05, 1.0, 0.2) * 0.5;
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] *= gate(static_cast<double>(i) / kRate, 0.05, 1.0, 0.2) * 0.5;
   mix(s, melody(Wave::Triangle, {{60, 0.12}, {64, 0.12}, {67, 0.12}, {72, 0.3}}, 0.01), 0.35, 0.6);
   return s;
 }
@@ -238,7 +240,8 @@ Signal use_surge(Take& take) {
   Signal s = knock(n, 1300.0, 0.01, 0.9);
   Osc a, b;
   Signal hum = render(0.65, [&](double t) {
-    return (a.saw(120.0) * 0.3 + b.sine(240.0) * 0.3) * std::min(1.0, t / 0.3) * gate(t, 0.0, 0.65, 0.2);
+    return (a.saw(120.0) * 0.3 + b.sine(240.0) * 0.3) * std::min(1.0, t / 0.3) *
+           gate(t, 0.0, 0.65, 0.2);
   });
   Svf lp;
   transform(hum, [&](double x) { return lp.low(x, 900.0); });
@@ -251,7 +254,8 @@ Signal use_firewall(Take& take) {
   Noise& n = take.noise;
   Svf lp;
   Signal s = render(0.9, [&](double t) {
-    return lp.low(n.bipolar(), 400.0 + 2500.0 * std::min(1.0, t / 0.3), 0.9) * gate(t, 0.05, 0.9, 0.4);
+    return lp.low(n.bipolar(), 400.0 + 2500.0 * std::min(1.0, t / 0.3), 0.9) *
+           gate(t, 0.05, 0.9, 0.4);
   });
   mix(s, crackle(n, 0.85, 90.0, 3000.0, 2.0, 0.5), 0.0, 0.7);
   return s;

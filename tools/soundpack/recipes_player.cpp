@@ -69,9 +69,10 @@ Signal linoleum_step(Take& take) {
 Signal tile_strike(Noise& n, double pitch, double weight) {
   Signal s = tick(n, 4600.0 * pitch, 2.0, 0.006);
   mix(s,
-      modal(n, 0.18,
-            {{1850.0 * pitch, 0.03, 0.5}, {3150.0 * pitch, 0.022, 0.4}, {4700.0 * pitch, 0.015, 0.3}},
-            0.001, 10000.0),
+      modal(
+          n, 0.18,
+          {{1850.0 * pitch, 0.03, 0.5}, {3150.0 * pitch, 0.022, 0.4}, {4700.0 * pitch, 0.015, 0.3}},
+          0.001, 10000.0),
       0.0, 0.9);
   mix(s, thud(n, 110.0 * pitch, 0.1, 0.02), 0.0, 0.8);
   return scale(s, weight);
@@ -105,7 +106,8 @@ Signal concrete_step(Take& take) {
   Signal s = concrete_strike(n, g.pitch, g.weight);
   mix(s, concrete_strike(n, g.pitch * 1.1, g.weight * g.toe_weight), g.toe_delay);
   // Grit under the sole: a short scrape after some steps.
-  if (take.number % 2 == 0) mix(s, whoosh(n, 0.09, 2500.0, 1600.0, 1.5), g.toe_delay + 0.02, 0.25);
+  if (take.number % 2 == 0)
+    mix(s, whoosh(n, 0.09, 2500.0, 1600.0, 1.5), g.toe_delay + 0.02, 0.25);
   return s;
 }
 
@@ -214,7 +216,8 @@ Signal fan_whine(Take& take) {
   Signal smooth = circular(tones, [&](double x) { return lp.low(x, 1800.0, 0.7); });
   loop.event(0.0, smooth);
   Svf band;
-  Signal air = circular(white(n, loop.seconds()), [&](double x) { return band.band(x, 1400.0, 0.6); });
+  Signal air =
+      circular(white(n, loop.seconds()), [&](double x) { return band.band(x, 1400.0, 0.6); });
   air.resize(loop.length());
   loop.event(0.0, air, 0.5);
   return loop.finish();
@@ -228,9 +231,8 @@ Signal overheated(Take& take) {
   }
   mix(s, tone(Wave::Saw, 420.0, 0.8, 0.3, 55.0), 0.1, 0.5);
   Svf hp;
-  Signal steam = render(1.0, [&](double t) {
-    return hp.high(n.bipolar(), 3500.0) * attack_decay(t, 0.05, 0.35);
-  });
+  Signal steam = render(
+      1.0, [&](double t) { return hp.high(n.bipolar(), 3500.0) * attack_decay(t, 0.05, 0.35); });
   mix(s, steam, 0.15, 0.4);
   return s;
 }
@@ -250,7 +252,8 @@ Signal status_cleared(Take& take) {
     mix(s, blip(Wave::Sine, midi_hz(notes[i]), 0.2, 0.06), 0.055 * static_cast<double>(i));
   }
   Svf hp;
-  Signal shimmer = render(0.45, [&](double t) { return hp.high(n.bipolar(), 7000.0) * bump(t, 0.45); });
+  Signal shimmer =
+      render(0.45, [&](double t) { return hp.high(n.bipolar(), 7000.0) * bump(t, 0.45); });
   mix(s, shimmer, 0.0, 0.15);
   return s;
 }
@@ -291,9 +294,8 @@ Signal turbo_steps(Take& take) {
   }
   Osc a, b;
   const double hz = loop.periodic_hz(880.0);
-  Signal motor = render(loop.seconds(), [&](double) {
-    return a.sine(hz) * 0.04 + b.sine(hz * 1.5) * 0.03;
-  });
+  Signal motor =
+      render(loop.seconds(), [&](double) { return a.sine(hz) * 0.04 + b.sine(hz * 1.5) * 0.03; });
   motor.resize(loop.length());
   loop.event(0.0, motor);
   return loop.finish();

@@ -70,7 +70,8 @@ Signal amb_lab(Take& take) {
   LoopBuilder loop(kBedSeconds);
   Svf lp;
   loop.event(0.0, noise_bed(n, loop, [&](double x) { return lp.low(x, 1500.0, 0.6); }), 0.8);
-  loop.event(0.0, hum(loop, {{170.0, 0.05}, {171.5, 0.05}, {210.0, 0.04}, {236.0, 0.04}, {251.0, 0.03}}));
+  loop.event(
+      0.0, hum(loop, {{170.0, 0.05}, {171.5, 0.05}, {210.0, 0.04}, {236.0, 0.04}, {251.0, 0.03}}));
   for (double at : {1.3, 1.36, 3.9, 3.95, 4.02}) loop.event(at, tick(n, 1800.0, 4.0, 0.006), 0.15);
   return loop.finish();
 }
@@ -100,10 +101,12 @@ Signal amb_repair(Take& take) {
   loop.event(0.0, hum(loop, {{95.0, 0.04}, {190.0, 0.02}}));
   for (double at : {1.5, 4.2}) {
     Svf hp;
-    Signal sizzle = render(0.5, [&](double t) { return hp.high(n.bipolar(), 5000.0) * bump(t, 0.5); });
+    Signal sizzle =
+        render(0.5, [&](double t) { return hp.high(n.bipolar(), 5000.0) * bump(t, 0.5); });
     loop.event(at, sizzle, 0.15);
   }
-  for (double at : {0.6, 3.1, 5.2}) loop.event(at, clang(n, n.range(900.0, 1500.0), 0.3, 0.06), 0.07);
+  for (double at : {0.6, 3.1, 5.2})
+    loop.event(at, clang(n, n.range(900.0, 1500.0), 0.3, 0.06), 0.07);
   return loop.finish();
 }
 
@@ -127,7 +130,8 @@ Signal amb_attic(Take& take) {
     return f.band(o.saw(80.0 * (1.0 + 0.2 * std::sin(kTau * 5.0 * t))), 900.0, 3.0) * bump(t, 0.4);
   });
   loop.event(3.0, creak, 0.1);
-  for (int i = 0; i < 30; ++i) loop.event(n.uniform() * kBedSeconds, tick(n, 4000.0, 2.0, 0.005), 0.05);
+  for (int i = 0; i < 30; ++i)
+    loop.event(n.uniform() * kBedSeconds, tick(n, 4000.0, 2.0, 0.005), 0.05);
   return loop.finish();
 }
 
@@ -178,7 +182,8 @@ Signal thunder(Take& take) {
   Noise& n = take.noise;
   const double distance = 0.2 * (take.number % 5);  // 0 near .. 0.8 far
   Signal s = silence(3.5);
-  if (distance < 0.5) mix(s, crack(n, 2500.0, 0.25), 0.0, 0.6 - distance);
+  if (distance < 0.5)
+    mix(s, crack(n, 2500.0, 0.25), 0.0, 0.6 - distance);
   Svf lp;
   const double cutoff = 500.0 - 300.0 * distance;
   Signal rumble = render(3.5, [&](double) { return lp.low(n.bipolar(), cutoff, 0.7); });
@@ -222,9 +227,8 @@ Signal door_walk(Take& take) {
   Signal s = knock(n, 1400.0, 0.008, 0.9);
   Osc o;
   Svf f;
-  Signal creak = render(0.3, [&](double t) {
-    return f.band(o.saw(160.0 + 80.0 * t), 1100.0, 4.0) * bump(t, 0.3);
-  });
+  Signal creak = render(
+      0.3, [&](double t) { return f.band(o.saw(160.0 + 80.0 * t), 1100.0, 4.0) * bump(t, 0.3); });
   mix(s, creak, 0.05, 0.5);
   mix(s, thud(n, 80.0, 0.1, 0.02), 0.3, 0.4);
   mix(s, thud(n, 85.0, 0.1, 0.02), 0.5, 0.4);

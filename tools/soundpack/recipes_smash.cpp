@@ -38,7 +38,8 @@ Signal floppy525(Take& take) {
   Signal s = blow(n, 110.0, 1800.0);
   mix(s, crackle(n, 0.45, 140.0, 1400.0, 2.5, 0.15), 0.02, 0.9);
   Svf f;
-  Signal rip = render(0.18, [&](double t) { return f.band(n.bipolar(), 2200.0, 1.5) * bump(t, 0.18); });
+  Signal rip =
+      render(0.18, [&](double t) { return f.band(n.bipolar(), 2200.0, 1.5) * bump(t, 0.18); });
   mix(s, rip, 0.2, 0.6);
   mix(s, knock(n, 300.0, 0.03, 0.5), 0.05, 0.5);
   return s;
@@ -132,7 +133,8 @@ Signal floppy_drive(Take& take) {
 Signal floppy35(Take& take) {
   Noise& n = take.noise;
   Signal s = blow(n, 140.0, 3500.0);
-  mix(s, modal(n, 0.5, {{2900.0, 0.12, 0.7}, {4700.0, 0.08, 0.4}, {7100.0, 0.04, 0.3}}), 0.05, 0.35);
+  mix(s, modal(n, 0.5, {{2900.0, 0.12, 0.7}, {4700.0, 0.08, 0.4}, {7100.0, 0.04, 0.3}}), 0.05,
+      0.35);
   mix(s, crack(n, 4200.0, 0.05), 0.09, 0.5);
   return s;
 }
@@ -147,7 +149,8 @@ Signal ram_stick(Take& take) {
     mix(s, knock(n, n.range(1800.0, 2600.0), 0.01, 0.9), at, 0.35);
   }
   Svf hp;
-  Signal fizz = render(0.35, [&](double t) { return hp.high(n.bipolar(), 5000.0) * decay(t, 0.12); });
+  Signal fizz =
+      render(0.35, [&](double t) { return hp.high(n.bipolar(), 5000.0) * decay(t, 0.12); });
   mix(s, fizz, 0.03, 0.3);
   return s;
 }
@@ -166,7 +169,8 @@ Signal ball_mouse(Take& take) {
   return s;
 }
 
-// A sound card breaks: the board snaps, its FM voice garbles into a falling chord, the speaker pops.
+// A sound card breaks: the board snaps, its FM voice garbles into a falling chord, the speaker
+// pops.
 Signal sound_card(Take& take) {
   Noise& n = take.noise;
   Signal s = blow(n, 100.0, 3200.0);

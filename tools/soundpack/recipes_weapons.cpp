@@ -79,9 +79,8 @@ Signal swing_magnet(Take& take) {
   Noise& n = take.noise;
   Osc o;
   Svf lp;
-  Signal s = render(0.5, [&](double t) {
-    return lp.low(o.square(50.0 + 40.0 * t), 600.0) * bump(t, 0.5);
-  });
+  Signal s = render(
+      0.5, [&](double t) { return lp.low(o.square(50.0 + 40.0 * t), 600.0) * bump(t, 0.5); });
   mix(s, whoosh(n, 0.4, 400.0, 1200.0, 1.0), 0.05, 0.5);
   return s;
 }
@@ -126,7 +125,8 @@ Signal shoot_screw(Take& take) {
   Noise& n = take.noise;
   Signal s = knock(n, 260.0, 0.02, 0.5);
   Svf hp;
-  Signal air = render(0.18, [&](double t) { return hp.high(n.bipolar(), 2000.0) * decay(t, 0.05); });
+  Signal air =
+      render(0.18, [&](double t) { return hp.high(n.bipolar(), 2000.0) * decay(t, 0.05); });
   mix(s, air, 0.01, 0.8);
   return s;
 }
@@ -175,7 +175,8 @@ Signal prize_surge(Take& take) {
   Noise& n = take.noise;
   Osc o;
   Signal s = render(1.2, [&](double t) {
-    return o.saw(60.0 * std::pow(4.0, t / 0.6)) * std::min(1.0, t / 0.6) * gate(t, 0.0, 1.2, 0.3) * 0.4;
+    return o.saw(60.0 * std::pow(4.0, t / 0.6)) * std::min(1.0, t / 0.6) * gate(t, 0.0, 1.2, 0.3) *
+           0.4;
   });
   for (double at : {0.55, 0.7, 0.78, 0.9}) mix(s, zap(n, 0.15, 180.0), at, 0.8);
   mix(s, crack(n, 4000.0, 0.08), 0.55, 0.9);
@@ -205,7 +206,8 @@ Signal prize_overclock(Take& take) {
     hz *= 1.04;
   }
   Osc o;
-  Signal whine = render(1.2, [&](double t) { return o.sine(500.0 * std::pow(6.0, t / 1.2)) * bump(t, 1.2); });
+  Signal whine =
+      render(1.2, [&](double t) { return o.sine(500.0 * std::pow(6.0, t / 1.2)) * bump(t, 1.2); });
   mix(s, whine, 0.0, 0.15);
   return s;
 }
@@ -215,9 +217,8 @@ Signal prize_format(Take& take) {
   Noise& n = take.noise;
   Signal s = ratchet(n, 0.6, 45.0, 900.0, 3.0);
   Osc o;
-  Signal erase = render(1.0, [&](double t) {
-    return o.saw(3000.0 * std::pow(0.02, t)) * 0.3 * decay(t, 0.5);
-  });
+  Signal erase = render(
+      1.0, [&](double t) { return o.saw(3000.0 * std::pow(0.02, t)) * 0.3 * decay(t, 0.5); });
   mix(s, erase, 0.3, 0.6);
   return s;
 }

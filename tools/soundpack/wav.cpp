@@ -69,15 +69,18 @@ std::optional<Recording> decode_wav(std::span<const uint8_t> data) {
       channels = std::max<uint32_t>(1, get16(payload, 2));
       rate = get32(payload, 4);
       bits = get16(payload, 14);
-      if (format == 0xFFFE && length >= 26) format = get16(payload, 24);
+      if (format == 0xFFFE && length >= 26)
+        format = get16(payload, 24);
       have_format = true;
     } else if (std::memcmp(data.data() + at, "data", 4) == 0) {
-      if (!have_format || bits < 8 || rate == 0) return std::nullopt;
+      if (!have_format || bits < 8 || rate == 0)
+        return std::nullopt;
       const size_t bytes = bits / 8;
       const size_t frame = bytes * channels;
-      const bool supported = (format == 1 && (bits == 8 || bits == 16 || bits == 24)) ||
-                             (format == 3 && bits == 32);
-      if (!supported) return std::nullopt;
+      const bool supported =
+          (format == 1 && (bits == 8 || bits == 16 || bits == 24)) || (format == 3 && bits == 32);
+      if (!supported)
+        return std::nullopt;
       Recording rec;
       rec.rate = rate;
       const size_t frames = length / frame;
@@ -98,7 +101,8 @@ std::optional<Recording> decode_wav(std::span<const uint8_t> data) {
             v = static_cast<int16_t>(get16(payload, p)) / 32768.0;
           } else {
             uint32_t raw = payload[p] | (payload[p + 1] << 8) | (payload[p + 2] << 16);
-            if (raw & 0x800000) raw |= 0xFF000000u;
+            if (raw & 0x800000)
+              raw |= 0xFF000000u;
             v = static_cast<int32_t>(raw) / 8388608.0;
           }
           sum += v;
@@ -108,13 +112,15 @@ std::optional<Recording> decode_wav(std::span<const uint8_t> data) {
       return rec;
     }
     at = begin + length + (size % 2);
-    if (at > data.size()) break;
+    if (at > data.size())
+      break;
   }
   return std::nullopt;
 }
 
 Signal resample_to_pack_rate(const Signal& in, uint32_t rate) {
-  if (rate == 44100 || in.empty()) return in;
+  if (rate == 44100 || in.empty())
+    return in;
   const double ratio = kRate / static_cast<double>(rate);  // output samples per input sample
   const double cutoff = std::min(1.0, ratio);
   constexpr int kHalf = 16;
@@ -125,10 +131,11 @@ Signal resample_to_pack_rate(const Signal& in, uint32_t rate) {
     const auto base = static_cast<long long>(std::floor(centre));
     double sum = 0.0;
     for (long long k = base - kHalf + 1; k <= base + kHalf; ++k) {
-      if (k < 0 || k >= static_cast<long long>(in.size())) continue;
+      if (k < 0 || k >= static_cast<long long>(in.size()))
+        continue;
       const double x = (centre - static_cast<double>(k)) * cutoff;
-      const double sinc = std::abs(x) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * x) /
-                                                          (std::numbers::pi * x);
+      const double sinc =
+          std::abs(x) < 1e-12 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
       const double w = (centre - static_cast<double>(k)) / kHalf;
       const double window = std::abs(w) >= 1.0 ? 0.0
                                                : 0.42 + 0.5 * std::cos(std::numbers::pi * w) +
