@@ -2,6 +2,7 @@
 //
 //   tinbrawl-soundpack --catalogue FILE --output FILE
 //   tinbrawl-soundpack --catalogue FILE --only GROUP --wav-dir DIR   (that group's WAVs, to listen)
+//   tinbrawl-soundpack --catalogue FILE --report [--only GROUP]      (measurements of each entry)
 //
 // Recording paths in the catalogue are relative to the catalogue's folder. The output is the same
 // bytes on every run.
@@ -14,8 +15,10 @@
 #include <system_error>
 
 #include "sound/scrambler.h"
+#include "soundpack/analysis.h"
 #include "soundpack/catalogue.h"
 #include "soundpack/produce.h"
+#include "soundpack/wav.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ using namespace tinbrawl::soundpack;
 
 int usage() {
   std::cerr << "usage: tinbrawl-soundpack --catalogue FILE (--output FILE | --only GROUP "
-               "--wav-dir DIR)\n";
+               "--wav-dir DIR | --report)\n";
   return 2;
 }
 
@@ -53,8 +56,13 @@ bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& b
 int main(int argc, char** argv) {
   std::filesystem::path catalogue_path, output, wav_dir;
   std::string only;
+  bool report = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--report") {
+      report = true;
+      continue;
+    }
     if (i + 1 >= argc)
       return usage();
     const std::string value = argv[++i];
@@ -70,7 +78,8 @@ int main(int argc, char** argv) {
       return usage();
     }
   }
-  if (catalogue_path.empty() || (output.empty() == wav_dir.empty()))
+  const int outputs = (output.empty() ? 0 : 1) + (wav_dir.empty() ? 0 : 1) + (report ? 1 : 0);
+  if (catalogue_path.empty() || outputs != 1)
     return usage();
   if (!wav_dir.empty() && only.empty())
     return usage();
@@ -95,6 +104,14 @@ int main(int argc, char** argv) {
   if (production.entries.size() > 10000) {
     std::cerr << "tinbrawl-soundpack: more than 10,000 entries\n";
     return 1;
+  }
+  if (report) {
+    for (const Entry& e : production.entries) {
+      const std::optional<Recording> rec = decode_wav(e.wav);
+      if (rec)
+        std::cout << report_line(e.name, measure(rec->samples, e.loop)) << "\n";
+    }
+    return 0;
   }
   if (!wav_dir.empty()) {
     if (production.entries.empty()) {

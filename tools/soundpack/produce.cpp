@@ -102,6 +102,17 @@ Signal synthesize(const Recipe& recipe, int take) {
                         (static_cast<uint64_t>(take) * 0x9E3779B97F4A7C15ULL);
   Take t{take, Noise(seed)};
   Signal s = recipe.make(t);
+  // No offset: it wastes headroom and thumps when a voice starts or stops. A loop loses its mean
+  // (which keeps it periodic), a one-shot goes through a gentle high-pass.
+  if (recipe.shape == Shape::Loop && !s.empty()) {
+    double mean = 0.0;
+    for (double x : s) mean += x;
+    mean /= static_cast<double>(s.size());
+    for (double& x : s) x -= mean;
+  } else {
+    OnePole dc;
+    for (double& x : s) x = dc.high(x, 15.0);
+  }
   if (recipe.shape == Shape::OneShot) {
     // Drop the inaudible tail, then make sure the sound starts and ends at rest.
     const double p = peak(s);
@@ -223,6 +234,7 @@ Production produce(const Catalogue& catalogue, const std::filesystem::path& base
       continue;
     const std::string where = "line " + std::to_string(line.line_number) + ": ";
     Signal source;
+    bool loop = false;
     if (line.synth) {
       const Recipe* recipe = find_recipe(line.synth->recipe);
       if (!recipe) {
@@ -230,6 +242,7 @@ Production produce(const Catalogue& catalogue, const std::filesystem::path& base
         continue;
       }
       source = synthesize(*recipe, line.synth->take);
+      loop = recipe->shape == Shape::Loop;
     } else {
       const std::optional<std::vector<uint8_t>> bytes = read_file(base_dir / line.path);
       if (!bytes) {
@@ -253,7 +266,7 @@ Production produce(const Catalogue& catalogue, const std::filesystem::path& base
         scale(clip, ceiling / p);
       }
       size_t& n = next_number(line.group);
-      out.entries.push_back({entry_name(line.group, ++n), encode_wav16(clip)});
+      out.entries.push_back({entry_name(line.group, ++n), encode_wav16(clip), loop});
     }
   }
   return out;

@@ -34,6 +34,7 @@ std::vector<Signal> cut_into_steps(const Signal& source);
 struct Entry {
   std::string name;  // "{group}_{n}.wav"
   std::vector<uint8_t> wav;
+  bool loop = false;  // made by a loop recipe
 };
 
 struct Production {

@@ -55,7 +55,9 @@ Signal boss2_own(Take&) {
         render(0.15, [&](double t) { return o.hard_square(hz, 0.08) * gate(t, 0.0, 0.15, 0.004); });
     loop.event(0.15 * static_cast<double>(i), note, 0.5);
   }
-  return loop.finish();
+  // The speaker is small: it cannot give back the square's highest harmonics.
+  Svf lp;
+  return circular(loop.finish(), [&](double x) { return lp.low(x, 5000.0, 0.7); });
 }
 
 // IBM PC: the PC speaker's fat square beeps in a staccato march, closing on a low beep.

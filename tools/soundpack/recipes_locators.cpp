@@ -23,10 +23,10 @@ Signal punch_cards(Take& take) {
   Noise& n = take.noise;
   LoopBuilder loop(1.2);
   for (int i = 0; i < 14; ++i) {
-    Signal flap = tick(n, n.range(1800.0, 3600.0), 0.8, 0.022);
+    Signal flap = tick(n, n.range(2000.0, 4500.0), 0.8, 0.03);
     loop.event(0.033 * i, flap, 0.6 + 0.4 * std::sin(std::numbers::pi * i / 14.0));
   }
-  loop.event(0.52, knock(n, 240.0, 0.03, 0.4), 0.8);
+  loop.event(0.52, knock(n, 300.0, 0.03, 0.4), 0.35);
   return loop.finish();
 }
 
@@ -85,7 +85,7 @@ Signal cassette(Take& take) {
   const double hum = loop.periodic_hz(100.0);
   Osc t1, w, fl, h;
   Signal music = render(loop.seconds(), [&](double) {
-    const double drift = 1.0 + 0.012 * w.sine(wow) + 0.004 * fl.sine(flutter);
+    const double drift = 1.0 + 0.025 * w.sine(wow) + 0.008 * fl.sine(flutter);
     return t1.triangle(tone_hz * drift) * 0.35 + h.sine(hum) * 0.08;
   });
   music.resize(loop.length());
@@ -181,7 +181,7 @@ Signal ram_stick(Take& take) {
   LoopBuilder loop(1.2);
   const std::array<double, 5> scale_notes = {76, 79, 81, 84, 86};
   for (int i = 0; i < 14; ++i) {
-    const double note = scale_notes[n.below(scale_notes.size())] - 12.0;
+    const double note = scale_notes[n.below(scale_notes.size())];
     loop.event(i / 22.0, blip(Wave::Triangle, midi_hz(note), 0.05, 0.018), 0.7);
   }
   return loop.finish();
@@ -197,7 +197,7 @@ Signal ball_mouse(Take& take) {
     return lp.low(n.bipolar(), 380.0, 0.8) * (0.7 + 0.3 * roll.sine(11.0)) * bump(t, 0.6);
   });
   loop.event(0.0, rumble, 1.6);
-  for (int i = 0; i < 24; ++i) loop.event(0.05 + i / 45.0, tick(n, 5200.0, 3.0, 0.004), 0.25);
+  for (int i = 0; i < 24; ++i) loop.event(0.05 + i / 45.0, tick(n, 3500.0, 3.0, 0.004), 0.12);
   for (double at : {0.74, 0.84}) {
     Signal click = tick(n, 2800.0, 2.0, 0.007);
     mix(click, knock(n, 1100.0, 0.005, 0.6), 0.0, 0.6);
@@ -214,7 +214,7 @@ Signal hard_drive(Take& take) {
   const double whine = loop.periodic_hz(4530.0);
   Osc a, b, c;
   Signal spin = render(loop.seconds(), [&](double) {
-    return a.sine(spindle) * 0.12 + b.sine(spindle * 2.0) * 0.08 + c.sine(whine) * 0.05;
+    return a.sine(spindle) * 0.12 + b.sine(spindle * 2.0) * 0.08 + c.sine(whine) * 0.09;
   });
   spin.resize(loop.length());
   loop.event(0.0, spin);
@@ -294,17 +294,19 @@ Signal boost(Take&) {
 // Protection: the steady hum of a force field, slowly beating, with a glassy shimmer.
 Signal protection(Take&) {
   LoopBuilder loop(1.5);
-  const double f1 = loop.periodic_hz(110.0), f2 = loop.periodic_hz(111.4);
-  const double f3 = loop.periodic_hz(165.0), f4 = loop.periodic_hz(1760.0);
+  const double f1 = loop.periodic_hz(220.0), f2 = loop.periodic_hz(221.4);
+  const double f3 = loop.periodic_hz(330.0), f4 = loop.periodic_hz(1760.0);
+  const double f5 = loop.periodic_hz(2640.0);
   const double swell = loop.periodic_hz(1.4);
-  Osc a, b, c, d, s;
+  Osc a, b, c, d, e, s;
   Signal hum = render(loop.seconds(), [&](double) {
     const double pulse = 0.75 + 0.25 * s.sine(swell);
-    return (a.saw(f1) * 0.3 + b.saw(f2) * 0.3 + c.sine(f3) * 0.25 + d.sine(f4) * 0.04) * pulse;
+    const double glass = d.sine(f4) * 0.08 + e.sine(f5) * 0.05 * (1.0 - pulse);
+    return (a.saw(f1) * 0.3 + b.saw(f2) * 0.3 + c.sine(f3) * 0.25) * pulse + glass;
   });
   hum.resize(loop.length());
   Svf lp;
-  hum = circular(hum, [&](double x) { return lp.low(x, 900.0, 1.2); });
+  hum = circular(hum, [&](double x) { return lp.low(x, 2500.0, 1.2); });
   loop.event(0.0, hum);
   return loop.finish();
 }
@@ -320,12 +322,16 @@ Signal extra_life(Take& take) {
   return loop.finish();
 }
 
-// Money: coins jingling in an uneven little rhythm.
+// Money: a purse of coins shaken twice, chink-chink-chink.
 Signal money(Take& take) {
   Noise& n = take.noise;
   LoopBuilder loop(1.2);
-  const std::array<double, 5> at = {0.0, 0.08, 0.21, 0.5, 0.58};
-  for (double t : at) loop.event(t, coin(n, n.range(2500.0, 4300.0), 0.12), n.range(0.6, 1.0));
+  for (double shake : {0.0, 0.6}) {
+    for (int i = 0; i < 5; ++i) {
+      loop.event(shake + 0.025 * i + 0.01 * n.uniform(), coin(n, n.range(2500.0, 4300.0), 0.1),
+                 n.range(0.5, 1.0));
+    }
+  }
   return loop.finish();
 }
 
