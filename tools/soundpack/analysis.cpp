@@ -39,6 +39,7 @@ void fft(std::vector<std::complex<double>>& a) {
 
 Features measure(const Signal& s, bool loop) {
   Features f;
+  f.loop = loop;
   f.seconds = seconds_of(s);
   const double p = peak(s);
   f.peak_db = p > 0 ? 20.0 * std::log10(p) : -200.0;
@@ -100,12 +101,16 @@ Features measure(const Signal& s, bool loop) {
 
 std::string report_line(const std::string& name, const Features& f) {
   char line[256];
-  std::snprintf(
-      line, sizeof line,
-      "%-28s %6.2fs peak %6.1f loud %6.1f centroid %6.0f flat %.2f onsets %5.1f/s%s", name.c_str(),
-      f.seconds, f.peak_db, f.loudness_db, f.centroid_hz, f.flatness, f.onsets_per_second,
-      f.seam_ratio > 0 ? (" seam " + std::to_string(f.seam_ratio).substr(0, 4)).c_str() : "");
-  return line;
+  std::snprintf(line, sizeof line,
+                "%-28s %6.2fs peak %6.1f loud %6.1f centroid %6.0f flat %.2f onsets %5.1f/s",
+                name.c_str(), f.seconds, f.peak_db, f.loudness_db, f.centroid_hz, f.flatness,
+                f.onsets_per_second);
+  std::string out = line;
+  if (f.loop) {
+    std::snprintf(line, sizeof line, " loop seam %.2f", f.seam_ratio);
+    out += line;
+  }
+  return out;
 }
 
 }  // namespace tinbrawl::soundpack

@@ -16,6 +16,7 @@ struct Features {
   double centroid_hz = 0.0;  // energy-weighted spectral centroid
   double flatness = 0.0;     // 0 for a pure tone, towards 1 for white noise
   double onsets_per_second = 0.0;
+  bool loop = false;
   double seam_ratio = 0.0;  // loop seam jump over the RMS sample step (loops only)
 };
 

@@ -64,14 +64,14 @@ Signal memory_chip(Take&) {
 // A joystick waggled: microswitch clicks in a waggle rhythm and the spring's twang.
 Signal joystick(Take& take) {
   Noise& n = take.noise;
-  LoopBuilder loop(1.0);
-  const std::array<double, 5> at = {0.0, 0.12, 0.36, 0.48, 0.6};
+  LoopBuilder loop(0.8);
+  const std::array<double, 5> at = {0.0, 0.1, 0.3, 0.4, 0.5};
   for (double t : at) {
     Signal click = tick(n, 2100.0, 3.0, 0.008);
     mix(click, knock(n, 820.0, 0.006, 0.7), 0.0, 0.7);
     loop.event(t, click);
   }
-  loop.event(0.7, boing(320.0, 0.25), 0.25);
+  loop.event(0.58, boing(320.0, 0.2), 0.25);
   return loop.finish();
 }
 
@@ -187,18 +187,18 @@ Signal ram_stick(Take& take) {
   return loop.finish();
 }
 
-// A ball mouse rolled about: the ball's rumble with encoder ticks, then a double click.
+// A ball mouse rolled about: a long rumbling roll with soft encoder ticks, then a double click.
 Signal ball_mouse(Take& take) {
   Noise& n = take.noise;
-  LoopBuilder loop(1.0);
+  LoopBuilder loop(1.4);
   Svf lp;
   Osc roll;
-  Signal rumble = render(0.6, [&](double t) {
-    return lp.low(n.bipolar(), 380.0, 0.8) * (0.7 + 0.3 * roll.sine(11.0)) * bump(t, 0.6);
+  Signal rumble = render(0.8, [&](double t) {
+    return lp.low(n.bipolar(), 300.0, 0.8) * (0.7 + 0.3 * roll.sine(9.0)) * bump(t, 0.8);
   });
   loop.event(0.0, rumble, 1.6);
-  for (int i = 0; i < 24; ++i) loop.event(0.05 + i / 45.0, tick(n, 3500.0, 3.0, 0.004), 0.12);
-  for (double at : {0.74, 0.84}) {
+  for (int i = 0; i < 30; ++i) loop.event(0.08 + i / 45.0, tick(n, 3500.0, 3.0, 0.004), 0.1);
+  for (double at : {1.0, 1.1}) {
     Signal click = tick(n, 2800.0, 2.0, 0.007);
     mix(click, knock(n, 1100.0, 0.005, 0.6), 0.0, 0.6);
     loop.event(at, click);
