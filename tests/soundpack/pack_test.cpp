@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -543,8 +544,11 @@ TEST(SoundPack, EveryGroupTheGameTablesNameIsThere) {
 }
 
 TEST(SoundPack, ASecondRunOfTheToolGivesTheSameBytes) {
+  // Named after this build tree, so that two trees testing at once do not meet.
   const std::filesystem::path again =
-      std::filesystem::temp_directory_path() / "tinbrawl_soundpack_again.dat";
+      std::filesystem::temp_directory_path() /
+      ("tinbrawl_soundpack_again_" +
+       std::to_string(std::hash<std::string_view>{}(TINBRAWL_SOUNDS_DAT)) + ".dat");
   const std::string command = std::string("\"") + TINBRAWL_SOUNDPACK_TOOL + "\" --catalogue \"" +
                               TINBRAWL_SOUND_CATALOGUE + "\" --output \"" + again.string() + "\"";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;

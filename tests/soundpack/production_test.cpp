@@ -6,9 +6,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "soundpack/catalogue.h"
@@ -33,9 +35,11 @@ constexpr size_t kRampFrames = 22050;  // 0.5 s
 class RecordingLines : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Named after this build tree and test, so that parallel runs do not meet.
     dir_ = std::filesystem::temp_directory_path() /
            ("tinbrawl_soundpack_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            std::to_string(std::hash<std::string_view>{}(TINBRAWL_SOUNDS_DAT)) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_ / "recordings");
     std::vector<int16_t> ramp(kRampFrames);
     for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = ramp_value(i);
