@@ -377,11 +377,8 @@ void reverb(Signal& s, double room, double wet, double tail_seconds, double damp
   for (size_t i = 0; i < s.size(); ++i) s[i] += wet * out[i];
 }
 
-LoopBuilder::LoopBuilder(double seconds, double crossfade_seconds)
-    : length_(samples_for(seconds)),
-      fade_(std::min(samples_for(crossfade_seconds), samples_for(seconds) / 2)),
-      events_(length_, 0.0),
-      bed_(length_ + fade_, 0.0) {}
+LoopBuilder::LoopBuilder(double seconds)
+    : length_(samples_for(seconds)), events_(length_, 0.0) {}
 
 double LoopBuilder::periodic_hz(double hz) const {
   const double len = static_cast<double>(length_);
@@ -404,14 +401,6 @@ void LoopBuilder::event(double at, const Signal& s, double gain) {
 
 Signal LoopBuilder::finish() const {
   Signal out = events_;
-  for (size_t i = 0; i < length_; ++i) {
-    double b = bed_[i];
-    if (i < fade_) {
-      const double w = 0.5 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(fade_);
-      b = bed_[i] * std::sin(w) + bed_[length_ + i] * std::cos(w);
-    }
-    out[i] += b;
-  }
   if (length_ < 2)
     return out;
   // Start the loop at its quietest moment, on the sample nearest zero: the game starts a loop

@@ -190,26 +190,23 @@ void crush(Signal& s, int bits, int hold);
 // A small Schroeder reverberator; the signal grows by the tail.
 void reverb(Signal& s, double room, double wet, double tail_seconds, double damp_hz = 5000.0);
 
-// Builds a seamless loop of a given length: `event` layers are placed periodically (their tails
-// wrap round to the start), `bed` is free material a crossfade longer, whose end is crossfaded
-// into its start with equal power.
+// Builds a seamless loop of a given length from events placed periodically: an event's tail runs
+// past the loop's end and wraps round to its start. Continuous layers are whole loops of periodic
+// material (tones at periodic_hz, noise filtered with `circular`).
 class LoopBuilder {
  public:
-  explicit LoopBuilder(double seconds, double crossfade_seconds = 0.08);
+  explicit LoopBuilder(double seconds);
   double seconds() const { return static_cast<double>(length_) / kRate; }
   size_t length() const { return length_; }
   // The frequency nearest hz with a whole number of cycles in the loop.
   double periodic_hz(double hz) const;
   void event(double at, const Signal& s, double gain = 1.0);
-  Signal& bed() { return bed_; }
-  double bed_seconds() const { return static_cast<double>(bed_.size()) / kRate; }
+  // The loop, turned to start at its quietest moment.
   Signal finish() const;
 
  private:
   size_t length_;
-  size_t fade_;
   Signal events_;
-  Signal bed_;
 };
 
 }  // namespace tinbrawl::soundpack
