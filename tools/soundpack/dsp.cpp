@@ -377,8 +377,7 @@ void reverb(Signal& s, double room, double wet, double tail_seconds, double damp
   for (size_t i = 0; i < s.size(); ++i) s[i] += wet * out[i];
 }
 
-LoopBuilder::LoopBuilder(double seconds)
-    : length_(samples_for(seconds)), events_(length_, 0.0) {}
+LoopBuilder::LoopBuilder(double seconds) : length_(samples_for(seconds)), events_(length_, 0.0) {}
 
 double LoopBuilder::periodic_hz(double hz) const {
   const double len = static_cast<double>(length_);

@@ -141,17 +141,22 @@ Signal modem(Take& take) {
   return loop.finish();
 }
 
-// A Disk II drive: the motor's whir and the head's grinding stepper clacks.
+// A Disk II drive: the disk swishing round against its pad five times a second, a faint motor
+// whine, and the head's grinding stepper clacks.
 Signal floppy_drive(Take& take) {
   Noise& n = take.noise;
   LoopBuilder loop(1.8);
-  const double motor_hz = loop.periodic_hz(300.0 / 60.0 * 60.0);
-  Osc m;
-  Svf lp;
+  const double turn_hz = loop.periodic_hz(5.0);
+  const double motor_hz = loop.periodic_hz(300.0);
+  Osc turn, m;
+  Svf band, lp;
+  Signal swish = noise_bed(n, loop, [&](double x) { return band.band(x, 450.0, 1.5); });
+  for (double& x : swish) x *= 0.55 + 0.45 * turn.sine(turn_hz);
+  loop.event(0.0, swish, 0.5);
   Signal motor = render(loop.seconds(), [&](double) { return m.saw(motor_hz); });
   motor.resize(loop.length());
   motor = circular(motor, [&](double x) { return lp.low(x, 500.0); });
-  loop.event(0.0, motor, 0.12);
+  loop.event(0.0, motor, 0.04);
   for (int i = 0; i < 7; ++i) {
     Signal clack = knock(n, 620.0 * n.range(0.95, 1.05), 0.008, 0.8);
     mix(clack, tick(n, 1500.0, 2.0, 0.006), 0.0, 0.5);

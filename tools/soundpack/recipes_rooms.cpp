@@ -49,8 +49,9 @@ Signal amb_office(Take& take) {
 Signal amb_hallway(Take& take) {
   Noise& n = take.noise;
   LoopBuilder loop(kBedSeconds);
-  Svf bp;
-  loop.event(0.0, noise_bed(n, loop, [&](double x) { return bp.band(x, 900.0, 0.5); }));
+  Svf bp, lp;
+  loop.event(0.0,
+             noise_bed(n, loop, [&](double x) { return lp.low(bp.band(x, 700.0, 0.5), 2500.0); }));
   Signal buzz(loop.length(), 0.0);
   Osc o;
   const double f = loop.periodic_hz(120.0);
@@ -182,15 +183,19 @@ Signal thunder(Take& take) {
   Noise& n = take.noise;
   const double distance = 0.2 * (take.number % 5);  // 0 near .. 0.8 far
   Signal s = silence(3.5);
-  if (distance < 0.5)
-    mix(s, crack(n, 2500.0, 0.25), 0.0, 0.6 - distance);
+  // A near strike tears the air first: a crack and a rip of crackle straight into the rumble.
+  const bool near = distance < 0.5;
+  if (near) {
+    mix(s, crack(n, 2500.0, 0.15), 0.0, 0.6 - distance);
+    mix(s, crackle(n, 0.35, 300.0, 2200.0, 0.7, 0.1), 0.0, 0.8 - distance);
+  }
   Svf lp;
   const double cutoff = 500.0 - 300.0 * distance;
   Signal rumble = render(3.5, [&](double) { return lp.low(n.bipolar(), cutoff, 0.7); });
   Signal shape(rumble.size(), 0.0);
   const int swells = 3 + take.number % 3;
   for (int k = 0; k < swells; ++k) {
-    const double at = 0.05 + 1.8 * n.uniform();
+    const double at = (k == 0 && near) ? 0.02 : 0.05 + 1.8 * n.uniform();
     const double len = n.range(0.8, 1.6);
     for (size_t i = 0; i < shape.size(); ++i) {
       const double t = static_cast<double>(i) / kRate - at;
