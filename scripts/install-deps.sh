@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-format clang-tidy
   libssl-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
