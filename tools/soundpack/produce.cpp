@@ -45,7 +45,7 @@ double k_weighted_power(const Signal& s, bool circular_signal, size_t window, si
     return w.empty() ? 0.0 : sum / static_cast<double>(w.size());
   }
   double best = 0.0;
-  for (size_t start = 0; start == 0 || start + window <= w.size() + hop; start += hop) {
+  for (size_t start = 0;; start += hop) {
     double sum = 0.0;
     for (size_t i = start; i < std::min(w.size(), start + window); ++i) sum += w[i] * w[i];
     best = std::max(best, sum / static_cast<double>(window));
