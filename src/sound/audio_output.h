@@ -58,7 +58,11 @@ class CaptureOutput final : public AudioOutput {
   bool start(std::unique_ptr<AudioCallback> callback) override;
 
   bool started() const { return callback_ != nullptr; }
-  // Interleaved samples of one buffer; empty when the stream was never started.
+  // One device buffer of interleaved samples, written by the callback (left silent when the
+  // stream was never started). These allocate nothing themselves.
+  void render(std::span<float> samples);
+  void render(std::span<int16_t> samples);
+  // The same for a new buffer of `frames` frames.
   std::vector<float> render_float(size_t frames);
   std::vector<int16_t> render_int16(size_t frames);
 

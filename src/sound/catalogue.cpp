@@ -23,11 +23,14 @@ std::vector<CatalogueLine> parse_catalogue(std::string_view text) {
     const bool has_feed = feed != std::string_view::npos;
     std::string_view line = text.substr(start, has_feed ? feed - start : std::string_view::npos);
     start = has_feed ? feed + 1 : text.size() + 1;
-    if (has_feed && line.ends_with('\r')) line.remove_suffix(1);
+    if (has_feed && line.ends_with('\r'))
+      line.remove_suffix(1);
 
-    if (trim(line).empty() || line.front() == '#') continue;
+    if (trim(line).empty() || line.front() == '#')
+      continue;
     const size_t first_bar = line.find('|');
-    if (first_bar == std::string_view::npos) continue;
+    if (first_bar == std::string_view::npos)
+      continue;
     const std::string_view rest = line.substr(first_bar + 1);
     const size_t second_bar = rest.find('|');
     const std::string_view path = rest.substr(0, second_bar);

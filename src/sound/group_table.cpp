@@ -21,14 +21,16 @@ struct NamedEntry {
 
 std::optional<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in)
+    return std::nullopt;
   std::vector<uint8_t> bytes;
   char buffer[65536];
   while (in) {
     in.read(buffer, sizeof buffer);
     bytes.insert(bytes.end(), buffer, buffer + in.gcount());
   }
-  if (in.bad()) return std::nullopt;
+  if (in.bad())
+    return std::nullopt;
   return bytes;
 }
 
@@ -36,9 +38,11 @@ std::optional<std::vector<uint8_t>> read_whole_file(const std::filesystem::path&
 
 void apply_aliases(GroupTable& table, std::string_view catalogue) {
   for (const SoundAlias& alias : catalogue_aliases(catalogue)) {
-    if (table.empty()) return;
+    if (table.empty())
+      return;
     const auto target = table.find(alias.target);
-    if (target == table.end()) continue;
+    if (target == table.end())
+      continue;
     std::vector<SharedVariant> shared = target->second;
     table[std::string(alias.group)] = std::move(shared);
   }
@@ -53,14 +57,16 @@ GroupTable build_group_table(std::span<uint8_t> sounds_file, std::string_view ca
     }
   }
   std::stable_sort(kept.begin(), kept.end(), [](const NamedEntry& a, const NamedEntry& b) {
-    if (a.name.group != b.name.group) return a.name.group < b.name.group;
+    if (a.name.group != b.name.group)
+      return a.name.group < b.name.group;
     return a.name.number < b.name.number;
   });
 
   GroupTable table;
   for (const NamedEntry& entry : kept) {
     std::optional<SoundVariant> variant = decode_wav(entry.data);
-    if (!variant) continue;
+    if (!variant)
+      continue;
     table[std::string(entry.name.group)].push_back(
         std::make_shared<const SoundVariant>(std::move(*variant)));
   }
@@ -70,7 +76,8 @@ GroupTable build_group_table(std::span<uint8_t> sounds_file, std::string_view ca
 
 GroupTable load_group_table(const std::filesystem::path& game_folder) {
   std::optional<std::vector<uint8_t>> file = read_whole_file(game_folder / SOUNDS_FILE_NAME);
-  if (!file) return {};  // aliases cannot add anything to an empty table
+  if (!file)
+    return {};  // aliases cannot add anything to an empty table
   return build_group_table(*file, sound_catalogue_text(), sounds_seed());
 }
 

@@ -32,7 +32,8 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo) 
   for (Voice& voice : voices) {
     const std::vector<float>& samples = voice.variant->samples;
     const size_t length = samples.size();
-    if (length == 0) continue;
+    if (length == 0)
+      continue;
     const auto end = static_cast<double>(length);
     const bool looping = voice.key.has_value();
     const float* data = samples.data();
@@ -43,11 +44,13 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo) 
       }
       // Written as "not below the end" so that a NaN position also stops or wraps.
       if (!(voice.position < end)) {
-        if (!looping) break;
+        if (!looping)
+          break;
         // The same as subtracting the length once, and still inside the samples when one step
         // spans more than the whole variant.
         voice.position = std::fmod(voice.position, end);
-        if (!(voice.position >= 0.0 && voice.position < end)) voice.position = 0.0;
+        if (!(voice.position >= 0.0 && voice.position < end))
+          voice.position = 0.0;
       }
       const auto i = static_cast<size_t>(voice.position);
       const float a = data[i];
@@ -71,8 +74,10 @@ void remove_finished_one_shots(std::vector<Voice>& voices) {
     const auto end = static_cast<double>(voice.variant->samples.size());
     // An empty one-shot is done at once, even while its delay runs: it would never advance.
     const bool finished = !voice.key && (end == 0.0 || !(voice.position < end));
-    if (finished) continue;
-    if (kept != i) voices[kept] = std::move(voice);
+    if (finished)
+      continue;
+    if (kept != i)
+      voices[kept] = std::move(voice);
     ++kept;
   }
   // Only moved-from voices and finished one-shots are dropped: no key text is freed here.
@@ -98,7 +103,8 @@ void MixerCallback::fill_device(std::span<Sample> samples) {
   const float master = shared_->master.load(std::memory_order_relaxed);
 
   std::unique_lock<std::mutex> guard(shared_->lock, std::try_to_lock);
-  if (!guard.owns_lock()) return;  // the window thread is editing the voices
+  if (!guard.owns_lock())
+    return;  // the window thread is editing the voices
 
   for (size_t done = 0; done < frames;) {
     const size_t count = std::min(FRAMES_PER_PASS, frames - done);
@@ -110,7 +116,8 @@ void MixerCallback::fill_device(std::span<Sample> samples) {
     Sample* out = samples.data() + done * channels;
     for (size_t f = 0; f < count; ++f, out += channels) {
       out[0] = device_sample<Sample>(clamp_unit(stereo[2 * f]));
-      if (channels >= 2) out[1] = device_sample<Sample>(clamp_unit(stereo[2 * f + 1]));
+      if (channels >= 2)
+        out[1] = device_sample<Sample>(clamp_unit(stereo[2 * f + 1]));
     }
     done += count;
   }

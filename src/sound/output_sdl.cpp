@@ -10,8 +10,10 @@ namespace {
 constexpr double BUFFER_SECONDS = 0.005;
 
 SampleFormat sample_format(SDL_AudioFormat format) {
-  if (format == AUDIO_F32SYS) return SampleFormat::Float32;
-  if (format == AUDIO_S16SYS) return SampleFormat::Int16;
+  if (format == AUDIO_F32SYS)
+    return SampleFormat::Float32;
+  if (format == AUDIO_S16SYS)
+    return SampleFormat::Int16;
   return SampleFormat::Other;
 }
 
@@ -19,12 +21,15 @@ class SdlOutput final : public AudioOutput {
  public:
   ~SdlOutput() override {
     // Closing waits for a running callback to return; after it the callback is never called.
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_ != 0)
+      SDL_CloseAudioDevice(device_);
+    if (initialised_)
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   std::optional<OutputConfig> open_default_device() override {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::nullopt;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+      return std::nullopt;
     initialised_ = true;
 
     SDL_AudioSpec wanted{};
@@ -49,14 +54,17 @@ class SdlOutput final : public AudioOutput {
 
     SDL_AudioSpec obtained{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, allowed_changes);
-    if (device_ == 0) return std::nullopt;
+    if (device_ == 0)
+      return std::nullopt;
     format_ = sample_format(obtained.format);
-    if (obtained.freq <= 0) return std::nullopt;
+    if (obtained.freq <= 0)
+      return std::nullopt;
     return OutputConfig{static_cast<uint32_t>(obtained.freq), obtained.channels, format_};
   }
 
   bool start(std::unique_ptr<AudioCallback> callback) override {
-    if (device_ == 0 || !callback || format_ == SampleFormat::Other) return false;
+    if (device_ == 0 || !callback || format_ == SampleFormat::Other)
+      return false;
     SDL_LockAudioDevice(device_);
     callback_ = std::move(callback);
     SDL_UnlockAudioDevice(device_);
@@ -71,7 +79,8 @@ class SdlOutput final : public AudioOutput {
     SDL_AudioSpec spec{};
     if (SDL_GetDefaultAudioInfo(&name, &spec, 0) == 0) {
       SDL_free(name);
-      if (spec.freq > 0 && spec.channels > 0) return spec;
+      if (spec.freq > 0 && spec.channels > 0)
+        return spec;
     }
 #endif
     return std::nullopt;

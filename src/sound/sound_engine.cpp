@@ -35,11 +35,15 @@ SoundEngine::~SoundEngine() {
 }
 
 void SoundEngine::start_output(std::unique_ptr<AudioOutput> output) {
-  if (!output) return;
+  if (!output)
+    return;
   const std::optional<OutputConfig> config = output->open_default_device();
-  if (!config || config->sample_rate == 0 || config->channels == 0) return;
-  if (config->format != SampleFormat::Float32 && config->format != SampleFormat::Int16) return;
-  if (!output->start(std::make_unique<MixerCallback>(mixer_, config->channels))) return;
+  if (!config || config->sample_rate == 0 || config->channels == 0)
+    return;
+  if (config->format != SampleFormat::Float32 && config->format != SampleFormat::Int16)
+    return;
+  if (!output->start(std::make_unique<MixerCallback>(mixer_, config->channels)))
+    return;
   output_ = std::move(output);
   rate_ = config->sample_rate;
 }
@@ -59,9 +63,11 @@ Voice SoundEngine::make_voice(const SharedVariant& variant, std::string_view gro
 
 void SoundEngine::play(std::string_view group, double pan, double volume, double pitch,
                        double delay_seconds) {
-  if (groups_.empty()) return;
+  if (groups_.empty())
+    return;
   const auto found = groups_.find(group);
-  if (found == groups_.end()) return;
+  if (found == groups_.end())
+    return;
 
   rng_ ^= rng_ << 13;
   rng_ ^= rng_ >> 7;
@@ -74,11 +80,10 @@ void SoundEngine::play(std::string_view group, double pan, double volume, double
 
   const std::lock_guard<std::mutex> guard(mixer_->lock);
   std::vector<Voice>& voices = mixer_->voices;
-  const auto one_shots =
-      static_cast<size_t>(std::count_if(voices.begin(), voices.end(), [](const Voice& v) {
-        return !v.key.has_value();
-      }));
-  if (one_shots >= MAX_ONE_SHOTS) return;
+  const auto one_shots = static_cast<size_t>(std::count_if(
+      voices.begin(), voices.end(), [](const Voice& v) { return !v.key.has_value(); }));
+  if (one_shots >= MAX_ONE_SHOTS)
+    return;
   voices.push_back(std::move(voice));
 }
 
@@ -89,7 +94,8 @@ void SoundEngine::set_continuous(std::span<const LoopRequest> requests) {
   for (size_t i = 0; i < requests.size(); ++i) {
     const auto [entry, inserted] =
         requests_by_key_.try_emplace(requests[i].key, KeyRequests{i, i, false});
-    if (!inserted) entry->second.last = i;
+    if (!inserted)
+      entry->second.last = i;
   }
 
   // A source stays when some request names both its key and its group.
@@ -117,9 +123,11 @@ void SoundEngine::set_continuous(std::span<const LoopRequest> requests) {
   new_sources_.clear();
   for (const LoopRequest& request : requests) {
     KeyRequests& entry = requests_by_key_.find(request.key)->second;
-    if (entry.has_voice) continue;
+    if (entry.has_voice)
+      continue;
     const auto group = groups_.find(request.group);
-    if (group == groups_.end()) continue;
+    if (group == groups_.end())
+      continue;
     Voice voice =
         make_voice(group->second.front(), group->first, request.pan, request.volume, request.pitch);
     voice.key = request.key;
@@ -150,7 +158,8 @@ void SoundEngine::set_continuous(std::span<const LoopRequest> requests) {
         voice.target_pan = change.target_pan;
         voice.target_volume = change.target_volume;
       }
-      if (kept != i) voices[kept] = std::move(voice);
+      if (kept != i)
+        voices[kept] = std::move(voice);
       ++kept;
     }
     assert(source == changes_.size());
@@ -161,8 +170,10 @@ void SoundEngine::set_continuous(std::span<const LoopRequest> requests) {
 
   size_t kept = 0;
   for (size_t i = 0; i < sources_.size(); ++i) {
-    if (!changes_[i].keep) continue;
-    if (kept != i) sources_[kept] = std::move(sources_[i]);
+    if (!changes_[i].keep)
+      continue;
+    if (kept != i)
+      sources_[kept] = std::move(sources_[i]);
     ++kept;
   }
   sources_.resize(kept);

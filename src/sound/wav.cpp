@@ -91,9 +91,11 @@ void decode_frames(const uint8_t* data, size_t frame_count, uint16_t channels,
 }
 
 std::optional<SoundVariant> decode_data(std::span<const uint8_t> payload, const WavFormat& format) {
-  if (format.bits_per_sample < 8 || format.sample_rate == 0) return std::nullopt;
+  if (format.bits_per_sample < 8 || format.sample_rate == 0)
+    return std::nullopt;
   const std::optional<SampleKind> kind = sample_kind(format);
-  if (!kind) return std::nullopt;
+  if (!kind)
+    return std::nullopt;
   const size_t bytes_per_sample = format.bits_per_sample / 8;
   const size_t frame_size = format.channels * bytes_per_sample;
   const size_t frame_count = payload.size() / frame_size;
