@@ -8,6 +8,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-format clang-tidy
   libssl-dev
+  libsdl2-dev sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev clang libclang-rt-14-dev
 )
 
 missing=()

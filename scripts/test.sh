@@ -8,3 +8,4 @@ cmake --preset debug
 cmake --build --preset debug
 bash scripts/check-format.sh
 ctest --preset debug -j "$(nproc)"
+bash scripts/test-sound-extras.sh

@@ -103,8 +103,9 @@ void MixerCallback::fill_device(std::span<Sample> samples) {
   const float master = shared_->master.load(std::memory_order_relaxed);
 
   std::unique_lock<std::mutex> guard(shared_->lock, std::try_to_lock);
+  // The window thread is editing the voices: this buffer stays silent.
   if (!guard.owns_lock())
-    return;  // the window thread is editing the voices
+    return;
 
   for (size_t done = 0; done < frames;) {
     const size_t count = std::min(FRAMES_PER_PASS, frames - done);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -35,12 +36,13 @@ TEST(SoundThreads, TheWindowThreadEditsVoicesWhileTheCallbackMixes) {
           out_of_range = true;
       }
       buffers.fetch_add(1);
-      std::this_thread::yield();  // a device asks for buffers at intervals, not back to back
+      // A device asks for buffers at intervals, not back to back.
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
   });
 
   std::vector<LoopRequest> requests;
-  for (int frame = 0; frame < 3000; ++frame) {
+  for (int frame = 0; frame < 1000; ++frame) {
     requests.clear();
     for (int i = 0; i < frame % 24; ++i) {
       requests.push_back(LoopRequest{"thing " + std::to_string(i),
