@@ -29,6 +29,7 @@ int16_t device_sample<int16_t>(float value) {
 
 void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo) {
   const size_t frames = stereo.size() / 2;
+  float* out = stereo.data();
   for (Voice& voice : voices) {
     const std::vector<float>& samples = voice.variant->samples;
     const size_t length = samples.size();
@@ -37,9 +38,14 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo) 
     const auto end = static_cast<double>(length);
     const bool looping = voice.key.has_value();
     const float* data = samples.data();
-    for (size_t f = 0; f < frames; ++f) {
-      if (voice.position < 0.0) {
+    // What follows the last sample: itself again for a one-shot, the first one for a loop.
+    const float after_last = looping ? data[0] : data[length - 1];
+
+    size_t f = 0;
+    while (f < frames) {
+      if (voice.position < 0.0) {  // a delayed one-shot still waiting
         voice.position += voice.step;
+        ++f;
         continue;
       }
       // Written as "not below the end" so that a NaN position also stops or wraps.
@@ -52,17 +58,32 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo) 
         if (!(voice.position >= 0.0 && voice.position < end))
           voice.position = 0.0;
       }
-      const auto i = static_cast<size_t>(voice.position);
-      const float a = data[i];
-      const float b = i + 1 < length ? data[i + 1] : (looping ? data[0] : data[length - 1]);
-      const float x = a + (b - a) * static_cast<float>(voice.position - static_cast<double>(i));
 
-      voice.volume += (voice.target_volume - voice.volume) * GLIDE_PER_FRAME;
-      voice.pan += (voice.target_pan - voice.pan) * GLIDE_PER_FRAME;
-      const float y = x * voice.volume * master;
-      stereo[2 * f] += y * std::min(1.0f, 1.0f - voice.pan);
-      stereo[2 * f + 1] += y * std::min(1.0f, 1.0f + voice.pan);
-      voice.position += voice.step;
+      const float volume = voice.volume + (voice.target_volume - voice.volume) * GLIDE_PER_FRAME;
+      const float pan = voice.pan + (voice.target_pan - voice.pan) * GLIDE_PER_FRAME;
+      const bool gliding = volume != voice.volume || pan != voice.pan;
+      voice.volume = volume;
+      voice.pan = pan;
+      const float left_gain = std::min(1.0f, 1.0f - pan);
+      const float right_gain = std::min(1.0f, 1.0f + pan);
+
+      // Once a glide step changes nothing, no later one will: the frames up to the end of the
+      // samples or of the buffer are mixed with fixed gains, giving the same values as one by one.
+      double position = voice.position;
+      const double step = voice.step;
+      const size_t last = gliding ? f + 1 : frames;
+      do {
+        const auto i = static_cast<size_t>(position);
+        const float a = data[i];
+        const float b = i + 1 < length ? data[i + 1] : after_last;
+        const float x = a + (b - a) * static_cast<float>(position - static_cast<double>(i));
+        const float y = x * volume * master;
+        out[2 * f] += y * left_gain;
+        out[2 * f + 1] += y * right_gain;
+        position += step;
+        ++f;
+      } while (f < last && position < end);
+      voice.position = position;
     }
   }
 }

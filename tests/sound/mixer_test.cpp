@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "sound_fixtures.h"
 
@@ -21,6 +23,78 @@ Voice loop(SharedVariant variant, std::string key) {
   Voice voice = one_shot(std::move(variant));
   voice.key = std::move(key);
   return voice;
+}
+
+// The mixing rules applied frame by frame, exactly as they are stated; the mixer takes shortcuts
+// and must give the same bits.
+void mix_frame_by_frame(std::vector<Voice>& voices, float master, std::vector<float>& stereo) {
+  for (Voice& v : voices) {
+    const std::vector<float>& s = v.variant->samples;
+    const size_t length = s.size();
+    if (length == 0)
+      continue;
+    const auto end = static_cast<double>(length);
+    for (size_t f = 0; f < stereo.size() / 2; ++f) {
+      if (v.position < 0) {
+        v.position += v.step;
+        continue;
+      }
+      if (v.position >= end) {
+        if (!v.key)
+          break;
+        v.position -= end;
+      }
+      const auto i = static_cast<size_t>(v.position);
+      const float a = s[i];
+      const float b = i + 1 < length ? s[i + 1] : (v.key ? s[0] : s[length - 1]);
+      const float x = a + (b - a) * static_cast<float>(v.position - static_cast<double>(i));
+      v.volume += (v.target_volume - v.volume) * 0.0005f;
+      v.pan += (v.target_pan - v.pan) * 0.0005f;
+      const float y = x * v.volume * master;
+      stereo[2 * f] += y * std::min(1.0f, 1.0f - v.pan);
+      stereo[2 * f + 1] += y * std::min(1.0f, 1.0f + v.pan);
+      v.position += v.step;
+    }
+  }
+}
+
+TEST(MixVoices, GivesExactlyTheFrameByFrameResult) {
+  uint32_t seed = 7;
+  const auto next = [&seed](uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Voice> voices;
+    for (int n = 0; n < 12; ++n) {
+      std::vector<float> samples(1 + next(900));
+      for (float& x : samples) x = static_cast<float>(next(2001)) / 1000.0f - 1.0f;
+      Voice v = next(2) == 0 ? one_shot(make_variant(samples, 44100))
+                             : loop(make_variant(samples, 44100), std::to_string(n));
+      v.step = 0.05 + static_cast<double>(next(3000)) / 1000.0;
+      if (!v.key && next(3) == 0)
+        v.position = -static_cast<double>(next(500)) * v.step;
+      v.volume = static_cast<float>(next(100)) / 100.0f;
+      v.target_volume = next(2) == 0 ? v.volume : static_cast<float>(next(100)) / 100.0f;
+      v.pan = static_cast<float>(next(201)) / 100.0f - 1.0f;
+      v.target_pan = next(2) == 0 ? v.pan : static_cast<float>(next(201)) / 100.0f - 1.0f;
+      voices.push_back(v);
+    }
+    std::vector<Voice> expected_voices = voices;
+    for (int buffer = 0; buffer < 8; ++buffer) {
+      std::vector<float> expected(2 * 512, 0.0f);
+      std::vector<float> mixed(2 * 512, 0.0f);
+      mix_frame_by_frame(expected_voices, 0.8f, expected);
+      mix_voices(voices, 0.8f, mixed);
+      ASSERT_EQ(mixed, expected) << "buffer " << buffer;
+    }
+    for (size_t n = 0; n < voices.size(); ++n) {
+      EXPECT_EQ(voices[n].position, expected_voices[n].position) << n;
+      EXPECT_EQ(voices[n].volume, expected_voices[n].volume) << n;
+      EXPECT_EQ(voices[n].pan, expected_voices[n].pan) << n;
+    }
+  }
 }
 
 TEST(MixerCallback, WhileTheWindowThreadHoldsTheLockTheBufferIsSilentAndNothingMoves) {

@@ -1,5 +1,6 @@
 #include "sound_fixtures.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "sound/sounds_file.h"
@@ -89,8 +90,9 @@ Bytes sounds_dat(const std::vector<NamedBlob>& entries, uint64_t seed,
   }
   body.insert(body.end(), tail.begin(), tail.end());
   scramble_sounds(body, seed);
-  Bytes file(SOUNDS_MAGIC.begin(), SOUNDS_MAGIC.end());
-  file.insert(file.end(), body.begin(), body.end());
+  Bytes file(SOUNDS_MAGIC.size() + body.size());
+  std::copy(SOUNDS_MAGIC.begin(), SOUNDS_MAGIC.end(), file.begin());
+  std::copy(body.begin(), body.end(), file.begin() + SOUNDS_MAGIC.size());
   return file;
 }
 
