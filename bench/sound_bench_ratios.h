@@ -1,8 +1,8 @@
 #pragma once
 
 // A main for the sound benchmarks: runs them as usual, then prints how each named pair compares
-// (the second's CPU time divided by the first's), so that a comparison with an outside library reads
-// as one number.
+// (the second's CPU time divided by the first's), so that a comparison with an outside library
+// reads as one number.
 
 #include <benchmark/benchmark.h>
 

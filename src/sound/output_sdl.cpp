@@ -7,7 +7,7 @@
 namespace tinbrawl {
 namespace {
 
-constexpr double BUFFER_SECONDS = 0.005;
+constexpr double BUFFER_SECONDS = 0.01;
 
 SampleFormat sample_format(SDL_AudioFormat format) {
   if (format == AUDIO_F32SYS)

@@ -54,7 +54,7 @@ round() {
     channels="$channels" channel_map="$map" sink_properties=device.description="$name" >/dev/null
   pactl set-default-sink "$name"
   parec -d "$name.monitor" --raw --format=float32le --rate="$rate" --channels="$channels" \
-    --channel-map="$map" --latency-msec=20 >"$work/$name.raw" &
+    --channel-map="$map" --latency-msec=200 >"$work/$name.raw" &
   recorder_pid=$!
   sleep 0.3
   local config
@@ -62,7 +62,7 @@ round() {
     echo "FAIL: the player did not run"
     failed=1
   fi
-  sleep 0.2
+  sleep 0.5  # the recorder holds up to 200 ms
   kill "$recorder_pid"
   wait "$recorder_pid" 2>/dev/null || true
   recorder_pid=""

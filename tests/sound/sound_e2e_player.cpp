@@ -107,6 +107,7 @@ double window_seconds(size_t windows) {
 struct Burst {
   size_t first_window = 0;
   size_t windows = 0;
+  size_t sounding_windows = 0;
   double energy[2] = {0, 0};
 };
 
@@ -121,11 +122,12 @@ int check(const std::string& path, size_t channels, size_t rate) {
   std::printf("recorded %.2f s, %zu channels at %zu Hz\n",
               static_cast<double>(frames) / static_cast<double>(rate), channels, rate);
 
-  // Bursts of sound; pauses of up to 30 ms inside one are tolerated and counted.
+  // Bursts of sound, split by pauses of 200 ms or more (the sequence leaves 450 ms). A shorter
+  // pause inside a burst is a dropout: the sound server ran dry on a busy machine, or the callback
+  // found the lock taken. A dropout delays the rest of the sound but loses none of it.
   std::vector<Burst> bursts;
   double extra_channel_peak = 0.0;
   size_t quiet_run = 0;
-  size_t short_dropouts = 0;
   for (size_t w = 0; w < windows; ++w) {
     double energy[2] = {0, 0};
     for (size_t f = w * window; f < (w + 1) * window; ++f) {
@@ -140,13 +142,14 @@ int check(const std::string& path, size_t channels, size_t rate) {
     }
     const double rms = std::sqrt(std::max(energy[0], energy[1]) / static_cast<double>(window));
     if (rms > 0.05) {
-      if (bursts.empty() || quiet_run > 3) {
-        bursts.push_back(Burst{w, 0, {0, 0}});
+      if (bursts.empty() || quiet_run >= 20) {
+        bursts.push_back(Burst{w, 0, 0, {0, 0}});
       } else if (quiet_run > 0) {
-        ++short_dropouts;
+        std::printf("dropout of %zu0 ms at %.2f s\n", quiet_run, window_seconds(w - quiet_run));
       }
       Burst& b = bursts.back();
       b.windows = w - b.first_window + 1;
+      ++b.sounding_windows;
       b.energy[0] += energy[0];
       b.energy[1] += energy[1];
       quiet_run = 0;
@@ -155,11 +158,10 @@ int check(const std::string& path, size_t channels, size_t rate) {
     }
   }
   for (const Burst& b : bursts) {
-    std::printf("burst at %.2f s for %.2f s, left %.1f right %.1f\n",
-                window_seconds(b.first_window), window_seconds(b.windows), b.energy[0],
-                b.energy[1]);
+    std::printf("burst at %.2f s for %.2f s (%.2f s sounding), left %.1f right %.1f\n",
+                window_seconds(b.first_window), window_seconds(b.windows),
+                window_seconds(b.sounding_windows), b.energy[0], b.energy[1]);
   }
-  std::printf("short dropouts inside bursts: %zu\n", short_dropouts);
 
   bool ok = true;
   const auto fail = [&ok](const std::string& why) {
@@ -182,11 +184,18 @@ int check(const std::string& path, size_t channels, size_t rate) {
          std::to_string(bursts.size()));
   } else {
     for (size_t i = 0; i < bursts.size(); ++i) {
-      const double seconds = window_seconds(bursts[i].windows);
+      // How long the burst sounded, from its energy: the louder side carries the full signal,
+      // whose mean square is (amplitude 0.5 times volume 0.8) squared, halved for a sine.
+      const double loudest = std::max(bursts[i].energy[0], bursts[i].energy[1]);
+      const double seconds = loudest / (0.08 * static_cast<double>(rate));
       const double total = bursts[i].energy[0] + bursts[i].energy[1];
       const double left_share = channels == 1 ? 1.0 : bursts[i].energy[0] / total;
-      if (std::abs(seconds - expected[i].seconds) > 0.15) {
-        fail("burst " + std::to_string(i + 1) + " lasts " + std::to_string(seconds) + " s");
+      if (std::abs(seconds - expected[i].seconds) > 0.1) {
+        fail("burst " + std::to_string(i + 1) + " sounds for " + std::to_string(seconds) + " s");
+      }
+      if (window_seconds(bursts[i].windows) > expected[i].seconds + 0.5) {
+        fail("burst " + std::to_string(i + 1) + " is spread over " +
+             std::to_string(window_seconds(bursts[i].windows)) + " s");
       }
       if (std::abs(left_share - expected[i].left_share) > 0.02) {
         fail("burst " + std::to_string(i + 1) + " has " + std::to_string(left_share) +

@@ -43,9 +43,9 @@ TEST(SdlOutput, AnAudioDriverThatCannotStartLeavesTheEngineSilent) {
   EXPECT_EQ(engine.voices().size(), 1u);
 }
 
-TEST(SdlOutput, TheDeviceBufferHoldsAboutFiveMilliseconds) {
-  const std::pair<uint32_t, uint16_t> cases[] = {{8000, 64},   {22050, 128}, {44100, 256},
-                                                 {48000, 256}, {96000, 512}, {192000, 1024}};
+TEST(SdlOutput, TheDeviceBufferHoldsAboutTenMilliseconds) {
+  const std::pair<uint32_t, uint16_t> cases[] = {{8000, 128},  {22050, 256},  {44100, 512},
+                                                 {48000, 512}, {96000, 1024}, {192000, 2048}};
   for (const auto& [rate, frames] : cases) EXPECT_EQ(sdl_buffer_frames(rate), frames) << rate;
 }
 
