@@ -16,10 +16,15 @@ namespace tinbrawl {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // With repetitions the median stands for the benchmark; without, its one run.
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) {
-        seconds_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      const std::string name = run.run_name.str();
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        seconds_[name] = run.GetAdjustedCPUTime();
+        has_median_[name] = true;
+      } else if (run.run_type == Run::RT_Iteration && !has_median_[name]) {
+        seconds_[name] = run.GetAdjustedCPUTime();
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -28,6 +33,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> seconds_;
+  std::map<std::string, bool> has_median_;
 };
 
 inline int run_with_ratios(int argc, char** argv,
