@@ -8,7 +8,10 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-format clang-tidy
   libssl-dev
-  libsdl2-dev sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev clang libclang-rt-14-dev
+  clang libclang-rt-14-dev
+  libspeechd-dev libespeak-ng-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+  libsdl2-dev
+  sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev
 )
 
 missing=()

@@ -10,8 +10,10 @@
 
 #include "game/enums.h"
 #include "game/records.h"
+#include "main/key.h"
 #include "main/output_event.h"
 #include "rng/rng.h"
+#include "sound/loop_request.h"
 
 namespace tinbrawl {
 
@@ -42,6 +44,15 @@ inline constexpr double TIMER_EPSILON = 0.000001;
 
 // Sounds placed in the room are never quieter than this share of their loudness.
 inline constexpr double PLACEMENT_FLOOR = 0.08;
+
+// What the weapon in hand would hit: the boss, or a thing of the current room by index, at a
+// distance in cells (0 is the player's own cell).
+struct Target {
+  enum class Kind : uint8_t { Boss, Thing };
+  Kind kind = Kind::Thing;
+  size_t thing_index = 0;
+  int32_t distance = 0;
+};
 
 // One running game. Owned by the App and touched only by the window thread.
 struct Game {
@@ -131,7 +142,82 @@ struct Game {
   // straight-line distance, softer from the south, never below floor × loudness.
   void play_at(std::string_view group, int32_t cell_x, int32_t cell_y, double loudness = 1.0,
                double delay_seconds = 0.0, double floor = PLACEMENT_FLOOR);
+
+  // The tick (update.cpp): every timer, the held keys, things, boss, projectiles, cues.
+  void update(double dt);
+  void move_projectiles(double dt);
+
+  // Keys in play (input.cpp). An arrow without Shift and Control as pressed; key-ups; the poll
+  // of physical key state in PolledKey order; letting go of everything on focus loss.
+  void press_arrow(Direction direction);
+  void press_control();
+  void key_up(Key key);
+  void poll_held_keys(const std::array<bool, 5>& physically_down);
+  void release_held_keys();
+  double step_interval() const;
+
+  // Movement (movement.cpp).
+  void step(Direction direction);
+
+  // Things (things.cpp): every thing of the current room acts, in list order.
+  void update_things(double dt);
+  void hop_away(size_t thing_index);
+
+  // Bosses (bosses.cpp).
+  void update_boss_arrival(double dt);
+  void update_boss(double dt);
+  void update_bombs(double dt);
+
+  // Damage (damage.cpp).
+  void hurt_player(double damage, bool ranged);
+  void check_low_health();
+
+  // Level flow (level_flow.cpp).
+  void start_level(uint32_t new_level, bool restart);
+  void check_room_cleared();
+  void hit_boss(double damage, std::optional<std::string_view> hit_sound, double delay_seconds);
+  void next_level();
+  void replay_level();
+
+  // Smashing (smashing.cpp).
+  void hit_thing(size_t thing_index, double damage, double delay_seconds);
+
+  // Weapons (weapons.cpp).
+  void switch_weapon(uint8_t digit, bool shift);
+  void attack();
+  std::optional<Target> target_in_front() const;
+  double hit_multiplier() const;
+  void weapon_hit_thing(size_t thing_index, Weapon with, double delay_seconds);
+
+  // Pickups (pickups.cpp).
+  void jump();
+  void collect_items(bool jumping);
+  int64_t add_ammo(AmmoKind kind, int64_t amount);
+  void next_item(int direction);
+  void use_item();
+
+  // Commands (commands.cpp): every key in play, and the letter commands (the shop uses some).
+  void key_down(Key key, bool shift);
+  void command(char letter, bool shift);
+
+  // Positional cues (cues.cpp).
+  std::vector<LoopRequest> loop_list() const;
+  void update_ambience(double dt);
+  void update_targeting_beep(double dt);
 };
+
+// The boss stays in the last room; while the player is elsewhere it is not "here".
+inline bool boss_in_room(const Game& game) {
+  return game.boss.has_value() && !game.rooms.empty() && game.room + 1 == game.rooms.size();
+}
+
+inline bool boss_on_cell(const Game& game, Cell cell) {
+  return boss_in_room(game) && game.boss->x == cell.x && game.boss->y == cell.y;
+}
+
+// A new game as the difficulty list's Enter makes it: possessions, the opening sentence and
+// level 1 (level_flow.cpp).
+Game new_game(Computer computer, Difficulty difficulty, uint64_t seed);
 
 // The pan and volume a sound at (dx, dy) cells from the player gets.
 struct Placement {

@@ -70,6 +70,8 @@ void Sha256::compress(const uint8_t* block) {
 }
 
 void Sha256::update(std::span<const uint8_t> data) {
+  if (data.empty())
+    return;  // an empty piece may carry a null pointer, which memcpy must not see
   total_bytes_ += data.size();
   size_t pos = 0;
   if (buffered_ > 0) {

@@ -1,32 +1,14 @@
 #include "sound/catalogue.h"
 
+#include "saves/reading.h"
+
 namespace tinbrawl {
-namespace {
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
-
+// Blank lines, white space and line ends are read as in the settings file.
 std::vector<CatalogueLine> parse_catalogue(std::string_view text) {
   std::vector<CatalogueLine> lines;
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t feed = text.find('\n', start);
-    const bool has_feed = feed != std::string_view::npos;
-    std::string_view line = text.substr(start, has_feed ? feed - start : std::string_view::npos);
-    start = has_feed ? feed + 1 : text.size() + 1;
-    if (has_feed && line.ends_with('\r'))
-      line.remove_suffix(1);
-
-    if (trim(line).empty() || line.front() == '#')
+  for (const std::string_view line : split_lines(text)) {
+    if (is_blank(line) || line.front() == '#')
       continue;
     const size_t first_bar = line.find('|');
     if (first_bar == std::string_view::npos)

@@ -10,10 +10,10 @@ namespace {
 
 // Room for every one-shot and a busy room's loops, so that the list rarely grows.
 constexpr size_t VOICE_CAPACITY = 256;
-constexpr double MIN_PITCH = 0.1;
+constexpr float MIN_PITCH = 0.1f;
 
-float clamp_pan(double pan) {
-  return static_cast<float>(std::clamp(pan, -1.0, 1.0));
+float clamp_pan(float pan) {
+  return std::clamp(pan, -1.0f, 1.0f);
 }
 
 }  // namespace
@@ -48,21 +48,22 @@ void SoundEngine::start_output(std::unique_ptr<AudioOutput> output) {
   rate_ = config->sample_rate;
 }
 
-Voice SoundEngine::make_voice(const SharedVariant& variant, std::string_view group, double pan,
-                              double volume, double pitch) const {
+Voice SoundEngine::make_voice(const SharedVariant& variant, std::string_view group, float pan,
+                              float volume, float pitch) const {
   Voice voice;
   voice.group = group;
   voice.variant = variant;
   // Written so that a NaN pitch also becomes the slowest speed.
-  const double speed = pitch >= MIN_PITCH ? pitch : MIN_PITCH;
-  voice.step = speed * (static_cast<double>(variant->sample_rate) / static_cast<double>(rate_));
-  voice.volume = voice.target_volume = static_cast<float>(volume);
+  const float speed = pitch >= MIN_PITCH ? pitch : MIN_PITCH;
+  voice.step = static_cast<double>(speed) *
+               (static_cast<double>(variant->sample_rate) / static_cast<double>(rate_));
+  voice.volume = voice.target_volume = volume;
   voice.pan = voice.target_pan = clamp_pan(pan);
   return voice;
 }
 
-void SoundEngine::play(std::string_view group, double pan, double volume, double pitch,
-                       double delay_seconds) {
+void SoundEngine::play(std::string_view group, float pan, float volume, float pitch,
+                       float delay_seconds) {
   if (groups_.empty())
     return;
   const auto found = groups_.find(group);
@@ -74,8 +75,9 @@ void SoundEngine::play(std::string_view group, double pan, double volume, double
   rng_ ^= rng_ << 17;
   const std::vector<SharedVariant>& variants = found->second;
   Voice voice = make_voice(variants[rng_ % variants.size()], found->first, pan, volume, pitch);
-  if (delay_seconds > 0.0) {
-    voice.position = -(static_cast<double>(rate_) * delay_seconds * voice.step);
+  if (delay_seconds > 0.0f) {
+    voice.position =
+        -(static_cast<double>(rate_) * static_cast<double>(delay_seconds) * voice.step);
   }
 
   const std::lock_guard<std::mutex> guard(mixer_->lock);
@@ -87,7 +89,7 @@ void SoundEngine::play(std::string_view group, double pan, double volume, double
   voices.push_back(std::move(voice));
 }
 
-void SoundEngine::set_continuous(std::span<const LoopRequest> requests) {
+void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
   // Everything that compares texts happens here, before the lock, so that the callback finds the
   // lock free as often as possible.
   requests_by_key_.clear();

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "main/services.h"
 #include "sound/audio_output.h"
 #include "sound/loop_request.h"
 #include "sound/mixer.h"
@@ -19,7 +19,7 @@ namespace tinbrawl {
 // Turns the game's sound requests into one output stream. All member functions are for the
 // window thread; the stream's callback runs on the audio layer's thread and shares only the
 // voice list and the master volume with them.
-class SoundEngine {
+class SoundEngine final : public SoundSink {
  public:
   static constexpr uint32_t RATE_WITHOUT_STREAM = 48000;
   static constexpr uint64_t CHOOSER_SEED = 0x12345678;
@@ -32,14 +32,15 @@ class SoundEngine {
 
   SoundEngine(const SoundEngine&) = delete;
   SoundEngine& operator=(const SoundEngine&) = delete;
-  ~SoundEngine();
+  ~SoundEngine() override;
 
   // Starts a one-shot. A group that does not exist plays nothing; a 33rd one-shot is dropped.
-  void play(std::string_view group, double pan, double volume, double pitch, double delay_seconds);
+  void play(std::string_view group, float pan, float volume, float pitch,
+            float delay_seconds) override;
   // Every continuous sound wanted this frame; sounds not named again stop, an empty list stops
   // them all.
-  void set_continuous(std::span<const LoopRequest> requests);
-  void set_master_volume(float master);
+  void set_continuous(const std::vector<LoopRequest>& requests) override;
+  void set_master_volume(float master) override;
 
   uint32_t rate() const { return rate_; }
   bool has_stream() const { return output_ != nullptr; }
@@ -67,8 +68,8 @@ class SoundEngine {
     bool has_voice = false;
   };
 
-  Voice make_voice(const SharedVariant& variant, std::string_view group, double pan, double volume,
-                   double pitch) const;
+  Voice make_voice(const SharedVariant& variant, std::string_view group, float pan, float volume,
+                   float pitch) const;
   void start_output(std::unique_ptr<AudioOutput> output);
 
   // Declared first, destroyed last: the voices point at the group names.

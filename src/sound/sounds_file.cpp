@@ -1,5 +1,6 @@
 #include "sound/sounds_file.h"
 
+#include "saves/reading.h"
 #include "sound/scrambler.h"
 
 namespace tinbrawl {
@@ -39,47 +40,6 @@ class BodyReader {
 };
 
 }  // namespace
-
-bool is_valid_utf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<uint8_t>(text[i]);
-    size_t length = 0;
-    uint32_t code = 0;
-    uint32_t smallest = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if ((lead & 0xE0) == 0xC0) {
-      length = 2;
-      code = lead & 0x1Fu;
-      smallest = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      length = 3;
-      code = lead & 0x0Fu;
-      smallest = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      length = 4;
-      code = lead & 0x07u;
-      smallest = 0x10000;
-    } else {
-      return false;
-    }
-    if (text.size() - i < length)
-      return false;
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<uint8_t>(text[i + k]);
-      if ((next & 0xC0) != 0x80)
-        return false;
-      code = (code << 6) | (next & 0x3Fu);
-    }
-    // Overlong forms, UTF-16 surrogates and values past U+10FFFF are not UTF-8.
-    if (code < smallest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-      return false;
-    i += length;
-  }
-  return true;
-}
 
 std::vector<SoundEntry> read_sound_entries(std::span<uint8_t> file, uint64_t seed) {
   if (file.size() < 12)
@@ -127,20 +87,10 @@ std::optional<EntryName> parse_entry_name(std::string_view name) {
   const size_t underscore = stem.rfind('_');
   if (underscore == std::string_view::npos)
     return std::nullopt;
-  std::string_view digits = stem.substr(underscore + 1);
-  if (digits.starts_with('+'))
-    digits.remove_prefix(1);
-  if (digits.empty())
+  const std::optional<uint64_t> number = parse_unsigned(stem.substr(underscore + 1), UINT32_MAX);
+  if (!number)
     return std::nullopt;
-  uint64_t number = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9')
-      return std::nullopt;
-    number = number * 10 + static_cast<uint64_t>(c - '0');
-    if (number > UINT32_MAX)
-      return std::nullopt;
-  }
-  return EntryName{stem.substr(0, underscore), static_cast<uint32_t>(number)};
+  return EntryName{stem.substr(0, underscore), static_cast<uint32_t>(*number)};
 }
 
 }  // namespace tinbrawl

@@ -33,6 +33,4 @@ struct EntryName {
 // The group and number of an entry name, or nothing when the name does not have that form.
 std::optional<EntryName> parse_entry_name(std::string_view name);
 
-bool is_valid_utf8(std::string_view text);
-
 }  // namespace tinbrawl

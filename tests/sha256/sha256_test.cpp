@@ -98,6 +98,15 @@ TEST(HmacSha256, Rfc4231TestCases) {
   }
 }
 
+TEST(Sha256, EmptyPiecesAnywhereChangeNothing) {
+  Sha256 h;
+  h.update(std::span<const uint8_t>());
+  h.update("ab");
+  h.update(std::span<const uint8_t>());  // after buffered bytes: no copy from a null pointer
+  h.update("c");
+  EXPECT_EQ(h.finish(), sha256("abc"));
+}
+
 TEST(HmacSha256, PiecesAreTheirConcatenation) {
   const std::string key = "seal key";
   const std::string label = "TBNONC";

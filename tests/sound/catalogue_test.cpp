@@ -40,6 +40,10 @@ TEST(Catalogue, SplitsTrimsAndSkipsLikeTheSoundTool) {
       {"CR before LF is dropped", "a | b | c\r\nd | e\r\n", {{"a", "b", "c"}, {"d", "e", ""}}},
       {"a CR inside a line stays", "a\rb | c", {{"a\rb", "c", ""}}},
       {"last line without LF", "a | b\nc | d", {{"a", "b", ""}, {"c", "d", ""}}},
+      {"Unicode white space is trimmed too",
+       "\xC2\xA0"
+       "a\xE3\x80\x80|\tb\xC2\x85",
+       {{"a", "b", ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

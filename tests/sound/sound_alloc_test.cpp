@@ -66,8 +66,9 @@ void expect_callback_allocates_nothing(SampleFormat format) {
   CaptureOutput* capture = output.get();
   SoundEngine engine(std::move(groups), 1.0f, std::move(output));
   for (int i = 0; i < 32; ++i) {
-    engine.play("shot " + std::to_string(i % 8), 0.1 * (i % 5), 1, 0.5 + 0.1 * (i % 9),
-                0.002 * (i % 4));
+    const auto n = static_cast<float>(i);
+    engine.play("shot " + std::to_string(i % 8), 0.1f * (n - 16.0f) / 16.0f, 1, 0.5f + n / 32.0f,
+                0.002f * static_cast<float>(i % 4));
   }
   std::vector<LoopRequest> loops;
   for (int i = 0; i < 64; ++i) {

@@ -74,7 +74,7 @@ int play() {
 
   // A sound server may take a moment to start pulling from a new stream; the sequence starts
   // once a silent one-shot has been played out by the callback.
-  engine.play("tone", 0.0, 0.0, 1.0, 0.0);
+  engine.play("tone", 0.0f, 0.0f, 1.0f, 0.0f);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!engine.voices().empty() && std::chrono::steady_clock::now() < give_up)
     sleep_seconds(0.01);
@@ -84,11 +84,11 @@ int play() {
   }
 
   sleep_seconds(0.3);
-  for (const double pan : {-1.0, 0.0, 1.0}) {
-    engine.play("tone", pan, 0.8, 1.0, 0.0);
+  for (const float pan : {-1.0f, 0.0f, 1.0f}) {
+    engine.play("tone", pan, 0.8f, 1.0f, 0.0f);
     sleep_seconds(TONE_SECONDS + GAP_SECONDS);
   }
-  const LoopRequest loop[] = {{"hum source", "hum", 0, 0.8f, 1}};
+  const std::vector<LoopRequest> loop = {{"hum source", "hum", 0, 0.8f, 1}};
   const auto stop_at =
       std::chrono::steady_clock::now() + std::chrono::duration<double>(LOOP_SECONDS);
   while (std::chrono::steady_clock::now() < stop_at) {

@@ -97,12 +97,12 @@ GroupTable single(SharedVariant variant, const std::string& name = "tone") {
 
 TEST(SoundEngine, PanIsALinearBalanceClampedToTheRange) {
   struct Case {
-    double pan;
+    float pan;
     float left_gain;
     float right_gain;
   };
-  const Case cases[] = {{-1.5, 1, 0},  {-1, 1, 0}, {-0.5, 1, 0.5}, {0, 1, 1},
-                        {0.5, 0.5, 1}, {1, 0, 1},  {1.5, 0, 1}};
+  const Case cases[] = {{-1.5f, 1, 0},   {-1, 1, 0}, {-0.5f, 1, 0.5f}, {0, 1, 1},
+                        {0.5f, 0.5f, 1}, {1, 0, 1},  {1.5f, 0, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pan);
     Rig rig(single(constant_variant(100, 0.5f, 48000)));
@@ -123,17 +123,17 @@ TEST(SoundEngine, VolumeIsALinearGainWithoutALimit) {
 
 TEST(SoundEngine, PitchSetsTheStepWithATenthAsTheSlowest) {
   struct Case {
-    double pitch;
-    double step;
+    float pitch;
+    float speed;
   };
-  // A 24 kHz recording on a 48 kHz device advances half a sample per frame at pitch 1.
-  const Case cases[] = {{0, 0.05}, {-3, 0.05}, {0.05, 0.05}, {0.1, 0.05},
-                        {1, 0.5},  {2, 1.0},   {NAN, 0.05}};
+  const Case cases[] = {{0, 0.1f}, {-3, 0.1f}, {0.05f, 0.1f}, {0.1f, 0.1f},
+                        {1, 1},    {2, 2},     {NAN, 0.1f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pitch);
     Rig rig(single(constant_variant(100, 0.5f, 24000)));
     rig.engine->play("tone", 0, 1, c.pitch, 0);
-    EXPECT_DOUBLE_EQ(rig.engine->voices().at(0).step, c.step);
+    // A 24 kHz recording on a 48 kHz device advances half a sample per frame at speed 1.
+    EXPECT_EQ(rig.engine->voices().at(0).step, static_cast<double>(c.speed) * 0.5);
   }
 }
 
@@ -148,12 +148,12 @@ TEST(SoundEngine, PitchZeroPlaysAtATenthOfTheSpeedWithLinearInterpolation) {
 
 TEST(SoundEngine, AOneShotWithADelayStartsThatMuchLater) {
   struct Case {
-    double delay;
-    double pitch;
+    float delay;
+    float pitch;
     size_t first_heard_frame;
   };
-  const Case cases[] = {{0.5, 1, 24000}, {0.5, 2, 24000}, {0.5, 0.5, 24000},
-                        {0, 1, 0},       {-1, 1, 0},      {0.125, 1, 6000}};
+  const Case cases[] = {{0.5f, 1, 24000}, {0.5f, 2, 24000}, {0.5f, 0.5f, 24000},
+                        {0, 1, 0},        {-1, 1, 0},       {0.125f, 1, 6000}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.delay);
     SCOPED_TRACE(c.pitch);
@@ -185,7 +185,7 @@ TEST(SoundEngine, TheThirtyThirdOneShotIsDroppedWhileLoopsCanStillStart) {
       std::count_if(voices.begin(), voices.end(), [](const Voice& v) { return v.group == "last"; }),
       0);
 
-  const LoopRequest loops[] = {{"a", "tone", 0, 1, 1}, {"b", "last", 0, 1, 1}};
+  const std::vector<LoopRequest> loops = {{"a", "tone", 0, 1, 1}, {"b", "last", 0, 1, 1}};
   rig.engine->set_continuous(loops);
   EXPECT_EQ(rig.engine->voices().size(), 34u);
   rig.engine->play("last", 0, 1, 1, 0);
@@ -201,13 +201,13 @@ TEST(SoundEngine, TheThirtyThirdOneShotIsDroppedWhileLoopsCanStillStart) {
 
 TEST(SoundEngine, AMovingLoopGlidesTowardsItsNewPan) {
   Rig rig(single(constant_variant(480, 0.5f, 48000)));
-  const LoopRequest start[] = {{"thing 1", "tone", -1, 1, 1}};
+  const std::vector<LoopRequest> start = {{"thing 1", "tone", -1, 1, 1}};
   rig.engine->set_continuous(start);
   std::vector<float> out = rig.render(1);
   EXPECT_FLOAT_EQ(left(out, 0), 0.5f);
   EXPECT_FLOAT_EQ(right(out, 0), 0.0f);
 
-  const LoopRequest moved[] = {{"thing 1", "tone", 1.7f, 1, 3}};
+  const std::vector<LoopRequest> moved = {{"thing 1", "tone", 1.7f, 1, 3}};
   rig.engine->set_continuous(moved);
   const Voice voice = rig.engine->voices().at(0);
   EXPECT_FLOAT_EQ(voice.target_pan, 1.0f);
@@ -227,7 +227,7 @@ TEST(SoundEngine, AMovingLoopGlidesTowardsItsNewPan) {
   const Voice after = rig.engine->voices().at(0);
   EXPECT_NEAR(after.pan, 1.0 - 2.0 * remaining, 1e-3);
 
-  const LoopRequest quieter[] = {{"thing 1", "tone", 1, 0.5f, 1}};
+  const std::vector<LoopRequest> quieter = {{"thing 1", "tone", 1, 0.5f, 1}};
   rig.engine->set_continuous(quieter);
   rig.render(frames);
   EXPECT_NEAR(rig.engine->voices().at(0).volume, 0.5 + 0.5 * remaining, 1e-3);
@@ -237,7 +237,7 @@ TEST(SoundEngine, ANewKeyOrAChangedGroupStartsTheLoopFromItsBeginning) {
   GroupTable groups = single(make_variant(ramp(100), 48000));
   groups["other"].push_back(make_variant(ramp(100), 48000));
   Rig rig(std::move(groups));
-  const LoopRequest first[] = {{"a", "tone", 0, 1, 1}};
+  const std::vector<LoopRequest> first = {{"a", "tone", 0, 1, 1}};
   rig.engine->set_continuous(first);
   rig.render(40);
   EXPECT_DOUBLE_EQ(rig.engine->voices().at(0).position, 40.0);
@@ -245,14 +245,14 @@ TEST(SoundEngine, ANewKeyOrAChangedGroupStartsTheLoopFromItsBeginning) {
   rig.engine->set_continuous(first);
   EXPECT_DOUBLE_EQ(rig.engine->voices().at(0).position, 40.0);
 
-  const LoopRequest new_key[] = {{"b", "tone", 0, 1, 1}};
+  const std::vector<LoopRequest> new_key = {{"b", "tone", 0, 1, 1}};
   rig.engine->set_continuous(new_key);
   ASSERT_EQ(rig.engine->voices().size(), 1u);
   EXPECT_EQ(*rig.engine->voices().at(0).key, "b");
   EXPECT_DOUBLE_EQ(rig.engine->voices().at(0).position, 0.0);
   rig.render(40);
 
-  const LoopRequest new_group[] = {{"b", "other", 0, 1, 2}};
+  const std::vector<LoopRequest> new_group = {{"b", "other", 0, 1, 2}};
   rig.engine->set_continuous(new_group);
   const std::vector<Voice> voices = rig.engine->voices();
   ASSERT_EQ(voices.size(), 1u);
@@ -264,7 +264,8 @@ TEST(SoundEngine, ANewKeyOrAChangedGroupStartsTheLoopFromItsBeginning) {
 TEST(SoundEngine, AnEmptyListStopsEveryLoopButNotTheOneShots) {
   Rig rig(single(constant_variant(1000, 0.25f, 48000)));
   rig.engine->play("tone", 0, 1, 1, 0);
-  const LoopRequest loops[] = {{"ambience", "tone", 0, 1, 1}, {"door 0", "tone", 0, 1, 1}};
+  const std::vector<LoopRequest> loops = {{"ambience", "tone", 0, 1, 1},
+                                          {"door 0", "tone", 0, 1, 1}};
   rig.engine->set_continuous(loops);
   EXPECT_FLOAT_EQ(left(rig.render(1), 0), 0.75f);
 
@@ -280,14 +281,14 @@ TEST(SoundEngine, AnEmptyListStopsEveryLoopButNotTheOneShots) {
 
 TEST(SoundEngine, LoopsNotAskedForAgainStopAndTheRestKeepTheirOrder) {
   Rig rig(single(constant_variant(1000, 0.25f, 48000)));
-  const LoopRequest three[] = {
+  const std::vector<LoopRequest> three = {
       {"a", "tone", 0, 1, 1}, {"b", "tone", 0, 1, 1}, {"c", "tone", 0, 1, 1}};
   rig.engine->set_continuous(three);
   rig.engine->play("tone", 0, 1, 1, 0);
-  const LoopRequest two[] = {{"d", "tone", 0, 1, 1},
-                             {"c", "tone", 0, 1, 1},
-                             {"a", "tone", 0, 1, 1},
-                             {"x", "missing", 0, 1, 1}};
+  const std::vector<LoopRequest> two = {{"d", "tone", 0, 1, 1},
+                                        {"c", "tone", 0, 1, 1},
+                                        {"a", "tone", 0, 1, 1},
+                                        {"x", "missing", 0, 1, 1}};
   rig.engine->set_continuous(two);
   std::vector<std::string> order;
   for (const Voice& v : rig.engine->voices()) order.push_back(v.key.value_or("one-shot"));
@@ -298,7 +299,7 @@ TEST(SoundEngine, RepeatedKeysInOneFrameShareOneVoiceAndTheLastTargetWins) {
   GroupTable groups = single(constant_variant(1000, 0.25f, 48000));
   groups["other"].push_back(constant_variant(1000, 0.25f, 48000));
   Rig rig(std::move(groups));
-  const LoopRequest twice[] = {
+  const std::vector<LoopRequest> twice = {
       {"k", "missing", 0.9f, 1, 1}, {"k", "tone", -1, 1, 1}, {"k", "other", 0.5f, 0.2f, 1}};
   rig.engine->set_continuous(twice);
   std::vector<Voice> voices = rig.engine->voices();
@@ -309,7 +310,7 @@ TEST(SoundEngine, RepeatedKeysInOneFrameShareOneVoiceAndTheLastTargetWins) {
   EXPECT_FLOAT_EQ(voices[0].target_volume, 0.2f);
 
   // The voice stays because one of the requests still names its group.
-  const LoopRequest again[] = {{"k", "other", 0.25f, 1, 1}, {"k", "tone", 0, 0.75f, 1}};
+  const std::vector<LoopRequest> again = {{"k", "other", 0.25f, 1, 1}, {"k", "tone", 0, 0.75f, 1}};
   rig.render(10);
   rig.engine->set_continuous(again);
   voices = rig.engine->voices();
@@ -339,7 +340,7 @@ TEST(SoundEngine, TheLastSampleInterpolatesTowardsItselfOrTheLoopStart) {
   EXPECT_FLOAT_EQ(left(out, 8), 0.0f);  // finished
 
   Rig loop(single(make_variant(samples, 24000)));
-  const LoopRequest request[] = {{"k", "tone", -1, 1, 1}};
+  const std::vector<LoopRequest> request = {{"k", "tone", -1, 1, 1}};
   loop.engine->set_continuous(request);
   out = loop.render(10);
   EXPECT_FLOAT_EQ(left(out, 7), 0.5f);  // position 3.5: halfway back to the first sample
@@ -350,7 +351,7 @@ TEST(SoundEngine, TheLastSampleInterpolatesTowardsItselfOrTheLoopStart) {
 TEST(SoundEngine, ALoopWhoseStepSpansItWholeStaysInsideItsSamples) {
   const std::vector<float> samples = {0.1f, 0.2f, 0.3f};
   Rig rig(single(make_variant(samples, 48000)));
-  const LoopRequest request[] = {{"k", "tone", -1, 1, 10}};
+  const std::vector<LoopRequest> request = {{"k", "tone", -1, 1, 10}};
   rig.engine->set_continuous(request);
   const std::vector<float> out = rig.render(6);
   for (size_t f = 0; f < 6; ++f) EXPECT_FLOAT_EQ(left(out, f), samples[(f * 10) % 3]) << f;
@@ -412,7 +413,7 @@ TEST(SoundEngine, FloatOutputIsClampedToTheUnitRange) {
 TEST(SoundEngine, MasterZeroSilencesWithoutStoppingAnything) {
   Rig rig(single(make_variant(ramp(100), 48000)), STEREO_FLOAT, 0.0f);
   rig.engine->play("tone", 0, 1, 1, 0);
-  const LoopRequest loop[] = {{"k", "tone", 0, 1, 1}};
+  const std::vector<LoopRequest> loop = {{"k", "tone", 0, 1, 1}};
   rig.engine->set_continuous(loop);
   std::vector<float> out = rig.render(30);
   for (const float s : out) EXPECT_EQ(s, 0.0f);
@@ -454,7 +455,7 @@ TEST(SoundEngine, WithoutAStreamEverythingStillWorksOnTheVoiceList) {
 TEST(SoundEngine, AnEmptyTablePlaysNothing) {
   Rig rig(GroupTable{});
   rig.engine->play("tone", 0, 1, 1, 0);
-  const LoopRequest loop[] = {{"k", "tone", 0, 1, 1}};
+  const std::vector<LoopRequest> loop = {{"k", "tone", 0, 1, 1}};
   rig.engine->set_continuous(loop);
   EXPECT_TRUE(rig.engine->voices().empty());
 }

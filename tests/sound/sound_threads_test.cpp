@@ -54,13 +54,14 @@ TEST(SoundThreads, TheWindowThreadEditsVoicesWhileTheCallbackMixes) {
       requests.push_back(LoopRequest{"boss", "missing", 0, 1, 1});
     engine.set_continuous(requests);
     if (frame % 2 == 0)
-      engine.play(frame % 4 == 0 ? "step" : "hit", 0.1 * (frame % 11) - 0.5, 0.7, 1.0, 0.0);
+      engine.play(frame % 4 == 0 ? "step" : "hit", 0.1f * static_cast<float>(frame % 11) - 0.5f,
+                  0.7f, 1.0f, 0.0f);
     if (frame % 5 == 0)
-      engine.play("step", 0, 0.3, 1.5, 0.01 * (frame % 9));
+      engine.play("step", 0, 0.3f, 1.5f, 0.01f * static_cast<float>(frame % 9));
     engine.set_master_volume(static_cast<float>(frame % 10) / 10.0f);
   }
-  const LoopRequest last[] = {{"ambience", "loc_printer", 0, 0.3f, 1},
-                              {"door 0", "loc_modem", 1, 0.3f, 1}};
+  const std::vector<LoopRequest> last = {{"ambience", "loc_printer", 0, 0.3f, 1},
+                                         {"door 0", "loc_modem", 1, 0.3f, 1}};
   engine.set_continuous(last);
   done = true;
   audio.join();

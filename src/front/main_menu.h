@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/enums.h"
+#include "main/app.h"
+
+// The screens that start a game: the main menu, the computer and difficulty lists.
+namespace tinbrawl {
+
+enum class MainMenuItem : uint8_t {
+  NewGame = 0,
+  LoadGame = 1,
+  Settings = 2,
+  ReadManual = 3,
+  Update = 4,
+  Quit = 5,
+};
+
+// In menu order; Quit is always last.
+std::vector<MainMenuItem> main_menu_items(const App& app);
+std::string main_menu_text(const App& app, MainMenuItem item);
+// Where an item stands in the current list, if it is there.
+std::optional<uint32_t> main_menu_position(const App& app, MainMenuItem item);
+
+struct ComputerChoice {
+  std::string_view text;
+  std::string_view pick_sound;
+};
+
+// Indexed by Computer.
+inline constexpr std::array<ComputerChoice, COMPUTER_COUNT> COMPUTER_CHOICES = {{
+    {"AMD: strongest hits and a cheap shop, but it has to watch the heat", "pick_amd"},
+    {"Intel: fastest and easiest, but it costs more", "pick_intel"},
+    {"Apple: hardest to kill, but fewer shop choices", "pick_apple"},
+}};
+
+// Indexed by Difficulty.
+inline constexpr std::array<std::string_view, DIFFICULTY_COUNT> DIFFICULTY_CHOICES = {
+    "Easy: very easy, but not too easy",
+    "Normal: what a normal game would be. A fair fight",
+    "Hard: rather hard",
+    "Insane: you'll be calling for your mommy",
+};
+
+void main_menu_enter(App& app);
+void pick_computer_enter(App& app);
+void pick_difficulty_enter(App& app);
+
+// Enter on the difficulty list: a new game replaces any old one and play starts.
+void start_new_game(App& app, Computer computer, Difficulty difficulty);
+
+}  // namespace tinbrawl

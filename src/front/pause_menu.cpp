@@ -1,0 +1,111 @@
+#include "front/pause_menu.h"
+
+#include <array>
+#include <string_view>
+
+#include "game/sentences.h"
+
+namespace tinbrawl {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> PAUSE_ROWS = {"Go on", "Settings", "Quit game"};
+constexpr std::array<std::string_view, 2> CONFIRM_ROWS = {"Yes, quit", "No, go back"};
+constexpr uint32_t CONFIRM_YES_ROW = 0;
+
+uint32_t row_count(const game_state::Paused& paused) {
+  return static_cast<uint32_t>(paused.confirming_quit ? CONFIRM_ROWS.size() : PAUSE_ROWS.size());
+}
+
+std::string row_line(const game_state::Paused& paused) {
+  const uint32_t count = row_count(paused);
+  const uint32_t row = paused.selected_row % count;
+  const std::string_view text = paused.confirming_quit ? CONFIRM_ROWS[row] : PAUSE_ROWS[row];
+  return menu_line(text, row + 1, count);
+}
+
+void resume(Game& game) {
+  game.state = game_state::Playing{};
+  game.play("resume", 0.0, 0.8);
+  game.say("Go on", true);
+}
+
+void back_to_quit_row(Game& game) {
+  game.state = game_state::Paused{false, PAUSE_QUIT_ROW};
+  game.say("Paused. " + pause_row_line(game), true);
+}
+
+void enter(Game& game, game_state::Paused paused) {
+  game.play("menu_select", 0.0, 0.7);
+  if (paused.confirming_quit) {
+    if (paused.selected_row == CONFIRM_YES_ROW) {
+      // Nothing is saved; the front end drops the game.
+      game.play("quit", 0.0, 0.9);
+      game.outputs.emplace_back(GameOverSignal{});
+    } else {
+      back_to_quit_row(game);
+    }
+    return;
+  }
+  switch (paused.selected_row) {
+    case PAUSE_GO_ON_ROW:
+      resume(game);
+      break;
+    case PAUSE_SETTINGS_ROW:
+      // The front end opens the settings screen at its next step.
+      game.settings_requested = true;
+      break;
+    default:
+      game.state = game_state::Paused{true, CONFIRM_YES_ROW};
+      game.say("Anything since your last save will be lost. Are you sure? " + pause_row_line(game),
+               true);
+      break;
+  }
+}
+
+}  // namespace
+
+std::string pause_row_line(const Game& game) {
+  const auto* paused = std::get_if<game_state::Paused>(&game.state);
+  return paused ? row_line(*paused) : std::string();
+}
+
+void pause_menu_key(Game& game, Key key) {
+  auto* paused = std::get_if<game_state::Paused>(&game.state);
+  if (!paused)
+    return;
+  const uint32_t count = row_count(*paused);
+  const uint32_t row = paused->selected_row % count;
+  switch (key.code) {
+    case KeyCode::Up:
+    case KeyCode::Down:
+    case KeyCode::Home:
+    case KeyCode::End: {
+      uint32_t next = 0;
+      if (key.code == KeyCode::Up)
+        next = (row + count - 1) % count;
+      else if (key.code == KeyCode::Down)
+        next = (row + 1) % count;
+      else if (key.code == KeyCode::End)
+        next = count - 1;
+      paused->selected_row = next;
+      game.play("menu_move", 0.0, 0.7);
+      game.say(row_line(*paused), true);
+      break;
+    }
+    case KeyCode::Enter:
+      enter(game, game_state::Paused{paused->confirming_quit, row});
+      break;
+    case KeyCode::Escape:
+      game.play("menu_back", 0.0, 0.7);
+      if (paused->confirming_quit)
+        back_to_quit_row(game);
+      else
+        resume(game);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace tinbrawl

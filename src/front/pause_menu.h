@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "game/game.h"
+#include "main/key.h"
+
+// The pause menu lives in the game's Paused state (Escape in play opens it): its rows, and the
+// quit confirmation.
+namespace tinbrawl {
+
+inline constexpr uint32_t PAUSE_GO_ON_ROW = 0;
+inline constexpr uint32_t PAUSE_SETTINGS_ROW = 1;
+inline constexpr uint32_t PAUSE_QUIT_ROW = 2;
+
+// A key while the game is paused. Every key without a use here is ignored, the volume keys too.
+void pause_menu_key(Game& game, Key key);
+
+// "{row}, {position} of {count}" for the selected row of the pause menu or its confirmation.
+std::string pause_row_line(const Game& game);
+
+}  // namespace tinbrawl

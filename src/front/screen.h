@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <variant>
+
+#include "game/enums.h"
+
+namespace tinbrawl {
+
+// Each screen with a menu carries its own cursor. The cursor may point past the end of a list
+// that shrank since it was set: moving and speaking clamp it first, Enter on it does nothing.
+namespace screen {
+struct MainMenu {
+  uint32_t index = 0;
+};
+struct PickComputer {
+  uint32_t index = 0;
+};
+struct PickDifficulty {
+  Computer computer = Computer::Amd;
+  uint32_t index = 1;
+};
+struct SettingsMenu {
+  bool from_game = false;
+  uint32_t index = 0;
+};
+struct LoadGame {
+  uint32_t index = 0;
+};
+struct LoadYourSave {
+  uint32_t index = 0;
+};
+struct Playing {};
+struct Shop {
+  uint32_t index = 0;
+};
+struct SaveSlot {
+  uint32_t index = 0;
+};
+struct ConfirmOverwrite {
+  uint32_t slot = 1;  // 1 to 4
+  uint32_t index = 0;
+};
+struct Downloading {};
+struct Closing {};
+}  // namespace screen
+
+// The order of the alternatives is the screen's number; code asks for ranges of it.
+using Screen = std::variant<screen::MainMenu, screen::PickComputer, screen::PickDifficulty,
+                            screen::SettingsMenu, screen::LoadGame, screen::LoadYourSave,
+                            screen::Playing, screen::Shop, screen::SaveSlot,
+                            screen::ConfirmOverwrite, screen::Downloading, screen::Closing>;
+
+enum class ScreenNumber : uint8_t {
+  MainMenu = 0,
+  PickComputer = 1,
+  PickDifficulty = 2,
+  SettingsMenu = 3,
+  LoadGame = 4,
+  LoadYourSave = 5,
+  Playing = 6,
+  Shop = 7,
+  SaveSlot = 8,
+  ConfirmOverwrite = 9,
+  Downloading = 10,
+  Closing = 11,
+};
+
+constexpr ScreenNumber number_of(const Screen& s) {
+  return static_cast<ScreenNumber>(s.index());
+}
+
+template <typename S>
+constexpr bool showing(const Screen& s) {
+  return std::holds_alternative<S>(s);
+}
+
+// The playing screen and the three shop screens: the game is updated while one is shown.
+constexpr bool game_runs_on(const Screen& s) {
+  const auto n = number_of(s);
+  return n >= ScreenNumber::Playing && n <= ScreenNumber::ConfirmOverwrite;
+}
+
+// The cursor of a screen with a menu; none for Playing, Downloading and Closing.
+constexpr uint32_t* cursor_of(Screen& s) {
+  return std::visit(
+      [](auto& alternative) -> uint32_t* {
+        if constexpr (requires { alternative.index; })
+          return &alternative.index;
+        else
+          return nullptr;
+      },
+      s);
+}
+
+constexpr const uint32_t* cursor_of(const Screen& s) {
+  return std::visit(
+      [](const auto& alternative) -> const uint32_t* {
+        if constexpr (requires { alternative.index; })
+          return &alternative.index;
+        else
+          return nullptr;
+      },
+      s);
+}
+
+}  // namespace tinbrawl

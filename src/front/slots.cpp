@@ -1,0 +1,151 @@
+#include "front/slots.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "front/front.h"
+#include "front/shop.h"
+#include "game/sentences.h"
+#include "game/wording.h"
+#include "saves/save_data.h"
+#include "saves/slots.h"
+#include "things/names.h"
+
+namespace tinbrawl {
+
+namespace {
+
+constexpr std::string_view SAVE_QUIP =
+    "Busted! Your save file is sealed tighter than a brand new Mac. Hands off!";
+constexpr std::string_view NOT_SAVED =
+    "Your game couldn't be saved. The folder My saves, next to the game, couldn't be written.";
+constexpr int64_t SAVE_PRICE_PER_LEVEL = 50;
+
+std::string slot_line(uint32_t slot, const SlotSummary& summary) {
+  return std::visit(
+      [slot](const auto& s) {
+        using S = std::decay_t<decltype(s)>;
+        if constexpr (std::is_same_v<S, slot_summary::Empty>)
+          return slot_empty_line(slot);
+        else if constexpr (std::is_same_v<S, slot_summary::Locked>)
+          return slot_locked_line(slot);
+        else if constexpr (std::is_same_v<S, slot_summary::Unusable>)
+          return slot_unusable_line(slot);
+        else
+          return slot_summary_line(slot, s.level_done, name_of(s.difficulty), name_of(s.computer));
+      },
+      summary);
+}
+
+// Tells the player in a message box that a save was tampered with or broken.
+void load_notice(App& app, std::string_view text) {
+  app.outputs.emplace_back(CheatReport{fill("{} {}", SAVE_QUIP, text)});
+}
+
+uint64_t dollars(int64_t amount) {
+  return static_cast<uint64_t>(std::max<int64_t>(amount, 0));
+}
+
+uint32_t save_entry_position(const Game& game) {
+  return shop_position(game, ShopEntryKind::SaveGame).value_or(0);
+}
+
+void load(App& app, uint32_t slot, const SaveData& data,
+          const std::optional<std::string>& message) {
+  app.play("menu_select", 0.7);
+  const uint64_t seed = app.rng.next_u64();
+  Game game = new_game(data.computer, data.difficulty, seed);
+  apply_save_data(data, game);
+  game.saves_folder = app.saves_folder;
+  app.game = std::move(game);
+  copy_settings_into_game(app);
+  app.say(fill("Slot {} loaded.", std::to_string(slot)), true);
+  if (message)
+    load_notice(app, *message);
+  enter_shop(app, ShopVisit::AfterLoading);
+}
+
+}  // namespace
+
+std::vector<std::string> slot_lines(const App& app, uint32_t slots) {
+  std::vector<std::string> lines;
+  for (uint32_t slot = 1; slot <= slots; ++slot)
+    lines.push_back(slot_line(slot, summarize_slot(app.saves_folder, slot)));
+  return lines;
+}
+
+bool any_slot_saved(const App& app) {
+  return any_save(app.saves_folder);
+}
+
+void load_slot_enter(App& app) {
+  const uint32_t slot = std::get<screen::LoadGame>(app.screen).index + 1;
+  if (slot > LOAD_SLOTS)
+    return;
+  const LoadResult result = load_slot(app.saves_folder, slot, *app.file_attributes);
+  if (const auto* loaded = std::get_if<load_result::Loaded>(&result)) {
+    load(app, slot, loaded->data, loaded->message);
+    return;
+  }
+  // The player stays on the list.
+  app.play("not_allowed", 0.8);
+  if (std::holds_alternative<load_result::Empty>(result))
+    app.say("Empty", true);
+  else if (std::holds_alternative<load_result::Locked>(result))
+    app.say(std::string(LOCKED_SLOT_TEXT), true);
+  else if (std::holds_alternative<load_result::Unusable>(result))
+    load_notice(app, "This save can't be used.");
+  else if (const auto* locked_now = std::get_if<load_result::LockedNow>(&result))
+    load_notice(app, locked_now->message);
+}
+
+void save_slot_enter(App& app) {
+  const uint32_t slot = std::get<screen::SaveSlot>(app.screen).index + 1;
+  if (slot > BOUGHT_SLOTS)
+    return;
+  // A locked or broken save counts as something to overwrite too.
+  if (has_save(app.saves_folder, slot)) {
+    app.play("menu_select", 0.7);
+    app.screen = screen::ConfirmOverwrite{slot, 0};
+    speak_menu(app, "Something is already saved here. Are you sure?", true);
+    return;
+  }
+  buy_save(app, slot);
+}
+
+void buy_save(App& app, uint32_t slot) {
+  Game& game = *app.game;
+  const int64_t price = SAVE_PRICE_PER_LEVEL * game.level;
+  if (game.money < price) {
+    app.screen = screen::Shop{0};
+    app.play("cannot_afford", 0.8);
+    app.say(cannot_afford_sentence(dollars(price), dollars(game.money)), true);
+    return;
+  }
+  // The save holds the money after the payment.
+  game.money -= price;
+  const WriteResult written =
+      save_into_slot(app.saves_folder, slot, save_data_from(game), *app.file_attributes);
+  app.screen = screen::Shop{save_entry_position(game)};
+  if (written == WriteResult::Written) {
+    app.play("save_paid", 0.9);
+    app.say(save_bought_sentence(slot, dollars(game.money)), true);
+    return;
+  }
+  game.money += price;
+  app.say(std::string(NOT_SAVED), true);
+  speak_menu(app, std::nullopt, true);
+}
+
+void auto_save(App& app) {
+  const WriteResult written = save_into_slot(app.saves_folder, AUTO_SAVE_SLOT,
+                                             save_data_from(*app.game), *app.file_attributes);
+  if (written == WriteResult::Written) {
+    app.play("auto_save", 0.9);
+    app.say("Your game was saved in slot 5, the auto-save.", false);
+  } else {
+    app.say(std::string(NOT_SAVED), false);
+  }
+}
+
+}  // namespace tinbrawl

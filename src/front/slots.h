@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "main/app.h"
+
+// The save slots as the front end lists, loads and fills them.
+namespace tinbrawl {
+
+// Slots 1 to 4 can be bought in the shop; the fifth is the automatic one.
+inline constexpr uint32_t BOUGHT_SLOTS = 4;
+inline constexpr uint32_t LOAD_SLOTS = 5;
+
+// One line per slot from 1 to `slots`, as the load list (5) and the save list (4) show them.
+std::vector<std::string> slot_lines(const App& app, uint32_t slots);
+
+// A save exists in one of the slots 1 to 5.
+bool any_slot_saved(const App& app);
+
+// Enter on the load list: loads the slot under the cursor into a new game in the shop.
+void load_slot_enter(App& app);
+
+// Enter on the save list: saves at once into an empty slot, asks first over a used one.
+void save_slot_enter(App& app);
+
+// Pays for a save and writes the game into the slot; a failed write gives the money back.
+void buy_save(App& app, uint32_t slot);
+
+// After every fifth level the game is saved into the automatic slot for free.
+void auto_save(App& app);
+
+}  // namespace tinbrawl

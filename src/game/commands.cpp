@@ -1,0 +1,374 @@
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/game.h"
+#include "game/pickups.h"
+#include "game/sentences.h"
+#include "game/weapons.h"
+#include "game/wording.h"
+#include "things/bosses.h"
+#include "things/names.h"
+#include "things/pickups.h"
+#include "things/rooms.h"
+#include "things/thing_kinds.h"
+#include "things/weapons.h"
+
+namespace tinbrawl {
+
+namespace {
+
+constexpr uint32_t MOST_VOLUME = 10;
+// The radar names this many things and items, nearest first.
+constexpr size_t RADAR_ENTRIES = 3;
+
+// The prizes' flat damage: they are not the player's hits, so no multiplier applies.
+constexpr double SURGE_DAMAGE = 40.0;
+constexpr double FORMAT_DAMAGE = 150.0;
+constexpr double PRIZE_HIT_DELAY = 0.3;
+constexpr double BLUE_SCREEN_THING_SECONDS = 5.0;
+constexpr double BLUE_SCREEN_BOSS_SECONDS = 3.0;
+constexpr double OVERCLOCK_SECONDS = 15.0;
+constexpr int32_t FORMAT_REACH = 3;
+
+constexpr std::string_view PRIZE_SOUNDS[PRIZE_KIND_COUNT] = {"prize_surge", "prize_blue_screen",
+                                                             "prize_overclock", "prize_format"};
+
+std::optional<Direction> arrow_direction(KeyCode code) {
+  switch (code) {
+    case KeyCode::Up:
+      return Direction::North;
+    case KeyCode::Down:
+      return Direction::South;
+    case KeyCode::Left:
+      return Direction::West;
+    case KeyCode::Right:
+      return Direction::East;
+    default:
+      return std::nullopt;
+  }
+}
+
+uint64_t as_count(int64_t n) {
+  return static_cast<uint64_t>(std::max<int64_t>(n, 0));
+}
+
+int32_t steps_to(const Game& game, int32_t cell_x, int32_t cell_y) {
+  return std::abs(cell_x - game.x) + std::abs(cell_y - game.y);
+}
+
+std::string offset_to(const Game& game, int32_t cell_x, int32_t cell_y) {
+  return offset_text(cell_x - game.x, cell_y - game.y);
+}
+
+std::string door_text(const Game& game, const Door& door) {
+  const Room& here = game.current_room();
+  const Cell c = door_cell(here, door);
+  return door_entry(door.other_room + 1, offset_to(game, c.x, c.y), here.cleared);
+}
+
+void say_ammunition(Game& game) {
+  const WeaponInfo& in_hand = info(game.weapon);
+  std::vector<std::string> counts;
+  if (in_hand.ammo) {
+    counts.push_back(ammo_count_text(*in_hand.ammo, as_count(game.ammo[index_of(*in_hand.ammo)])));
+  } else {
+    for (size_t i = 0; i < AMMO_KIND_COUNT; ++i)
+      if (game.ammo[i] > 0)
+        counts.push_back(ammo_count_text(static_cast<AmmoKind>(i), as_count(game.ammo[i])));
+  }
+  game.say(counts.empty() ? std::string("No ammo.") : ammo_list_sentence(counts), true);
+}
+
+void say_computer(Game& game) {
+  std::vector<std::string> held;
+  for (size_t i = 0; i < UPGRADE_KIND_COUNT; ++i)
+    if (game.upgrades[i] > 0)
+      held.push_back(upgrade_item(name_of(static_cast<UpgradeKind>(i)), game.upgrades[i]));
+  const std::string_view name = name_of(game.computer);
+  game.say(held.empty() ? computer_without_upgrades_sentence(name)
+                        : computer_with_upgrades_sentence(name, held),
+           true);
+}
+
+void say_boss_health(Game& game) {
+  if (!boss_in_room(game)) {
+    game.say("No boss here yet.", true);
+    return;
+  }
+  const Boss& b = *game.boss;
+  const auto whole = [](double v) { return static_cast<uint64_t>(std::max(0.0, std::ceil(v))); };
+  game.say(boss_health_sentence(boss_info(b.number).name, whole(b.health), whole(b.top_health)),
+           true);
+}
+
+void say_inventory(Game& game) {
+  game.play("inventory_open", 0.0, 0.7);
+  std::vector<std::string> carried;
+  for (const PickupKind kind : pickups::carried_list(game))
+    carried.push_back(pickup_count_text(kind, as_count(game.carried[index_of(kind)])));
+  game.say(
+      carried.empty() ? std::string("You're not carrying anything.") : inventory_sentence(carried),
+      true);
+}
+
+void say_radar(Game& game) {
+  game.play("radar_ping", 0.0, 0.8);
+  const Room& here = game.current_room();
+  std::vector<std::string> texts;
+  if (boss_in_room(game))
+    texts.push_back(radar_entry(boss_info(game.boss->number).name,
+                                offset_to(game, game.boss->x, game.boss->y), false));
+
+  struct Entry {
+    int32_t key;
+    std::string text;
+  };
+  std::vector<Entry> entries;
+  for (const Thing& t : here.things)
+    entries.push_back({steps_to(game, t.x, t.y),
+                       radar_entry(info(t.kind).name, offset_to(game, t.x, t.y), t.up_high)});
+  for (const FloorItem& item : here.items)
+    entries.push_back({steps_to(game, item.x, item.y),
+                       radar_entry(pickups::floor_item_name(item), offset_to(game, item.x, item.y),
+                                   item.up_high)});
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  for (size_t i = 0; i < entries.size() && i < RADAR_ENTRIES; ++i)
+    texts.push_back(std::move(entries[i].text));
+
+  if (texts.empty())
+    texts.emplace_back("Nothing left to smash or pick up in this room");
+
+  const Door* nearest = nullptr;
+  for (const Door& door : here.doors) {
+    const Cell c = door_cell(here, door);
+    if (!nearest || steps_to(game, c.x, c.y) <
+                        steps_to(game, door_cell(here, *nearest).x, door_cell(here, *nearest).y))
+      nearest = &door;
+  }
+  if (nearest)
+    texts.push_back(door_text(game, *nearest));
+  game.say(join_sentences(texts), true);
+}
+
+void say_door_list(Game& game) {
+  game.play("radar_sweep", 0.0, 0.8);
+  const Room& here = game.current_room();
+  std::vector<std::string> texts;
+  texts.push_back(doors_text(here.doors.size()));
+  for (const Door& door : here.doors) texts.push_back(door_text(game, door));
+  const std::optional<Cell> hidden = boss_door_cell(here);
+  if (hidden && (game.boss_arrival || boss_in_room(game)))
+    texts.push_back(hidden_door_entry(offset_to(game, hidden->x, hidden->y)));
+  game.say(join_sentences(texts), true);
+}
+
+std::vector<PrizeKind> held_prizes(const Game& game) {
+  std::vector<PrizeKind> held;
+  for (size_t i = 0; i < PRIZE_KIND_COUNT; ++i)
+    if (game.prizes[i] > 0)
+      held.push_back(static_cast<PrizeKind>(i));
+  return held;
+}
+
+void say_prize(Game& game, PrizeKind prize) {
+  game.say(boss_prize_uses_sentence(name_of(prize), as_count(game.prizes[index_of(prize)])), true);
+}
+
+void format_ahead(Game& game) {
+  for (int32_t i = 1; i <= FORMAT_REACH; ++i) {
+    const Cell c = weapons::cell_ahead(game, i);
+    if (boss_on_cell(game, c)) {
+      game.hit_boss(FORMAT_DAMAGE, "hit_sledge", PRIZE_HIT_DELAY);
+      return;
+    }
+    if (const std::optional<size_t> t = weapons::first_thing_on(game.current_room(), c)) {
+      game.hit_thing(*t, FORMAT_DAMAGE, PRIZE_HIT_DELAY);
+      return;
+    }
+  }
+}
+
+void use_prize(Game& game) {
+  const std::vector<PrizeKind> held = held_prizes(game);
+  if (held.empty()) {
+    game.play("nothing_to_use", 0.0, 0.7);
+    game.say("You don't have any boss prizes yet.", true);
+    return;
+  }
+  if (std::find(held.begin(), held.end(), game.selected_prize) == held.end())
+    game.selected_prize = held.front();
+  const PrizeKind prize = game.selected_prize;
+  game.prizes[index_of(prize)] -= 1;
+  game.play(PRIZE_SOUNDS[index_of(prize)], 0.0, 1.0);
+  switch (prize) {
+    case PrizeKind::PowerSurge:
+      for (size_t i = game.current_room().things.size(); i-- > 0;)
+        game.hit_thing(i, SURGE_DAMAGE, PRIZE_HIT_DELAY);
+      if (boss_in_room(game))
+        game.hit_boss(SURGE_DAMAGE, "hit_power_cord", PRIZE_HIT_DELAY);
+      break;
+    case PrizeKind::BlueScreen:
+      for (Thing& t : game.current_room().things) t.frozen_timer = BLUE_SCREEN_THING_SECONDS;
+      if (boss_in_room(game))
+        game.boss->frozen_timer = BLUE_SCREEN_BOSS_SECONDS;
+      break;
+    case PrizeKind::Overclock:
+      game.overclock = OVERCLOCK_SECONDS;
+      break;
+    case PrizeKind::Format:
+      format_ahead(game);
+      break;
+  }
+  say_prize(game, prize);
+}
+
+void select_next_prize(Game& game) {
+  const std::vector<PrizeKind> held = held_prizes(game);
+  if (held.empty()) {
+    game.play("nothing_to_use", 0.0, 0.7);
+    game.say("You don't have any boss prizes yet.", true);
+    return;
+  }
+  const auto found = std::find(held.begin(), held.end(), game.selected_prize);
+  game.selected_prize =
+      found == held.end() ? held.front() : held[(found - held.begin() + 1) % held.size()];
+  game.play("next_item", 0.0, 0.7);
+  say_prize(game, game.selected_prize);
+}
+
+void toggle_targeting_beep(Game& game) {
+  game.play(game.beep_on ? "targeting_off" : "targeting_on", 0.0, 0.8);
+  game.beep_on = !game.beep_on;
+  game.beep_active = false;
+  game.say(targeting_beep_sentence(game.beep_on), true);
+}
+
+void turn(Game& game, Direction direction) {
+  if (direction != game.facing) {
+    game.facing = direction;
+    game.play("turn", 0.0, 0.6);
+  }
+  game.say(std::string(name_of(direction)), true);
+}
+
+void pause(Game& game) {
+  game.held_directions.clear();
+  game.attack_held = false;
+  game.state = game_state::Paused{false, 0};
+  game.play("pause", 0.0, 0.8);
+  game.say("Paused. " + menu_line("Go on", 1, 3), true);
+}
+
+void change_volume(Game& game, int step) {
+  if (step > 0)
+    game.volume = std::min(game.volume + 1, MOST_VOLUME);
+  else if (game.volume > 0)
+    game.volume -= 1;
+  game.play("volume", 0.0, 0.8);
+  game.say(volume_sentence(game.volume), true);
+}
+
+}  // namespace
+
+void Game::key_down(Key key, bool shift) {
+  if (!std::holds_alternative<game_state::Playing>(state))
+    return;
+  if (const std::optional<Direction> direction = arrow_direction(key.code)) {
+    if (shift)
+      turn(*this, *direction);
+    else
+      press_arrow(*direction);
+    return;
+  }
+  switch (key.code) {
+    case KeyCode::Space:
+      jump();
+      break;
+    case KeyCode::Control:
+      press_control();
+      break;
+    case KeyCode::Digit:
+      switch_weapon(key.digit, shift);
+      break;
+    case KeyCode::Tab:
+      next_item(shift ? -1 : 1);
+      break;
+    case KeyCode::Enter:
+      use_item();
+      break;
+    case KeyCode::Escape:
+      pause(*this);
+      break;
+    case KeyCode::PageUp:
+      change_volume(*this, 1);
+      break;
+    case KeyCode::PageDown:
+      change_volume(*this, -1);
+      break;
+    case KeyCode::Letter:
+      command(static_cast<char>(std::tolower(static_cast<unsigned char>(key.letter))), shift);
+      break;
+    default:
+      break;
+  }
+}
+
+void Game::command(char letter, bool shift) {
+  switch (letter) {
+    case 'a':
+      say_ammunition(*this);
+      break;
+    case 'b':
+      if (shift)
+        select_next_prize(*this);
+      else
+        use_prize(*this);
+      break;
+    case 'c':
+      say_computer(*this);
+      break;
+    case 'd':
+      say(facing_sentence(name_of(facing)), true);
+      break;
+    case 'h':
+      if (shift)
+        say_boss_health(*this);
+      else
+        say(health_sentence(health, top_health), true);
+      break;
+    case 'i':
+      say_inventory(*this);
+      break;
+    case 'l':
+      say(lives_sentence(as_count(lives)), true);
+      break;
+    case 'm':
+      say(money_sentence(as_count(money)), true);
+      break;
+    case 'n':
+      say(level_position_sentence(level, room + 1, rooms.size(), info(current_room().kind).name),
+          true);
+      break;
+    case 'p':
+      say(score_sentence(as_count(points)), true);
+      break;
+    case 'r':
+      if (shift)
+        say_door_list(*this);
+      else
+        say_radar(*this);
+      break;
+    case 't':
+      toggle_targeting_beep(*this);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace tinbrawl

@@ -1,0 +1,204 @@
+#include <algorithm>
+#include <string>
+
+#include "game/game.h"
+#include "game/weapons.h"
+#include "things/bosses.h"
+#include "things/rooms.h"
+#include "things/thing_kinds.h"
+
+namespace tinbrawl {
+
+namespace {
+
+// Sources quieter than this are not worth a voice.
+constexpr double INAUDIBLE_FALL = 0.01;
+
+constexpr double AMBIENCE_VOLUME = 0.3;
+constexpr double THING_VOLUME = 0.55;
+constexpr double ITEM_VOLUME = 0.45;
+constexpr double DOOR_VOLUME = 0.35;
+constexpr double BOSS_VOLUME = 0.8;
+// The boss, bombs and shots are always heard, however far away.
+constexpr double BOSS_LEAST_FALL = 0.25;
+constexpr double BOMB_LEAST_FALL = 0.4;
+constexpr double SHOT_LEAST_FALL = 0.3;
+constexpr float UP_HIGH_PITCH = 1.1f;
+constexpr double FAN_WHINE_HEAT = 5.0;
+constexpr double OVERHEAT_HEAT = 10.0;
+constexpr double FAN_WHINE_VOLUME = 0.7;
+constexpr double TURBO_STEPS_VOLUME = 0.7;
+// The turbo steps go on this far past the step timer, so they do not stutter between steps.
+constexpr double TURBO_STEPS_SLACK = -0.05;
+
+constexpr double AMBIENCE_LEAST_SECONDS = 20.0;
+constexpr double AMBIENCE_SPREAD_SECONDS = 25.0;
+constexpr double AMBIENCE_PAN_SPREAD = 1.6;
+constexpr double AMBIENCE_PAN_LEFT = -0.8;
+
+constexpr double BEEP_DUST = 0.000000001;
+constexpr int32_t SLOW_BEEP_CELLS = 3;
+
+enum BeepState : uint32_t { Silent = 0, Slow = 1, Fast = 2, BossTone = 3 };
+
+struct Fall {
+  double fall;
+  double pan;
+};
+
+// The placement rule of every sound in the room, without its floor: loops fade out entirely.
+Fall fall_at(const Game& game, double source_x, double source_y) {
+  const Placement p = place_sound(source_x - game.x, source_y - game.y, 1.0, 0.0);
+  return {p.volume, p.pan};
+}
+
+LoopRequest request(std::string key, std::string_view group, double pan, double volume,
+                    float pitch = 1.0f) {
+  return LoopRequest{std::move(key), std::string(group), static_cast<float>(pan),
+                     static_cast<float>(volume), pitch};
+}
+
+std::string_view item_locator(const FloorItem& item) {
+  switch (item.kind) {
+    case FloorItemKind::Pickup:
+      switch (item.pickup) {
+        case PickupKind::TurboButton:
+        case PickupKind::MathCoprocessor:
+        case PickupKind::ThermalPaste:
+          return "loc_boost";
+        case PickupKind::SurgeProtector:
+        case PickupKind::Firewall:
+          return "loc_protection";
+        default:
+          return "loc_health";
+      }
+    case FloorItemKind::BackupDisk:
+      return "loc_extra_life";
+    case FloorItemKind::Ammo:
+    case FloorItemKind::Weapon:
+    case FloorItemKind::Mouse:
+      return "loc_ammo";
+    case FloorItemKind::Pins:
+    case FloorItemKind::Board:
+    case FloorItemKind::Money:
+      return "loc_money";
+  }
+  return "loc_ammo";
+}
+
+uint32_t beep_state_now(const Game& game) {
+  if (const std::optional<Target> target = game.target_in_front())
+    return target->kind == Target::Kind::Boss ? BossTone : (game.beep_on ? Fast : Silent);
+  if (is_thrown(game.weapon) || !game.beep_on)
+    return Silent;
+  const Room& here = game.current_room();
+  for (int32_t i = 1; i <= SLOW_BEEP_CELLS; ++i) {
+    const Cell c = weapons::cell_ahead(game, i);
+    if (!inside(here, c.x, c.y))
+      break;
+    if (boss_on_cell(game, c) || weapons::first_thing_on(here, c))
+      return Slow;
+  }
+  return Silent;
+}
+
+}  // namespace
+
+std::vector<LoopRequest> Game::loop_list() const {
+  std::vector<LoopRequest> list;
+  const Room& here = current_room();
+  list.push_back(request("ambience", info(here.kind).ambience, 0.0, AMBIENCE_VOLUME));
+
+  for (const Thing& t : here.things) {
+    const Fall f = fall_at(*this, t.x, t.y);
+    if (f.fall > INAUDIBLE_FALL)
+      list.push_back(request("thing " + std::to_string(t.id), info(t.kind).locator, f.pan,
+                             f.fall * THING_VOLUME, t.up_high ? UP_HIGH_PITCH : 1.0f));
+  }
+  for (const FloorItem& item : here.items) {
+    const Fall f = fall_at(*this, item.x, item.y);
+    if (f.fall > INAUDIBLE_FALL)
+      list.push_back(request("item " + std::to_string(item.id), item_locator(item), f.pan,
+                             f.fall * ITEM_VOLUME, item.up_high ? UP_HIGH_PITCH : 1.0f));
+  }
+  for (size_t i = 0; i < here.doors.size(); ++i) {
+    const Cell c = door_cell(here, here.doors[i]);
+    const Fall f = fall_at(*this, c.x, c.y);
+    if (f.fall > INAUDIBLE_FALL)
+      list.push_back(
+          request("door " + std::to_string(i), "door_locator", f.pan, f.fall * DOOR_VOLUME));
+  }
+  if (boss_in_room(*this)) {
+    const Fall f = fall_at(*this, boss->x, boss->y);
+    list.push_back(request("boss", boss_info(boss->number).locator, f.pan,
+                           std::max(f.fall, BOSS_LEAST_FALL) * BOSS_VOLUME));
+  }
+  for (size_t i = 0; i < bombs.size(); ++i) {
+    const Fall f = fall_at(*this, bombs[i].x, bombs[i].y);
+    list.push_back(request("bomb " + std::to_string(i), "boss6_move", f.pan,
+                           std::max(f.fall, BOMB_LEAST_FALL)));
+  }
+  for (const Projectile& shot : projectiles) {
+    const Fall f = fall_at(*this, shot.x, shot.y);
+    list.push_back(request("shot " + std::to_string(shot.id), shot.sound, f.pan,
+                           std::max(f.fall, SHOT_LEAST_FALL)));
+  }
+  if (computer == Computer::Amd && heat >= FAN_WHINE_HEAT)
+    list.push_back(request("heat", "fan_whine", 0.0, heat / OVERHEAT_HEAT * FAN_WHINE_VOLUME));
+  if (turbo > 0 && !held_directions.empty() && step_timer > TURBO_STEPS_SLACK)
+    list.push_back(request("turbo steps", "turbo_steps", 0.0, TURBO_STEPS_VOLUME));
+  return list;
+}
+
+void Game::update_ambience(double dt) {
+  ambience_timer -= dt;
+  if (ambience_timer > 0)
+    return;
+  ambience_timer = AMBIENCE_LEAST_SECONDS + AMBIENCE_SPREAD_SECONDS * rng.next_f64();
+  switch (current_room().kind) {
+    case RoomKind::Warehouse: {
+      const double pan = rng.next_f64() * AMBIENCE_PAN_SPREAD + AMBIENCE_PAN_LEFT;
+      play("thunder", pan, 0.5);
+      break;
+    }
+    case RoomKind::ComputerStore: {
+      const std::string_view group = rng.next_f64() >= 0.5 ? "door_chime" : "cash_register";
+      const double pan = rng.next_f64() * AMBIENCE_PAN_SPREAD + AMBIENCE_PAN_LEFT;
+      play(group, pan, 0.35);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void Game::update_targeting_beep(double dt) {
+  const uint32_t state_now = beep_state_now(*this);
+  if (state_now == beep_state && beep_active) {
+    beep_timer -= dt;
+  } else {
+    beep_state = state_now;
+    beep_timer = 0.0;
+  }
+  beep_active = true;
+  if (state_now == Silent || beep_timer > BEEP_DUST)
+    return;
+  switch (state_now) {
+    case Fast:
+      play("targeting_beep", 0.0, 1.0, 1.0);
+      beep_timer = 1.0 / 3.0;
+      break;
+    case Slow:
+      play("targeting_beep", 0.0, 0.5, 1.0);
+      beep_timer = 1.0;
+      break;
+    case BossTone:
+      play("targeting_beep", 0.0, 1.0, 0.5);
+      beep_timer = 1.0 / 3.0;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace tinbrawl

@@ -1,0 +1,76 @@
+#include <algorithm>
+
+#include "game/flow.h"
+#include "game/game.h"
+#include "game/sentences.h"
+#include "things/difficulty.h"
+
+namespace tinbrawl {
+
+namespace {
+// Apple computers shrug off a tenth of every hit.
+constexpr double APPLE_DAMAGE_SHARE = 0.9;
+constexpr double DYING_SECONDS = 2.5;
+}  // namespace
+
+void Game::hurt_player(double damage, bool ranged) {
+  if (!game_is_playing(*this))
+    return;
+  if (ranged && firewall > 0.0) {
+    play("firewall_blocks", 0.0, 0.9);
+    return;
+  }
+  if (surge_charges > 0) {
+    --surge_charges;
+    play("surge_blocks", 0.0, 0.9);
+    if (surge_charges == 0) {
+      play("wears_off", 0.0, 0.8, 1.0, 0.5);
+      say_extra("surge protector wore off.");
+    }
+    return;
+  }
+
+  double scaled = damage * info(difficulty).damage_factor;
+  if (computer == Computer::Apple)
+    scaled *= APPLE_DAMAGE_SHARE;
+  const int64_t taken = std::max<int64_t>(1, round_half_away(scaled));
+  health = std::clamp<int64_t>(health - taken, 0, std::max<int64_t>(top_health, 0));
+  if (above_low_health(*this))
+    low_health = false;
+  play(ranged ? "hit_thrown" : "hit_close", 0.0, 0.9);
+  if (health > 0) {
+    check_low_health();
+    return;
+  }
+
+  lives = std::max<int64_t>(0, lives - 1);
+  held_directions.clear();
+  attack_held = false;
+  low_health = false;
+  projectiles.clear();
+  bombs.clear();
+  play("lose_life", 0.0, 1.0);
+  if (lives < 1) {
+    state = game_state::GameOver{};
+    play("game_over", 0.0, 1.0, 1.0, 1.5);
+    say(game_over_sentence(static_cast<uint64_t>(std::max<int64_t>(points, 0))), false);
+    return;
+  }
+  say(life_lost_sentence(static_cast<uint64_t>(lives)), false);
+  state = game_state::Dying{DYING_SECONDS};
+}
+
+void Game::check_low_health() {
+  if (health > 0 && !above_low_health(*this)) {
+    if (!low_health) {
+      low_health = true;
+      low_health_timer = LOW_HEALTH_REPEAT_SECONDS;
+      play("low_health", 0.0, 0.9);
+      say("Low health!", false);
+    }
+    return;
+  }
+  low_health = false;
+}
+
+}  // namespace tinbrawl

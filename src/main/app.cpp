@@ -1,0 +1,303 @@
+#include "main/app.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <type_traits>
+#include <utility>
+
+#include "front/front.h"
+
+namespace tinbrawl {
+
+namespace {
+
+// A stall, or a clock that jumps, never moves the game by more than this at once.
+constexpr double LONGEST_TICK_SECONDS = 0.1;
+// Quitting leaves time for the last words; a finished update a little more.
+constexpr double CLOSE_DELAY_SECONDS = 1.5;
+constexpr double RESTART_DELAY_SECONDS = 3.0;
+constexpr double VOLUME_STEPS = 10.0;
+
+constexpr std::string_view NO_WEBSITE =
+    "Couldn't reach the game's website. Check your internet connection and try again.";
+
+std::string_view trimmed(std::string_view text) {
+  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<uint32_t> read_u32(std::string_view text) {
+  if (!text.empty() && text.front() == '+')
+    text.remove_prefix(1);
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())))
+    return std::nullopt;
+  uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size())
+    return std::nullopt;
+  return value;
+}
+
+std::string joined(const std::vector<uint32_t>& parts, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0)
+      text += '.';
+    text += std::to_string(parts[i]);
+  }
+  return text;
+}
+
+// Where the platform has no hidden files to set.
+class UnchangedAttributes final : public FileAttributes {
+ public:
+  void set_normal(const std::filesystem::path&) override {}
+  void set_hidden(const std::filesystem::path&) override {}
+};
+
+FileAttributes& attributes_or_none(FileAttributes* attributes) {
+  static UnchangedAttributes unchanged;
+  return attributes ? *attributes : unchanged;
+}
+
+bool is_extra(const OutputEvent& event) {
+  const auto* speak = std::get_if<Speak>(&event);
+  return speak && speak->extra;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint32_t>> parse_version(std::string_view text) {
+  text = trimmed(text);
+  std::vector<uint32_t> parts;
+  while (true) {
+    const size_t dot = text.find('.');
+    const std::optional<uint32_t> part = read_u32(trimmed(text.substr(0, dot)));
+    if (!part)
+      return std::nullopt;
+    parts.push_back(*part);
+    if (dot == std::string_view::npos)
+      return parts;
+    text.remove_prefix(dot + 1);
+  }
+}
+
+std::string version_name(std::string_view version_text) {
+  const std::optional<std::vector<uint32_t>> parts = parse_version(version_text);
+  if (parts && parts->size() >= 3 && (*parts)[2] != 0)
+    return "Beta " + joined(*parts, 3);
+  if (parts && parts->size() >= 2)
+    return "Beta " + joined(*parts, 2);
+  return "version " + std::string(version_text);
+}
+
+App::App(const AppSetup& setup, SpeechSink& speech_sink, SoundSink& sound_sink,
+         WorkerLauncher& worker_launcher)
+    : settings(load_settings(setup.saves_folder)),
+      on_zonix(setup.on_zonix),
+      rng(setup.seed),
+      saves_folder(setup.saves_folder),
+      last_tick(setup.now),
+      speech(&speech_sink),
+      sound(&sound_sink),
+      workers(&worker_launcher),
+      file_attributes(&attributes_or_none(setup.file_attributes)) {
+  greet(*this);
+}
+
+void App::say(std::string text, bool interrupt) {
+  outputs.emplace_back(Speak{std::move(text), interrupt, false});
+}
+
+void App::play(std::string_view group, double volume) {
+  outputs.emplace_back(PlaySound{std::string(group), 0.0, volume, 1.0, 0.0});
+}
+
+void App::key_down(Key key, bool shift, bool ctrl) {
+  front_key_down(*this, key, shift, ctrl);
+}
+
+void App::key_up(Key key) {
+  if (game && showing<screen::Playing>(screen))
+    game->key_up(key);
+}
+
+void App::tick(double dt) {
+  if (game && game_runs_on(screen))
+    game->update(dt);
+  take_game_outputs();
+  front_tick(*this);
+}
+
+void App::take_game_outputs() {
+  if (!game)
+    return;
+  std::vector<OutputEvent> taken = std::move(game->outputs);
+  game->outputs.clear();
+  for (OutputEvent& event : taken) {
+    if (std::holds_alternative<GameOverSignal>(event))
+      quit_signal = true;
+    else
+      outputs.push_back(std::move(event));
+  }
+}
+
+void App::services(double now) {
+  sound->set_master_volume(static_cast<float>(settings.volume / VOLUME_STEPS));
+  take_game_outputs();
+
+  std::vector<OutputEvent> taken = std::move(outputs);
+  outputs.clear();
+  for (const OutputEvent& event : taken) {
+    if (is_extra(event) && !settings.extra_speech)
+      continue;
+    std::visit(
+        [&](const auto& e) {
+          using E = std::decay_t<decltype(e)>;
+          if constexpr (std::is_same_v<E, Speak>) {
+            speech->say(e.text, e.interrupt);
+          } else if constexpr (std::is_same_v<E, PlaySound>) {
+            sound->play(e.group, static_cast<float>(std::clamp(e.pan, -1.0, 1.0)),
+                        static_cast<float>(e.volume), static_cast<float>(e.pitch),
+                        static_cast<float>(e.delay_seconds));
+          } else if constexpr (std::is_same_v<E, CheatReport>) {
+            if (on_zonix) {
+              speech->say(e.text, false);
+              return;
+            }
+            // A screen reader reads the box itself; the system voice would not.
+            if (speech->last_outlet_was_system_voice())
+              speech->say(e.text, false);
+            box_queue.push_back(e.text);
+          } else if constexpr (std::is_same_v<E, CloseSoon>) {
+            close_at = now + CLOSE_DELAY_SECONDS;
+          }
+        },
+        event);
+  }
+
+  std::vector<AppRequest> asked = std::move(requests);
+  requests.clear();
+  for (const AppRequest request : asked) {
+    switch (request) {
+      case AppRequest::AutomaticUpdateCheck:
+        workers->start_update_check(CheckKind::Automatic);
+        break;
+      case AppRequest::AskedUpdateCheck:
+        workers->start_update_check(CheckKind::Asked);
+        break;
+      case AppRequest::StartDownload:
+        if (update_info) {
+          workers->start_download(*update_info);
+        } else {
+          say(std::string(NO_WEBSITE), true);
+          if (showing<screen::Downloading>(screen))
+            back_to_main_menu(*this);
+        }
+        break;
+      case AppRequest::CloseWindow:
+        close_at = now + CLOSE_DELAY_SECONDS;
+        break;
+      case AppRequest::OpenManual:
+        if (!on_zonix)
+          manual_requested = true;
+        break;
+    }
+  }
+
+  // Only speech can have come from the requests.
+  take_game_outputs();
+  taken = std::move(outputs);
+  outputs.clear();
+  for (const OutputEvent& event : taken)
+    if (const auto* speak = std::get_if<Speak>(&event);
+        speak && (!speak->extra || settings.extra_speech))
+      speech->say(speak->text, speak->interrupt);
+
+  // The pause menu still hears the room.
+  if (game && showing<screen::Playing>(screen))
+    sound->set_continuous(game->loop_list());
+  else
+    sound->set_continuous({});
+  speech->flush();
+}
+
+void App::worker_message(const WorkerMessage& message, double now) {
+  if (const auto* finished = std::get_if<InstallFinished>(&message)) {
+    if (const auto* restart = std::get_if<install_outcome::Restart>(&finished->outcome)) {
+      pending_restart = restart->program_path;
+      close_at = now + RESTART_DELAY_SECONDS;
+    }
+  }
+  front_worker_message(*this, message);
+}
+
+void App::poll_held_keys(const HeldKeys& physically_down) {
+  if (game && showing<screen::Playing>(screen))
+    game->poll_held_keys(physically_down);
+}
+
+void App::release_held_keys() {
+  if (game && showing<screen::Playing>(screen))
+    game->release_held_keys();
+}
+
+void App::key_pressed(Key key, bool shift, bool ctrl, KeyPress press, double now) {
+  if (box_up)
+    return;
+  // Holding an arrow scrolls a menu; nothing else repeats, and play has its own repetition.
+  const bool delivered =
+      press == KeyPress::Fresh ||
+      ((key.code == KeyCode::Up || key.code == KeyCode::Down) && !showing<screen::Playing>(screen));
+  if (delivered)
+    key_down(key, shift, ctrl);
+  services(now);
+}
+
+void App::key_released(Key key, double now) {
+  if (box_up)
+    return;
+  key_up(key);
+  services(now);
+}
+
+bool App::timer_tick(double now, const HeldKeys& physically_down, const WorkerInbox& inbox) {
+  if (box_up) {
+    // Time spent in a message box never reaches the game.
+    last_tick = now;
+    return false;
+  }
+  const double dt = std::min(now - last_tick, LONGEST_TICK_SECONDS);
+  last_tick = now;
+  if (inbox)
+    while (std::optional<WorkerMessage> message = inbox()) worker_message(*message, now);
+  poll_held_keys(physically_down);
+  tick(dt);
+  services(now);
+  return close_at && now >= *close_at;
+}
+
+std::optional<std::string> App::next_box() {
+  if (box_up || box_queue.empty())
+    return std::nullopt;
+  box_up = true;
+  release_held_keys();
+  std::string text = std::move(box_queue.front());
+  box_queue.pop_front();
+  return text;
+}
+
+void App::box_closed(double now) {
+  box_up = false;
+  last_tick = now;
+}
+
+bool App::take_manual_request() {
+  return std::exchange(manual_requested, false);
+}
+
+}  // namespace tinbrawl

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "saves/safe_writer.h"
+
+namespace tinbrawl {
+
+// The player's settings, kept from one run to the next in "Settings.txt" in the saves folder.
+struct Settings {
+  bool targeting_beep = false;  // on Normal, Hard and Insane
+  bool targeting_beep_easy = true;
+  uint32_t volume = 8;  // 0 to 10; the master volume is a tenth of it
+  bool extra_speech = true;
+  bool check_for_updates = true;
+
+  friend bool operator==(const Settings&, const Settings&) = default;
+};
+
+inline constexpr uint32_t MOST_VOLUME = 10;
+inline constexpr std::string_view SETTINGS_FILE_NAME = "Settings.txt";
+
+// The file's text, lines ended by line feeds.
+std::string settings_text(const Settings& settings);
+
+// Reads the file's bytes as the player may have left them: anything that does not read keeps
+// its default, and text that is not UTF-8 gives the defaults.
+Settings parse_settings(std::string_view bytes);
+
+// The settings of the saves folder; the defaults when there is no readable file.
+Settings load_settings(const std::filesystem::path& saves_folder);
+
+// Writes the file through the safe writer. A failed write changes nothing on disk; the caller
+// keeps the values in memory.
+WriteResult save_settings(const Settings& settings, const std::filesystem::path& saves_folder);
+
+}  // namespace tinbrawl

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/enums.h"
+#include "sim/script.h"
+
+namespace tinbrawl {
+struct App;
+}
+
+namespace tinbrawl::sim {
+
+struct SessionOptions {
+  uint64_t seed = 1;
+  std::optional<std::pair<Computer, Difficulty>> start_game;
+  std::optional<bool> extra_speech;  // overrides the settings file when given
+  std::string saves_folder;
+};
+
+// The whole program driven by a script on a virtual clock, as the window would drive it: keys
+// go to the App, every 20 ms tick runs the timer tick, and everything the per-frame services hand
+// on is written out as transcript lines. Message boxes are shown (printed) and dismissed at once.
+class AppSession {
+ public:
+  using LineSink = std::function<void(const std::string&)>;
+
+  AppSession(const SessionOptions& options, LineSink sink);
+  ~AppSession();
+  AppSession(const AppSession&) = delete;
+  AppSession& operator=(const AppSession&) = delete;
+
+  void run(const Script& script);
+  void execute(const Command& command);
+
+  const App& app() const;
+  bool window_closed() const { return closed_; }
+  uint64_t ticks() const { return ticks_; }
+
+ private:
+  struct Recorders;
+
+  double now() const;
+  void after_message();
+  void set_physical(const Key& key, bool down);
+
+  LineSink sink_;
+  uint64_t ticks_ = 0;
+  std::unique_ptr<Recorders> recorders_;
+  std::unique_ptr<App> app_;
+  std::array<bool, 5> physically_down_{};
+  bool closed_ = false;
+  bool close_announced_ = false;
+};
+
+}  // namespace tinbrawl::sim

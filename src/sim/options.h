@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "game/enums.h"
+
+namespace tinbrawl::sim {
+
+struct StartGame {
+  Computer computer = Computer::Amd;
+  Difficulty difficulty = Difficulty::Normal;
+};
+
+struct Options {
+  uint64_t seed = 1;
+  std::optional<std::string> saves_folder;
+  std::optional<std::string> game_folder;
+  std::optional<StartGame> game;
+  std::optional<bool> extra_speech;        // the settings file decides when absent
+  std::optional<std::string> script_path;  // standard input when absent
+};
+
+struct OptionsError {
+  std::string message;
+};
+
+std::variant<Options, OptionsError> parse_options(const std::vector<std::string>& arguments);
+
+// "amd,normal" (any letter case).
+std::optional<StartGame> parse_start_game(const std::string& text);
+
+// Decimal or 0x-hexadecimal, the whole text.
+std::optional<uint64_t> parse_seed(const std::string& text);
+
+}  // namespace tinbrawl::sim

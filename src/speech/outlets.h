@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tinbrawl {
+
+// The three places a spoken message can go. Each platform fills in what it has; any of them may
+// be absent. All calls come from the window thread. Texts are UTF-8; an outlet that needs another
+// encoding converts them itself.
+
+// A screen reader reached directly (NVDA's controller client on Windows, speech-dispatcher on
+// Linux). It holds no state the router relies on: it is asked whether it runs before every
+// message.
+class ScreenReaderOutlet {
+ public:
+  virtual ~ScreenReaderOutlet() = default;
+  // True when the screen reader can take a message right now.
+  virtual bool test_if_running() = 0;
+  // Queues the text behind what the screen reader is saying.
+  virtual void speak_text(std::string_view text) = 0;
+  // Cuts off what it is saying and drops what it has queued.
+  virtual void cancel_speech() = 0;
+};
+
+// Opaque handle of one backend of a multi-backend outlet, owned by the outlet's library until it
+// is freed with backend_free.
+struct MultiBackendHandle;
+
+// A speech library that reaches several screen readers through a registry of backends, each known
+// by a 64-bit id (Prism on Windows; absent on Linux). The library's context lives inside the
+// outlet.
+class MultiBackendOutlet {
+ public:
+  virtual ~MultiBackendOutlet() = default;
+  // A handle for the backend with this id, or null when that screen reader cannot be used.
+  virtual MultiBackendHandle* registry_create(std::uint64_t backend_id) = 0;
+  virtual std::uint64_t backend_get_features(MultiBackendHandle* backend) = 0;
+  // 0 on success; see BACKEND_ALREADY_INITIALIZED.
+  virtual std::int32_t backend_initialize(MultiBackendHandle* backend) = 0;
+  // The backend's display name; nullopt when the library gives none.
+  virtual std::optional<std::string> backend_name(MultiBackendHandle* backend) = 0;
+  // `text` is NUL-terminated UTF-8. 0 when the text was accepted.
+  virtual std::int32_t backend_speak(MultiBackendHandle* backend, const char* text,
+                                     bool interrupt) = 0;
+  virtual void backend_free(MultiBackendHandle* backend) = 0;
+};
+
+// Feature bits of a multi-backend backend. A new backend needs both; one in use is let go as soon
+// as it stops reporting FEATURE_AVAILABLE.
+inline constexpr std::uint64_t BACKEND_FEATURE_AVAILABLE = std::uint64_t{1} << 0;
+inline constexpr std::uint64_t BACKEND_FEATURE_SPEAK = std::uint64_t{1} << 56;
+
+// Results of backend_initialize that accept the backend.
+inline constexpr std::int32_t BACKEND_INITIALIZED = 0;
+inline constexpr std::int32_t BACKEND_ALREADY_INITIALIZED = 15;
+
+// A voice object of the system voice (SAPI on Windows, espeak-ng on Linux). Owned by the router
+// once created; dropping it releases the voice.
+class SystemVoice {
+ public:
+  virtual ~SystemVoice() = default;
+  // Speaks the text literally, never as markup. `interrupt` first drops what the voice is
+  // saying and has queued; otherwise the text waits its turn.
+  virtual void speak(std::string_view text, bool interrupt) = 0;
+  // Stops speaking at once and drops the queue.
+  virtual void silence() = 0;
+};
+
+// The system voice: always the last resort, so it is asked to make a voice only when a message
+// actually needs one.
+class SystemVoiceOutlet {
+ public:
+  virtual ~SystemVoiceOutlet() = default;
+  // A new voice, or null when none can be made now (it is asked again for a later message).
+  virtual std::unique_ptr<SystemVoice> create_voice() = 0;
+};
+
+// The outlet table, filled once at start-up and never changed afterwards.
+struct SpeechOutlets {
+  std::unique_ptr<ScreenReaderOutlet> screen_reader;
+  std::unique_ptr<MultiBackendOutlet> multi_backend;
+  std::unique_ptr<SystemVoiceOutlet> system_voice;
+};
+
+}  // namespace tinbrawl

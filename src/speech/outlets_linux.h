@@ -1,0 +1,12 @@
+#pragma once
+
+#include "speech/monotonic_clock.h"
+#include "speech/outlets.h"
+
+namespace tinbrawl {
+
+// The outlet table of the Linux build: speech-dispatcher as the screen reader, no multi-backend
+// library, espeak-ng on the speakers as the system voice. `clock` must outlive the outlets.
+SpeechOutlets linux_speech_outlets(MonotonicClock& clock);
+
+}  // namespace tinbrawl

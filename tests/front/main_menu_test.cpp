@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "front/front.h"
+#include "front/front_fixture.h"
+#include "front/main_menu.h"
+#include "rng/rng.h"
+
+namespace tinbrawl {
+namespace {
+
+using testing_support::FrontTest;
+using testing_support::TemporaryFolder;
+
+using MainMenuTest = FrontTest;
+
+using Items = std::vector<std::string>;
+
+CheckResult newer_version(std::string version) {
+  UpdateInfo info;
+  info.version = std::move(version);
+  info.file_name = "tinbrawl.zip";
+  info.sha256 = std::string(64, 'a');
+  info.size = 10;
+  return CheckResult{CheckKind::Automatic, check_outcome::NewerVersion{info}};
+}
+
+TEST_F(MainMenuTest, ItemsFollowTheSavesTheUpdateAndZonix) {
+  struct Case {
+    bool save_on_disk;
+    bool update_known;
+    bool on_zonix;
+    Items items;
+  };
+  const Case cases[] = {
+      {false, false, false, {"New game", "Settings", "Read the manual", "Quit"}},
+      {true, false, false, {"New game", "Load game", "Settings", "Read the manual", "Quit"}},
+      {false,
+       true,
+       false,
+       {"New game", "Settings", "Read the manual", "Update to Beta 0.4", "Quit"}},
+      {true,
+       true,
+       false,
+       {"New game", "Load game", "Settings", "Read the manual", "Update to Beta 0.4", "Quit"}},
+      {false, false, true, {"New game", "Settings", "Quit"}},
+      {true, true, true, {"New game", "Load game", "Settings", "Quit"}},
+  };
+  for (const Case& c : cases) {
+    TemporaryFolder folder;
+    if (c.save_on_disk)
+      std::ofstream(folder.path() / "Slot 4.txt") << "x";
+    App menu(AppSetup{folder.path().string(), c.on_zonix, 1, 0.0}, speech, sound, workers);
+    if (c.update_known)
+      menu.update_version = "Beta 0.4";
+    EXPECT_EQ(screen_items(menu), c.items);
+  }
+}
+
+TEST_F(MainMenuTest, AnyOfTheFiveSlotFilesOffersLoadGame) {
+  start_quietly();
+  for (uint32_t slot = 1; slot <= 5; ++slot) {
+    TemporaryFolder folder;
+    std::ofstream(folder.path() / ("Slot " + std::to_string(slot) + ".txt")) << "x";
+    app->saves_folder = folder.path().string();
+    EXPECT_EQ(screen_items(*app)[1], "Load game") << slot;
+  }
+  TemporaryFolder folder;
+  std::ofstream(folder.path() / "Slot 6.txt") << "x";
+  std::ofstream(folder.path() / "Slot 1 backup.dat") << "x";
+  app->saves_folder = folder.path().string();
+  EXPECT_EQ(screen_items(*app)[1], "Settings");
+}
+
+TEST_F(MainMenuTest, ASecondAnnouncementReplacesTheUpdateItem) {
+  start_quietly();
+  app->worker_message(newer_version("0.4.0"), now);
+  app->worker_message(newer_version("0.5.2"), now);
+  EXPECT_EQ(screen_items(*app)[3], "Update to Beta 0.5.2");
+  EXPECT_EQ(screen_items(*app).size(), 5u);
+}
+
+TEST_F(MainMenuTest, NewGameOpensTheComputerList) {
+  start_quietly();
+  press(KeyCode::Enter);
+  EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
+  EXPECT_FLOAT_EQ(sound.played[0].volume, 0.7f);
+  EXPECT_EQ(spoken(),
+            Items{"Pick your computer. AMD: strongest hits and a cheap shop, but it has to watch "
+                  "the heat, 1 of 3"});
+  EXPECT_TRUE(speech.said[0].interrupt);
+  EXPECT_EQ(screen_items(*app),
+            (Items{"AMD: strongest hits and a cheap shop, but it has to watch the heat",
+                   "Intel: fastest and easiest, but it costs more",
+                   "Apple: hardest to kill, but fewer shop choices"}));
+}
+
+TEST_F(MainMenuTest, EachComputerPlaysItsSoundAndOffersNormalFirst) {
+  const char* sounds[] = {"pick_amd", "pick_intel", "pick_apple"};
+  for (uint32_t i = 0; i < 3; ++i) {
+    start_quietly();
+    app->screen = screen::PickComputer{i};
+    press(KeyCode::Enter);
+    ASSERT_EQ(played(), std::vector<std::string>{sounds[i]});
+    EXPECT_FLOAT_EQ(sound.played[0].volume, 0.9f);
+    const auto* pick = std::get_if<screen::PickDifficulty>(&app->screen);
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(pick->computer, static_cast<Computer>(i));
+    EXPECT_EQ(spoken(), Items{"Pick how hard it is. Normal: what a normal game would be. A fair "
+                              "fight, 2 of 4"});
+    EXPECT_FALSE(speech.said[0].interrupt);
+  }
+  EXPECT_EQ(screen_items(*app),
+            (Items{"Easy: very easy, but not too easy",
+                   "Normal: what a normal game would be. A fair fight", "Hard: rather hard",
+                   "Insane: you'll be calling for your mommy"}));
+}
+
+TEST_F(MainMenuTest, AppleAndEnterAtOnceStartsANormalGame) {
+  start_quietly(false, 77);
+  press(KeyCode::Enter);
+  press(KeyCode::Up);
+  press(KeyCode::Enter);  // Apple
+  clear();
+  press(KeyCode::Enter);
+  ASSERT_TRUE(app->game.has_value());
+  EXPECT_TRUE(showing<screen::Playing>(app->screen));
+  EXPECT_EQ(app->game->computer, Computer::Apple);
+  EXPECT_EQ(app->game->difficulty, Difficulty::Normal);
+  ASSERT_FALSE(played().empty());
+  EXPECT_EQ(played()[0], "pick_difficulty");
+  EXPECT_FLOAT_EQ(sound.played[0].volume, 0.9f);
+  ASSERT_FALSE(spoken().empty());
+  EXPECT_EQ(spoken()[0], "A new game on Normal, as an Apple computer.");
+  EXPECT_EQ(spoken()[1], "Level 1. The Intel 8086 is waiting in the last room.");
+}
+
+TEST_F(MainMenuTest, TheGameSeedIsTheNextDrawOfTheProgramGenerator) {
+  start_quietly(false, 1234);
+  app->screen = screen::PickDifficulty{Computer::Intel, 3};
+  press(KeyCode::Enter);
+  Rng program(1234);
+  const Game expected = new_game(Computer::Intel, Difficulty::Insane, program.next_u64());
+  ASSERT_TRUE(app->game.has_value());
+  EXPECT_EQ(app->game->rng.state(), expected.rng.state());
+  EXPECT_EQ(app->game->rooms.size(), expected.rooms.size());
+  EXPECT_EQ(app->game->lives, 1);
+  EXPECT_EQ(app->rng.state(), program.state());
+}
+
+TEST_F(MainMenuTest, ANewGameTakesTheBeepOfItsDifficultyAndTheVolume) {
+  struct Case {
+    Difficulty difficulty;
+    bool beep_easy;
+    bool beep_others;
+    bool expected;
+  };
+  const Case cases[] = {{Difficulty::Easy, true, false, true},
+                        {Difficulty::Easy, false, true, false},
+                        {Difficulty::Normal, true, false, false},
+                        {Difficulty::Hard, false, true, true},
+                        {Difficulty::Insane, false, true, true}};
+  for (const Case& c : cases) {
+    start_quietly();
+    app->settings.targeting_beep_easy = c.beep_easy;
+    app->settings.targeting_beep = c.beep_others;
+    app->settings.volume = 3;
+    start_new_game(*app, Computer::Amd, c.difficulty);
+    EXPECT_EQ(app->game->beep_on, c.expected);
+    EXPECT_EQ(app->game->volume, 3u);
+    EXPECT_EQ(app->game->saves_folder, saves.path().string());
+  }
+}
+
+TEST_F(MainMenuTest, ANewGameReplacesTheOldOne) {
+  Game& first = start_game(Computer::Amd, Difficulty::Easy);
+  first.money = 999;
+  app->screen = screen::PickDifficulty{Computer::Intel, 2};
+  press(KeyCode::Enter);
+  EXPECT_EQ(app->game->computer, Computer::Intel);
+  EXPECT_EQ(app->game->difficulty, Difficulty::Hard);
+  EXPECT_EQ(app->game->money, 0);
+}
+
+TEST_F(MainMenuTest, LoadGameAndSettingsOpenTheirScreens) {
+  put_slot_file(2);
+  start_quietly();
+  app->screen = screen::MainMenu{1};
+  press(KeyCode::Enter);
+  EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
+  EXPECT_TRUE(showing<screen::LoadGame>(app->screen));
+  clear();
+  app->screen = screen::MainMenu{2};
+  press(KeyCode::Enter);
+  EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
+  const auto* settings = std::get_if<screen::SettingsMenu>(&app->screen);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_FALSE(settings->from_game);
+  EXPECT_EQ(spoken(), Items{"Settings. Targeting beep on Easy: on, 1 of 6"});
+  EXPECT_TRUE(speech.said[0].interrupt);
+}
+
+TEST_F(MainMenuTest, ReadTheManualOnlyAsksForIt) {
+  start_quietly();
+  app->screen = screen::MainMenu{2};
+  press(KeyCode::Enter);
+  EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
+  EXPECT_TRUE(spoken().empty());
+  EXPECT_TRUE(app->take_manual_request());
+  EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
+}
+
+TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
+  start_quietly();
+  app->worker_message(newer_version("0.4.0"), now);
+  app->services(now);
+  clear();
+  app->screen = screen::MainMenu{3};
+  press(KeyCode::Enter);
+  EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
+  EXPECT_EQ(spoken(), Items{"Downloading the update. This can take a few minutes."});
+  EXPECT_TRUE(speech.said[0].interrupt);
+  EXPECT_TRUE(showing<screen::Downloading>(app->screen));
+  ASSERT_EQ(workers.downloads.size(), 1u);
+  EXPECT_EQ(workers.downloads[0].version, "0.4.0");
+}
+
+TEST_F(MainMenuTest, QuitClosesTheWindowOneAndAHalfSecondsLater) {
+  start_quietly();
+  app->screen = screen::MainMenu{3};
+  press(KeyCode::Enter);
+  EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
+  EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);
+  EXPECT_TRUE(spoken().empty());
+  EXPECT_TRUE(showing<screen::Closing>(app->screen));
+  ASSERT_TRUE(app->close_at.has_value());
+  EXPECT_DOUBLE_EQ(*app->close_at, now + 1.5);
+  const double start = now;
+  wait(1.4);
+  EXPECT_FALSE(app->timer_tick(start + 1.49, HeldKeys{}, nullptr));
+  EXPECT_TRUE(app->timer_tick(start + 1.5, HeldKeys{}, nullptr));
+}
+
+}  // namespace
+}  // namespace tinbrawl

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "front/front.h"
+#include "front/front_fixture.h"
+#include "front/settings_screen.h"
+
+namespace tinbrawl {
+namespace {
+
+using testing_support::FrontTest;
+
+using Items = std::vector<std::string>;
+
+class SettingsScreenTest : public FrontTest {
+ protected:
+  // The settings screen as the main menu opens it, on the given item.
+  void open_settings(uint32_t index = 0, bool on_zonix = false) {
+    start_quietly(on_zonix);
+    app->screen = screen::SettingsMenu{false, index};
+  }
+};
+
+TEST_F(SettingsScreenTest, FromTheMainMenuSixItemsShowTheStoredValues) {
+  open_settings();
+  EXPECT_EQ(
+      screen_items(*app),
+      (Items{"Targeting beep on Easy: on", "Targeting beep on Normal, Hard and Insane: off",
+             "Game sound volume: 8 of 10", "Speech for extra messages: on",
+             "Check for new versions when the game starts: on", "Check for a new version now"}));
+  app->settings = Settings{true, false, 0, false, false};
+  EXPECT_EQ(
+      screen_items(*app),
+      (Items{"Targeting beep on Easy: off", "Targeting beep on Normal, Hard and Insane: on",
+             "Game sound volume: 0 of 10", "Speech for extra messages: off",
+             "Check for new versions when the game starts: off", "Check for a new version now"}));
+}
+
+TEST_F(SettingsScreenTest, OnZonixThereAreNoUpdateItems) {
+  open_settings(0, true);
+  EXPECT_EQ(screen_items(*app),
+            (Items{"Targeting beep on Easy: on", "Targeting beep on Normal, Hard and Insane: off",
+                   "Game sound volume: 8 of 10", "Speech for extra messages: on"}));
+  start_game(Computer::Amd, Difficulty::Normal);
+  app->screen = screen::SettingsMenu{true, 0};
+  EXPECT_EQ(screen_items(*app), (Items{"Targeting beep: off", "Game sound volume: 8 of 10",
+                                       "Speech for extra messages: on"}));
+}
+
+TEST_F(SettingsScreenTest, OpenedFromAGameThatIsGoneItListsBothBeeps) {
+  open_settings();
+  app->screen = screen::SettingsMenu{true, 0};
+  EXPECT_EQ(screen_items(*app).size(), 6u);
+}
+
+TEST_F(SettingsScreenTest, TurningTheEasyBeepOffReachesTheNextEasyGame) {
+  open_settings(0);
+  press(KeyCode::Right);
+  EXPECT_EQ(played(), std::vector<std::string>{"targeting_off"});
+  EXPECT_FLOAT_EQ(sound.played[0].volume, 0.8f);
+  EXPECT_EQ(spoken(), Items{"Targeting beep on Easy: off, 1 of 6"});
+  EXPECT_TRUE(speech.said[0].interrupt);
+  EXPECT_FALSE(app->settings.targeting_beep_easy);
+  EXPECT_FALSE(start_game(Computer::Intel, Difficulty::Easy).beep_on);
+}
+
+TEST_F(SettingsScreenTest, LeftAndRightBothFlipTheOtherBeep) {
+  open_settings(1);
+  press(KeyCode::Left);
+  EXPECT_EQ(played(), std::vector<std::string>{"targeting_on"});
+  EXPECT_EQ(spoken(), Items{"Targeting beep on Normal, Hard and Insane: on, 2 of 6"});
+  EXPECT_TRUE(app->settings.targeting_beep);
+  press(KeyCode::Right);
+  EXPECT_FALSE(app->settings.targeting_beep);
+  EXPECT_EQ(last_spoken(), "Targeting beep on Normal, Hard and Insane: off, 2 of 6");
+}
+
+TEST_F(SettingsScreenTest, TheVolumeMovesWithLeftAndRightAndStaysInItsRange) {
+  struct Case {
+    uint32_t before;
+    KeyCode key;
+    uint32_t after;
+  };
+  const Case cases[] = {{5, KeyCode::Right, 6}, {10, KeyCode::Right, 10}, {0, KeyCode::Left, 0},
+                        {1, KeyCode::Left, 0},  {5, KeyCode::Enter, 6},   {10, KeyCode::Enter, 10}};
+  for (const Case& c : cases) {
+    open_settings(2);
+    app->settings.volume = c.before;
+    press(c.key);
+    EXPECT_EQ(app->settings.volume, c.after);
+    EXPECT_EQ(played(), std::vector<std::string>{"volume"});
+    EXPECT_FLOAT_EQ(sound.played[0].volume, 0.8f);
+    EXPECT_EQ(spoken(), Items{"Game sound volume: " + std::to_string(c.after) + " of 10, 3 of 6"});
+  }
+}
+
+TEST_F(SettingsScreenTest, ExtraSpeechAndTheStartUpCheckFlipWithTheSelectSound) {
+  open_settings(3);
+  press(KeyCode::Enter);
+  EXPECT_FALSE(app->settings.extra_speech);
+  EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
+  EXPECT_FLOAT_EQ(sound.played[0].volume, 0.7f);
+  EXPECT_EQ(spoken(), Items{"Speech for extra messages: off, 4 of 6"});
+  clear();
+  press(KeyCode::Down);
+  clear();
+  press(KeyCode::Left);
+  EXPECT_FALSE(app->settings.check_for_updates);
+  EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
+  EXPECT_EQ(spoken(), Items{"Check for new versions when the game starts: off, 5 of 6"});
+}
+
+TEST_F(SettingsScreenTest, CheckNowAsksTheWorkerAndKeepsTheCursor) {
+  open_settings(5);
+  press(KeyCode::Enter);
+  EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
+  EXPECT_EQ(spoken(), Items{"Checking for a new version."});
+  EXPECT_TRUE(speech.said[0].interrupt);
+  EXPECT_EQ(workers.checks, std::vector<CheckKind>{CheckKind::Asked});
+  EXPECT_EQ(std::get<screen::SettingsMenu>(app->screen).index, 5u);
+  clear();
+  press(KeyCode::Left);
+  press(KeyCode::Right);
+  EXPECT_TRUE(played().empty());
+  EXPECT_TRUE(spoken().empty());
+  EXPECT_TRUE(workers.checks.empty());
+}
+
+TEST_F(SettingsScreenTest, UpAndDownWrapThroughTheItems) {
+  open_settings(0);
+  press(KeyCode::Up);
+  EXPECT_EQ(last_spoken(), "Check for a new version now, 6 of 6");
+  press(KeyCode::Down);
+  EXPECT_EQ(last_spoken(), "Targeting beep on Easy: on, 1 of 6");
+}
+
+TEST_F(SettingsScreenTest, AChangeOnTheMainMenuSettingsAlsoReachesAShopGame) {
+  Game& game = open_shop(Computer::Amd, Difficulty::Insane, 2, 0);
+  app->screen = screen::SettingsMenu{false, 1};
+  press(KeyCode::Right);
+  EXPECT_TRUE(game.beep_on);
+  press(KeyCode::Down);
+  press(KeyCode::Right);
+  EXPECT_EQ(game.volume, 9u);
+}
+
+}  // namespace
+}  // namespace tinbrawl

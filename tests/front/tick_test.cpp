@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "front/front.h"
+#include "front/front_fixture.h"
+
+namespace tinbrawl {
+namespace {
+
+using testing_support::FrontTest;
+
+using Items = std::vector<std::string>;
+
+using TickTest = FrontTest;
+
+TEST_F(TickTest, GameOverWithoutASaveReturnsToTheMainMenu) {
+  Game& game = start_game();
+  game.state = game_state::GameOver{};
+  wait(0.02);
+  EXPECT_FALSE(app->game.has_value());
+  EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
+  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 4"});
+  EXPECT_FALSE(speech.said[0].interrupt);
+}
+
+TEST_F(TickTest, GameOverWithAnySaveAsksToLoadIt) {
+  for (uint32_t slot : {1u, 5u}) {
+    testing_support::TemporaryFolder folder;
+    std::ofstream(folder.path() / ("Slot " + std::to_string(slot) + ".txt")) << "x";
+    Game& game = start_game();
+    app->saves_folder = folder.path().string();
+    game.state = game_state::GameOver{};
+    wait(0.02);
+    EXPECT_FALSE(app->game.has_value());
+    const auto* prompt = std::get_if<screen::LoadYourSave>(&app->screen);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->index, 0u);
+    EXPECT_EQ(spoken(), Items{"Load your save? Yes, 1 of 2"});
+    EXPECT_FALSE(speech.said[0].interrupt);
+  }
+}
+
+TEST_F(TickTest, TheLastLevelWonReturnsToTheMainMenu) {
+  Game& game = start_game();
+  game.state = game_state::Won{};
+  wait(0.02);
+  EXPECT_FALSE(app->game.has_value());
+  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 4"});
+}
+
+TEST_F(TickTest, PlayPausedAndDyingLeaveTheScreenAlone) {
+  Game& game = start_game();
+  for (GameState state :
+       {GameState(game_state::Playing{}), GameState(game_state::Paused{}),
+        GameState(game_state::Dying{10.0}), GameState(game_state::LevelDone{10.0})}) {
+    game.state = state;
+    wait(0.02);
+    EXPECT_TRUE(showing<screen::Playing>(app->screen));
+    ASSERT_TRUE(app->game.has_value());
+  }
+}
+
+TEST_F(TickTest, TheShopOpensOnceTheLevelDoneDelayHasRunOut) {
+  Game& game = start_game();
+  game.level = 2;
+  game.state = game_state::LevelDone{0.1};
+  wait(0.06);
+  EXPECT_TRUE(showing<screen::Playing>(app->screen));
+  wait(0.06);
+  EXPECT_TRUE(showing<screen::Shop>(app->screen));
+  EXPECT_EQ(played(), std::vector<std::string>{"enter_shop"});
+  // It stays open: the step does nothing on the shop screens.
+  clear();
+  wait(0.1);
+  EXPECT_TRUE(played().empty());
+}
+
+TEST_F(TickTest, TheStepRunsOnlyOnThePlayingScreen) {
+  Game& game = start_game();
+  app->screen = screen::SettingsMenu{true, 0};
+  game.state = game_state::GameOver{};
+  front_tick(*app);
+  EXPECT_TRUE(app->game.has_value());
+  app->quit_signal = true;
+  front_tick(*app);
+  EXPECT_TRUE(app->quit_signal);
+  EXPECT_TRUE(app->game.has_value());
+}
+
+TEST_F(TickTest, AQuitSignalWithoutAGameStillReturnsToTheMainMenu) {
+  start_quietly();
+  app->screen = screen::Playing{};
+  app->quit_signal = true;
+  wait(0.02);
+  EXPECT_FALSE(app->quit_signal);
+  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 4"});
+}
+
+TEST_F(TickTest, TheGameIsNotUpdatedOnTheSettingsScreenOpenedFromIt) {
+  Game& game = start_game();
+  game.state = game_state::Dying{1.0};
+  app->screen = screen::SettingsMenu{true, 0};
+  wait(0.5);
+  EXPECT_DOUBLE_EQ(std::get<game_state::Dying>(game.state).seconds_left, 1.0);
+  app->screen = screen::Playing{};
+  wait(0.1);
+  EXPECT_NEAR(std::get<game_state::Dying>(game.state).seconds_left, 0.9, 1e-9);
+}
+
+}  // namespace
+}  // namespace tinbrawl

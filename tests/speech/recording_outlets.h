@@ -1,0 +1,193 @@
+#pragma once
+
+// Outlets that write every call into one shared log, so a test can check the order of calls
+// across all three outlets, and a clock that only moves when the test moves it.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "speech/monotonic_clock.h"
+#include "speech/outlets.h"
+
+namespace tinbrawl {
+
+using CallLog = std::vector<std::string>;
+
+class FakeClock final : public MonotonicClock {
+ public:
+  double now_seconds() override {
+    ++reads;
+    return now;
+  }
+  double now = 0.0;
+  int reads = 0;
+};
+
+class RecordingScreenReader final : public ScreenReaderOutlet {
+ public:
+  RecordingScreenReader(CallLog& log, const bool& running) : log_(log), running_(running) {}
+  bool test_if_running() override {
+    log_.push_back("reader.test");
+    return running_;
+  }
+  void speak_text(std::string_view text) override {
+    log_.push_back("reader.speak " + std::string(text));
+  }
+  void cancel_speech() override { log_.push_back("reader.cancel"); }
+
+ private:
+  CallLog& log_;
+  const bool& running_;
+};
+
+// How one backend id of the multi-backend outlet behaves. Ids without a script cannot be created.
+struct ScriptedBackend {
+  std::string label = "";  // stands for the id in the log
+  std::uint64_t features = BACKEND_FEATURE_AVAILABLE | BACKEND_FEATURE_SPEAK;
+  std::int32_t initialize_result = BACKEND_INITIALIZED;
+  std::optional<std::string> name = std::nullopt;
+  std::int32_t speak_result = 0;
+};
+
+class RecordingMultiBackend final : public MultiBackendOutlet {
+ public:
+  RecordingMultiBackend(CallLog& log, std::map<std::uint64_t, ScriptedBackend>& backends)
+      : log_(log), backends_(backends) {}
+  ~RecordingMultiBackend() override {
+    for (const Slot& slot : slots_) {
+      EXPECT_FALSE(slot.live) << "backend " << label(slot.id) << " was never freed";
+    }
+  }
+
+  MultiBackendHandle* registry_create(std::uint64_t backend_id) override {
+    log_.push_back("prism.create " + label(backend_id));
+    if (backends_.count(backend_id) == 0)
+      return nullptr;
+    slots_.push_back(Slot{backend_id, true});
+    return reinterpret_cast<MultiBackendHandle*>(&slots_.back());
+  }
+  std::uint64_t backend_get_features(MultiBackendHandle* backend) override {
+    const Slot& slot = live_slot(backend, "features");
+    return backends_.at(slot.id).features;
+  }
+  std::int32_t backend_initialize(MultiBackendHandle* backend) override {
+    const Slot& slot = live_slot(backend, "initialize");
+    return backends_.at(slot.id).initialize_result;
+  }
+  std::optional<std::string> backend_name(MultiBackendHandle* backend) override {
+    const Slot& slot = live_slot(backend, "name");
+    return backends_.at(slot.id).name;
+  }
+  std::int32_t backend_speak(MultiBackendHandle* backend, const char* text,
+                             bool interrupt) override {
+    const Slot& slot = live_slot(backend, interrupt ? "speak!" : "speak");
+    log_.back() += " " + std::string(text);
+    return backends_.at(slot.id).speak_result;
+  }
+  void backend_free(MultiBackendHandle* backend) override {
+    Slot& slot = live_slot(backend, "free");
+    slot.live = false;
+  }
+
+  int live_handles() const {
+    int live = 0;
+    for (const Slot& slot : slots_) live += slot.live ? 1 : 0;
+    return live;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t id;
+    bool live;
+  };
+
+  std::string label(std::uint64_t id) const {
+    const auto found = backends_.find(id);
+    if (found != backends_.end())
+      return found->second.label;
+    char hex[19];
+    std::snprintf(hex, sizeof hex, "0x%016llX", static_cast<unsigned long long>(id));
+    return hex;
+  }
+
+  Slot& live_slot(MultiBackendHandle* backend, const char* call) {
+    Slot& slot = *reinterpret_cast<Slot*>(backend);
+    log_.push_back(std::string("prism.") + call + " " + label(slot.id));
+    EXPECT_TRUE(slot.live) << call << " on freed backend " << label(slot.id);
+    return slot;
+  }
+
+  CallLog& log_;
+  std::map<std::uint64_t, ScriptedBackend>& backends_;
+  std::deque<Slot> slots_;  // a deque keeps the handles stable
+};
+
+class RecordingVoice final : public SystemVoice {
+ public:
+  explicit RecordingVoice(CallLog& log) : log_(log) {}
+  ~RecordingVoice() override { log_.push_back("voice.release"); }
+  void speak(std::string_view text, bool interrupt) override {
+    log_.push_back((interrupt ? "voice.speak! " : "voice.speak ") + std::string(text));
+  }
+  void silence() override { log_.push_back("voice.silence"); }
+
+ private:
+  CallLog& log_;
+};
+
+class RecordingVoiceOutlet final : public SystemVoiceOutlet {
+ public:
+  RecordingVoiceOutlet(CallLog& log, const bool& can_create) : log_(log), can_create_(can_create) {}
+  std::unique_ptr<SystemVoice> create_voice() override {
+    log_.push_back(can_create_ ? "voice.create" : "voice.create failed");
+    if (!can_create_)
+      return nullptr;
+    return std::make_unique<RecordingVoice>(log_);
+  }
+
+ private:
+  CallLog& log_;
+  const bool& can_create_;
+};
+
+// Which outlets a rig's table holds.
+struct OutletsPresent {
+  bool reader = true;
+  bool prism = true;
+  bool voice = true;
+};
+
+// Everything a router test scripts and observes. It must outlive the router made from it.
+struct OutletRig {
+  SpeechOutlets outlets(OutletsPresent present = {}) {
+    SpeechOutlets table;
+    if (present.reader)
+      table.screen_reader = std::make_unique<RecordingScreenReader>(log, reader_running);
+    if (present.prism)
+      table.multi_backend = std::make_unique<RecordingMultiBackend>(log, backends);
+    if (present.voice)
+      table.system_voice = std::make_unique<RecordingVoiceOutlet>(log, voice_creatable);
+    return table;
+  }
+
+  // The calls logged since the last time this was asked.
+  CallLog take_log() { return std::exchange(log, {}); }
+
+  CallLog log;
+  FakeClock clock;
+  bool reader_running = false;
+  bool voice_creatable = true;
+  std::map<std::uint64_t, ScriptedBackend> backends;
+};
+
+}  // namespace tinbrawl

@@ -1,0 +1,154 @@
+// tinbrawl-say: speaks its arguments through the game's speech router with the Linux outlets, so
+// a tester can hear what the game would say and which outlet says it.
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "speech/outlet_espeak.h"
+#include "speech/outlets_linux.h"
+#include "speech/speech.h"
+#include "speech/steady_clock.h"
+
+// libspeechd 0.11 leaks the text of its autospawn error every time a connection fails; this only
+// matters to the sanitizer builds, whose leak report would otherwise fail the run.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libglib-2.0.so\n";
+}
+
+namespace tinbrawl {
+namespace {
+
+constexpr std::string_view USAGE =
+    "usage: tinbrawl-say [--system-voice] [--wav FILE] [--interrupt] TEXT [[--interrupt] TEXT]...\n"
+    "Speaks each TEXT as one message, in order, as the game would: through speech-dispatcher\n"
+    "when it can be reached (SPEECHD_ADDRESS is honoured), otherwise through espeak-ng.\n"
+    "  --interrupt     the next TEXT cuts off what is being said\n"
+    "  --system-voice  leave speech-dispatcher out, so espeak-ng speaks\n"
+    "  --wav FILE      leave speech-dispatcher out and write espeak-ng's speech to FILE\n"
+    "Prints the outlet that took the last message.\n";
+
+struct Request {
+  struct Message {
+    std::string text;
+    bool interrupt = false;
+  };
+  std::vector<Message> messages;
+  bool system_voice_only = false;
+  std::string wav_path;  // empty: speak aloud
+};
+
+bool parse(std::span<char*> arguments, Request& request) {
+  bool interrupt_next = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == "--interrupt") {
+      interrupt_next = true;
+    } else if (argument == "--system-voice") {
+      request.system_voice_only = true;
+    } else if (argument == "--wav") {
+      if (++i == arguments.size())
+        return false;
+      request.wav_path = arguments[i];
+      request.system_voice_only = true;
+    } else if (argument.starts_with("--")) {
+      return false;
+    } else {
+      request.messages.push_back({std::string(argument), interrupt_next});
+      interrupt_next = false;
+    }
+  }
+  return !request.messages.empty();
+}
+
+void put_little_endian(std::ofstream& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A mono 16-bit PCM WAV file.
+bool write_wav(const std::string& path, const std::vector<std::int16_t>& samples, int rate) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  const auto data_bytes = static_cast<std::uint32_t>(samples.size() * 2);
+  const auto sample_rate = static_cast<std::uint32_t>(rate);
+  out.write("RIFF", 4);
+  put_little_endian(out, 36 + data_bytes, 4);
+  out.write("WAVEfmt ", 8);
+  put_little_endian(out, 16, 4);               // format chunk size
+  put_little_endian(out, 1, 2);                // PCM
+  put_little_endian(out, 1, 2);                // mono
+  put_little_endian(out, sample_rate, 4);      // frames per second
+  put_little_endian(out, sample_rate * 2, 4);  // bytes per second
+  put_little_endian(out, 2, 2);                // bytes per frame
+  put_little_endian(out, 16, 2);               // bits per sample
+  out.write("data", 4);
+  put_little_endian(out, data_bytes, 4);
+  for (const std::int16_t sample : samples) {
+    put_little_endian(out, static_cast<std::uint16_t>(sample), 2);
+  }
+  return static_cast<bool>(out.flush());
+}
+
+int run(std::span<char*> arguments) {
+  Request request;
+  if (!parse(arguments, request)) {
+    std::fputs(USAGE.data(), stderr);
+    return 2;
+  }
+
+  SteadyClock clock;
+  std::vector<std::int16_t> samples;
+  // The game's own table, unless the speech is to go into a file.
+  SpeechOutlets outlets = linux_speech_outlets(clock);
+  if (!request.wav_path.empty()) {
+    outlets.system_voice = EspeakOutlet::to_buffer([&samples](std::span<const std::int16_t> chunk) {
+      samples.insert(samples.end(), chunk.begin(), chunk.end());
+    });
+  }
+  if (request.system_voice_only)
+    outlets.screen_reader.reset();
+
+  Speech speech(std::move(outlets), clock);
+  for (const Request::Message& message : request.messages) {
+    speech.say(message.text, message.interrupt);
+  }
+  speech.flush();
+
+  if (!speech.last_outlet()) {
+    std::fputs("tinbrawl-say: nothing to say: every text was blank\n", stderr);
+    return 1;
+  }
+  if (!speech.last_outlet_was_system_voice()) {
+    // The server goes on speaking after we have gone.
+    std::puts("speech-dispatcher");
+    return 0;
+  }
+  if (request.wav_path.empty()) {
+    EspeakOutlet::wait_until_done();
+    std::puts("espeak-ng");
+    return 0;
+  }
+  if (samples.empty()) {
+    std::fputs("tinbrawl-say: espeak-ng produced no speech\n", stderr);
+    return 1;
+  }
+  if (!write_wav(request.wav_path, samples, EspeakOutlet::sample_rate())) {
+    std::fprintf(stderr, "tinbrawl-say: could not write %s\n", request.wav_path.c_str());
+    return 1;
+  }
+  std::printf("espeak-ng: %zu samples at %d Hz written to %s\n", samples.size(),
+              EspeakOutlet::sample_rate(), request.wav_path.c_str());
+  return 0;
+}
+
+}  // namespace
+}  // namespace tinbrawl
+
+int main(int argc, char** argv) {
+  return tinbrawl::run(std::span<char*>(argv + 1, static_cast<std::size_t>(argc - 1)));
+}
