@@ -184,22 +184,25 @@ int check(const std::string& path, size_t channels, size_t rate) {
          std::to_string(bursts.size()));
   } else {
     for (size_t i = 0; i < bursts.size(); ++i) {
-      // How long the burst sounded, from its energy: the louder side carries the full signal,
-      // whose mean square is (amplitude 0.5 times volume 0.8) squared, halved for a sine.
+      const std::string burst = "burst " + std::to_string(i + 1);
+      // From its first sounding window to its last: as long as the sound was asked for.
+      const double span = window_seconds(bursts[i].windows);
+      if (std::abs(span - expected[i].seconds) > 0.1) {
+        fail(burst + " lasts " + std::to_string(span) + " s");
+      }
+      // Its energy, in seconds of the full signal on the louder side, whose mean square is
+      // (amplitude 0.5 times volume 0.8) squared, halved for a sine. A sound server that runs
+      // dry on a busy machine drops some (and the dropouts above show where); more than asked
+      // for means the sound went on or was doubled.
       const double loudest = std::max(bursts[i].energy[0], bursts[i].energy[1]);
-      const double seconds = loudest / (0.08 * static_cast<double>(rate));
+      const double heard = loudest / (0.08 * static_cast<double>(rate));
+      if (heard < 0.7 * expected[i].seconds || heard > expected[i].seconds + 0.05) {
+        fail(burst + " carries " + std::to_string(heard) + " s of sound");
+      }
       const double total = bursts[i].energy[0] + bursts[i].energy[1];
       const double left_share = channels == 1 ? 1.0 : bursts[i].energy[0] / total;
-      if (std::abs(seconds - expected[i].seconds) > 0.1) {
-        fail("burst " + std::to_string(i + 1) + " sounds for " + std::to_string(seconds) + " s");
-      }
-      if (window_seconds(bursts[i].windows) > expected[i].seconds + 0.5) {
-        fail("burst " + std::to_string(i + 1) + " is spread over " +
-             std::to_string(window_seconds(bursts[i].windows)) + " s");
-      }
       if (std::abs(left_share - expected[i].left_share) > 0.02) {
-        fail("burst " + std::to_string(i + 1) + " has " + std::to_string(left_share) +
-             " of its energy on the left");
+        fail(burst + " has " + std::to_string(left_share) + " of its energy on the left");
       }
     }
     // The loop stops when it is no longer requested: silence until the end of the recording.
