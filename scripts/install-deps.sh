@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libspeechd-dev libespeak-ng-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   libsdl2-dev
+  sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev
 )
 
 missing=()

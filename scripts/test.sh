@@ -9,3 +9,4 @@ cmake --build --preset debug
 bash scripts/check-format.sh
 ctest --preset debug -j "$(nproc)"
 bash scripts/test-fuzz.sh
+bash scripts/test-sound-extras.sh

@@ -37,21 +37,6 @@ constexpr int32_t FORMAT_REACH = 3;
 constexpr std::string_view PRIZE_SOUNDS[PRIZE_KIND_COUNT] = {"prize_surge", "prize_blue_screen",
                                                              "prize_overclock", "prize_format"};
 
-std::optional<Direction> arrow_direction(KeyCode code) {
-  switch (code) {
-    case KeyCode::Up:
-      return Direction::North;
-    case KeyCode::Down:
-      return Direction::South;
-    case KeyCode::Left:
-      return Direction::West;
-    case KeyCode::Right:
-      return Direction::East;
-    default:
-      return std::nullopt;
-  }
-}
-
 uint64_t as_count(int64_t n) {
   return static_cast<uint64_t>(std::max<int64_t>(n, 0));
 }

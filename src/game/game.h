@@ -54,6 +54,22 @@ struct Target {
   int32_t distance = 0;
 };
 
+// The direction an arrow key walks or turns: Up is north, toward larger y.
+constexpr std::optional<Direction> arrow_direction(KeyCode code) {
+  switch (code) {
+    case KeyCode::Up:
+      return Direction::North;
+    case KeyCode::Down:
+      return Direction::South;
+    case KeyCode::Left:
+      return Direction::West;
+    case KeyCode::Right:
+      return Direction::East;
+    default:
+      return std::nullopt;
+  }
+}
+
 // One running game. Owned by the App and touched only by the window thread.
 struct Game {
   // Level

@@ -16,21 +16,6 @@ constexpr double TURBO_SPEED_UP = 1.5;
 constexpr std::array<Direction, 4> POLLED_DIRECTIONS = {Direction::North, Direction::South,
                                                         Direction::West, Direction::East};
 
-std::optional<Direction> arrow_direction(KeyCode code) {
-  switch (code) {
-    case KeyCode::Up:
-      return Direction::North;
-    case KeyCode::Down:
-      return Direction::South;
-    case KeyCode::Left:
-      return Direction::West;
-    case KeyCode::Right:
-      return Direction::East;
-    default:
-      return std::nullopt;
-  }
-}
-
 void let_go(std::vector<Direction>& held, Direction direction) {
   held.erase(std::remove(held.begin(), held.end(), direction), held.end());
 }

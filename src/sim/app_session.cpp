@@ -35,7 +35,7 @@ std::optional<size_t> polled_index(const Key& key) {
 // Stand-ins for the speech router, the sound engine and the update workers: each prints what
 // it is handed, stamped with the session's virtual time.
 struct AppSession::Recorders final : SpeechSink, SoundSink, WorkerLauncher {
-  explicit Recorders(AppSession& session) : session(session) {}
+  explicit Recorders(AppSession& owner) : session(owner) {}
 
   void say(std::string_view text, bool interrupt) override {
     session.sink_(say_line(session.ticks_, Speak{std::string(text), interrupt, false}));

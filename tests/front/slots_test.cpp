@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "saves/sample_save.h"
+
 #include <fstream>
 #include <iterator>
 
@@ -23,22 +25,7 @@ constexpr std::string_view QUIP =
     "Busted! Your save file is sealed tighter than a brand new Mac. Hands off!";
 
 SaveData intel_after_level_3() {
-  SaveData data;
-  data.difficulty = Difficulty::Normal;
-  data.computer = Computer::Intel;
-  data.level_done = 3;
-  data.money = 420;
-  data.points = 1875;
-  data.lives = 3;
-  data.health = 100;
-  data.top_health = 110;
-  data.ammo = {15, 25, 0, 0, 0, 0};
-  data.carried = {2, 0, 1, 0, 0, 0, 0, 0, 0, 0};
-  data.prizes = {3, 0, 0, 0};
-  data.weapons = {Weapon::Fists, Weapon::PowerCord, Weapon::Keyboard, Weapon::Cds, Weapon::Hammer};
-  data.upgrades = {0, 0, 1, 0, 0};
-  data.bosses_beaten = 3;
-  return data;
+  return sample_save();
 }
 
 SaveData amd_after_level_5() {

@@ -1,0 +1,217 @@
+// The mixer callback against OpenAL Soft's loopback device, on the same voices: 32 one-shots and
+// 64 loops at varied pitches and pans, rendered as 48 kHz stereo float in 256-frame buffers. One
+// iteration is one second of audio.
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sound/sound_engine.h"
+#include "sound_bench_ratios.h"
+
+namespace tinbrawl {
+namespace {
+
+constexpr uint32_t RATE = 48000;
+constexpr size_t BUFFER_FRAMES = 256;
+constexpr int ONE_SHOTS = 32;
+constexpr int LOOPS = 64;
+
+struct VoicePlan {
+  std::string group;
+  float pan;
+  float volume;
+  float pitch;
+};
+
+// Decoded-looking recordings at 44.1 kHz: one-shots of 3 s (they last the whole second even at
+// the highest pitch) and loops of 0.5 to 2 s.
+struct Scene {
+  GroupTable groups;
+  std::vector<VoicePlan> one_shots;
+  std::vector<VoicePlan> loops;
+
+  Scene() {
+    uint32_t noise = 12345;
+    const auto recording = [&noise](double seconds) {
+      std::vector<float> samples(static_cast<size_t>(seconds * 44100));
+      for (float& s : samples) {
+        noise = noise * 1664525u + 1013904223u;
+        s = static_cast<float>(noise >> 8) / 16777216.0f - 0.5f;
+      }
+      return std::make_shared<const SoundVariant>(SoundVariant{std::move(samples), 44100});
+    };
+    for (int g = 0; g < 8; ++g) groups["shot " + std::to_string(g)] = {recording(3.0)};
+    for (int g = 0; g < 16; ++g) groups["loop " + std::to_string(g)] = {recording(0.5 + 0.1 * g)};
+    for (int i = 0; i < ONE_SHOTS; ++i) {
+      one_shots.push_back({"shot " + std::to_string(i % 8), static_cast<float>(i % 9) / 4.0f - 1.0f,
+                           0.3f, 0.7f + 0.02f * static_cast<float>(i)});
+    }
+    for (int i = 0; i < LOOPS; ++i) {
+      loops.push_back({"loop " + std::to_string(i % 16), static_cast<float>(i % 7) / 3.0f - 1.0f,
+                       0.2f, 0.8f + 0.008f * static_cast<float>(i)});
+    }
+  }
+};
+
+const Scene& scene() {
+  static const Scene s;
+  return s;
+}
+
+void BM_TinbrawlMixer(benchmark::State& state) {
+  const Scene& s = scene();
+  std::vector<float> buffer(2 * BUFFER_FRAMES);
+  std::vector<LoopRequest> requests;
+  for (size_t i = 0; i < s.loops.size(); ++i) {
+    const VoicePlan& v = s.loops[i];
+    requests.push_back({"source " + std::to_string(i), v.group, v.pan, v.volume, v.pitch});
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto output = std::make_unique<CaptureOutput>(OutputConfig{RATE, 2, SampleFormat::Float32});
+    CaptureOutput* capture = output.get();
+    SoundEngine engine(s.groups, 0.8f, std::move(output));
+    for (const VoicePlan& v : s.one_shots) engine.play(v.group, v.pan, v.volume, v.pitch, 0);
+    engine.set_continuous(requests);
+    state.ResumeTiming();
+    for (size_t frames = 0; frames < RATE; frames += BUFFER_FRAMES) {
+      capture->render(std::span<float>(buffer));
+    }
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.counters["voices"] = ONE_SHOTS + LOOPS;
+  state.counters["x_realtime"] =
+      benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_OpenAlSoftLoopback(benchmark::State& state) {
+  const Scene& s = scene();
+  ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
+  if (device == nullptr ||
+      !alcIsRenderFormatSupportedSOFT(device, RATE, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
+    state.SkipWithError("OpenAL Soft has no float stereo loopback device");
+    return;
+  }
+  const ALCint attributes[] = {ALC_FREQUENCY,
+                               static_cast<ALCint>(RATE),
+                               ALC_FORMAT_CHANNELS_SOFT,
+                               ALC_STEREO_SOFT,
+                               ALC_FORMAT_TYPE_SOFT,
+                               ALC_FLOAT_SOFT,
+                               ALC_HRTF_SOFT,
+                               ALC_FALSE,
+                               ALC_MONO_SOURCES,
+                               ONE_SHOTS + LOOPS,
+                               0};
+  ALCcontext* context = alcCreateContext(device, attributes);
+  alcMakeContextCurrent(context);
+  alDistanceModel(AL_NONE);
+
+  // The same linear interpolation as ours, where the library offers a choice.
+  ALint linear = -1;
+  if (alIsExtensionPresent("AL_SOFT_source_resampler")) {
+    const ALint count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+    for (ALint i = 0; i < count; ++i) {
+      if (std::strcmp(alGetStringiSOFT(AL_RESAMPLER_NAME_SOFT, i), "Linear") == 0)
+        linear = i;
+    }
+  }
+
+  std::vector<ALuint> buffers;
+  std::vector<std::string> names;
+  for (const auto& [name, variants] : s.groups) {
+    ALuint b = 0;
+    alGenBuffers(1, &b);
+    const SoundVariant& v = *variants.front();
+    alBufferData(b, AL_FORMAT_MONO_FLOAT32, v.samples.data(),
+                 static_cast<ALsizei>(v.samples.size() * sizeof(float)),
+                 static_cast<ALsizei>(v.sample_rate));
+    buffers.push_back(b);
+    names.push_back(name);
+  }
+  const auto buffer_of = [&](const std::string& group) {
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (names[i] == group)
+        return buffers[i];
+    }
+    return ALuint{0};
+  };
+  std::vector<ALuint> sources(ONE_SHOTS + LOOPS);
+  alGenSources(static_cast<ALsizei>(sources.size()), sources.data());
+  const auto place = [&](ALuint source, const VoicePlan& v, bool looping) {
+    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer_of(v.group)));
+    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+    // A pan as a direction on the listener's horizontal plane.
+    alSource3f(source, AL_POSITION, v.pan, 0.0f, -std::sqrt(1.0f - v.pan * v.pan));
+    alSourcef(source, AL_GAIN, v.volume);
+    alSourcef(source, AL_PITCH, v.pitch);
+    alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+    if (linear >= 0)
+      alSourcei(source, AL_SOURCE_RESAMPLER_SOFT, linear);
+  };
+  for (int i = 0; i < ONE_SHOTS; ++i) place(sources[i], s.one_shots[i], false);
+  for (int i = 0; i < LOOPS; ++i) place(sources[ONE_SHOTS + i], s.loops[i], true);
+  if (alGetError() != AL_NO_ERROR) {
+    state.SkipWithError("OpenAL could not set up the sources");
+    return;
+  }
+
+  std::vector<float> out(2 * BUFFER_FRAMES);
+  for (auto _ : state) {
+    state.PauseTiming();
+    alSourceRewindv(static_cast<ALsizei>(sources.size()), sources.data());
+    alSourcePlayv(static_cast<ALsizei>(sources.size()), sources.data());
+    state.ResumeTiming();
+    for (size_t frames = 0; frames < RATE; frames += BUFFER_FRAMES) {
+      alcRenderSamplesSOFT(device, out.data(), BUFFER_FRAMES);
+    }
+    benchmark::DoNotOptimize(out.data());
+  }
+  ALint playing = 0;
+  alGetSourcei(sources.front(), AL_SOURCE_STATE, &playing);
+  state.counters["voices"] = static_cast<double>(sources.size());
+  state.counters["linear_resampler"] = linear >= 0 ? 1 : 0;
+  state.counters["x_realtime"] =
+      benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+
+  alDeleteSources(static_cast<ALsizei>(sources.size()), sources.data());
+  alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context);
+  alcCloseDevice(device);
+}
+
+// The window thread's side: one frame's loop list of 64 sources that all keep playing, as in a
+// busy room. The lock is held for only part of this.
+void BM_SetContinuous(benchmark::State& state) {
+  const Scene& s = scene();
+  SoundEngine engine(s.groups, 1.0f, std::make_unique<NullOutput>());
+  std::vector<LoopRequest> requests;
+  for (size_t i = 0; i < s.loops.size(); ++i) {
+    const VoicePlan& v = s.loops[i];
+    requests.push_back({"thing " + std::to_string(i), v.group, v.pan, v.volume, v.pitch});
+  }
+  for (auto _ : state) {
+    requests[0].pan = -requests[0].pan;
+    engine.set_continuous(requests);
+  }
+}
+
+BENCHMARK(BM_TinbrawlMixer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAlSoftLoopback)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetContinuous)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tinbrawl
+
+int main(int argc, char** argv) {
+  return tinbrawl::run_with_ratios(argc, argv, {{"BM_TinbrawlMixer", "BM_OpenAlSoftLoopback"}});
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sound/audio_output.h"
+#include "sound/sound_variant.h"
+
+namespace tinbrawl {
+
+inline constexpr size_t MAX_ONE_SHOTS = 32;
+// How far current volume and pan move towards their targets in one output frame.
+inline constexpr float GLIDE_PER_FRAME = 0.0005f;
+
+struct Voice {
+  std::optional<std::string> key;  // present for a continuous sound, absent for a one-shot
+  std::string_view group;          // points at the name held by the group table
+  SharedVariant variant;
+  double position = 0.0;  // in samples of the variant; negative while a delayed one-shot waits
+  double step = 1.0;      // samples of the variant per output frame
+  float volume = 0.0f;
+  float target_volume = 0.0f;
+  float pan = 0.0f;
+  float target_pan = 0.0f;
+};
+
+// What the window thread and the audio callback share. The window thread waits for `lock`; the
+// callback only tries it. `master` is read by the callback once per buffer, without the lock.
+struct MixerShared {
+  std::mutex lock;
+  std::vector<Voice> voices;  // under `lock`, in the order they were added
+  std::atomic<float> master{1.0f};
+};
+
+// Adds the voices into `stereo` (interleaved left, right; its frame count is size / 2) and
+// advances them. The caller holds the lock. Touches no memory but the voices' and the buffer's.
+void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo);
+
+// Removes the one-shots that have played to their end, keeping the order of the rest.
+void remove_finished_one_shots(std::vector<Voice>& voices);
+
+// The audio callback: mixes the shared voice list into each device buffer. Never allocates and
+// never waits: when the window thread holds the lock, that buffer is silent.
+class MixerCallback final : public AudioCallback {
+ public:
+  // Frames mixed per pass; a longer device buffer is mixed in several passes under one lock.
+  static constexpr size_t FRAMES_PER_PASS = 4096;
+
+  MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels);
+
+  void fill(std::span<float> samples) override;
+  void fill(std::span<int16_t> samples) override;
+
+ private:
+  template <typename Sample>
+  void fill_device(std::span<Sample> samples);
+
+  std::shared_ptr<MixerShared> shared_;
+  uint16_t channels_;
+  std::vector<float> scratch_;  // FRAMES_PER_PASS stereo frames, allocated once
+};
+
+}  // namespace tinbrawl

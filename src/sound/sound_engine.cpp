@@ -1,0 +1,194 @@
+#include "sound/sound_engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "sound/group_table.h"
+
+namespace tinbrawl {
+namespace {
+
+// Room for every one-shot and a busy room's loops, so that the list rarely grows.
+constexpr size_t VOICE_CAPACITY = 256;
+constexpr float MIN_PITCH = 0.1f;
+
+float clamp_pan(float pan) {
+  return std::clamp(pan, -1.0f, 1.0f);
+}
+
+}  // namespace
+
+SoundEngine::SoundEngine(const std::filesystem::path& game_folder, float master_volume,
+                         std::unique_ptr<AudioOutput> output)
+    : SoundEngine(load_group_table(game_folder), master_volume, std::move(output)) {}
+
+SoundEngine::SoundEngine(GroupTable groups, float master_volume,
+                         std::unique_ptr<AudioOutput> output)
+    : groups_(std::move(groups)), mixer_(std::make_shared<MixerShared>()) {
+  mixer_->voices.reserve(VOICE_CAPACITY);
+  mixer_->master.store(master_volume);
+  start_output(std::move(output));
+}
+
+SoundEngine::~SoundEngine() {
+  output_.reset();  // stop the callback before the voices and the table go
+}
+
+void SoundEngine::start_output(std::unique_ptr<AudioOutput> output) {
+  if (!output)
+    return;
+  const std::optional<OutputConfig> config = output->open_default_device();
+  if (!config || config->sample_rate == 0 || config->channels == 0)
+    return;
+  if (config->format != SampleFormat::Float32 && config->format != SampleFormat::Int16)
+    return;
+  if (!output->start(std::make_unique<MixerCallback>(mixer_, config->channels)))
+    return;
+  output_ = std::move(output);
+  rate_ = config->sample_rate;
+}
+
+Voice SoundEngine::make_voice(const SharedVariant& variant, std::string_view group, float pan,
+                              float volume, float pitch) const {
+  Voice voice;
+  voice.group = group;
+  voice.variant = variant;
+  // Written so that a NaN pitch also becomes the slowest speed.
+  const float speed = pitch >= MIN_PITCH ? pitch : MIN_PITCH;
+  voice.step = static_cast<double>(speed) *
+               (static_cast<double>(variant->sample_rate) / static_cast<double>(rate_));
+  voice.volume = voice.target_volume = volume;
+  voice.pan = voice.target_pan = clamp_pan(pan);
+  return voice;
+}
+
+void SoundEngine::play(std::string_view group, float pan, float volume, float pitch,
+                       float delay_seconds) {
+  if (groups_.empty())
+    return;
+  const auto found = groups_.find(group);
+  if (found == groups_.end())
+    return;
+
+  rng_ ^= rng_ << 13;
+  rng_ ^= rng_ >> 7;
+  rng_ ^= rng_ << 17;
+  const std::vector<SharedVariant>& variants = found->second;
+  Voice voice = make_voice(variants[rng_ % variants.size()], found->first, pan, volume, pitch);
+  if (delay_seconds > 0.0f) {
+    voice.position =
+        -(static_cast<double>(rate_) * static_cast<double>(delay_seconds) * voice.step);
+  }
+
+  const std::lock_guard<std::mutex> guard(mixer_->lock);
+  std::vector<Voice>& voices = mixer_->voices;
+  const auto one_shots = static_cast<size_t>(std::count_if(
+      voices.begin(), voices.end(), [](const Voice& v) { return !v.key.has_value(); }));
+  if (one_shots >= MAX_ONE_SHOTS)
+    return;
+  voices.push_back(std::move(voice));
+}
+
+void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
+  // Everything that compares texts happens here, before the lock, so that the callback finds the
+  // lock free as often as possible.
+  requests_by_key_.clear();
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const auto [entry, inserted] =
+        requests_by_key_.try_emplace(requests[i].key, KeyRequests{i, i, false});
+    if (!inserted)
+      entry->second.last = i;
+  }
+
+  // A source stays when some request names both its key and its group.
+  changes_.clear();
+  for (const ContinuousSource& source : sources_) {
+    SourceChange change;
+    const auto entry = requests_by_key_.find(source.key);
+    if (entry != requests_by_key_.end()) {
+      for (size_t i = entry->second.first; i <= entry->second.last && !change.keep; ++i) {
+        change.keep = requests[i].key == source.key && requests[i].group == source.group;
+      }
+    }
+    if (change.keep) {
+      entry->second.has_voice = true;
+      const LoopRequest& last = requests[entry->second.last];
+      change.target_pan = clamp_pan(last.pan);
+      change.target_volume = last.volume;
+    }
+    changes_.push_back(change);
+  }
+
+  // A key without a voice starts one from its group's first variant; every later request with
+  // that key only moves the targets, so the last one's pan and volume win.
+  new_voices_.clear();
+  new_sources_.clear();
+  for (const LoopRequest& request : requests) {
+    KeyRequests& entry = requests_by_key_.find(request.key)->second;
+    if (entry.has_voice)
+      continue;
+    const auto group = groups_.find(request.group);
+    if (group == groups_.end())
+      continue;
+    Voice voice =
+        make_voice(group->second.front(), group->first, request.pan, request.volume, request.pitch);
+    voice.key = request.key;
+    const LoopRequest& last = requests[entry.last];
+    voice.target_pan = clamp_pan(last.pan);
+    voice.target_volume = last.volume;
+    new_voices_.push_back(std::move(voice));
+    new_sources_.push_back(ContinuousSource{request.key, group->first});
+    entry.has_voice = true;
+  }
+
+  removed_voices_.clear();
+  removed_voices_.reserve(sources_.size());
+  {
+    const std::lock_guard<std::mutex> guard(mixer_->lock);
+    std::vector<Voice>& voices = mixer_->voices;
+    size_t source = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < voices.size(); ++i) {
+      Voice& voice = voices[i];
+      if (voice.key) {
+        assert(source < changes_.size() && *voice.key == sources_[source].key);
+        const SourceChange& change = changes_[source++];
+        if (!change.keep) {
+          removed_voices_.push_back(std::move(voice));
+          continue;
+        }
+        voice.target_pan = change.target_pan;
+        voice.target_volume = change.target_volume;
+      }
+      if (kept != i)
+        voices[kept] = std::move(voice);
+      ++kept;
+    }
+    assert(source == changes_.size());
+    voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(kept), voices.end());
+    for (Voice& voice : new_voices_) voices.push_back(std::move(voice));
+  }
+  removed_voices_.clear();  // their keys are freed here, outside the lock
+
+  size_t kept = 0;
+  for (size_t i = 0; i < sources_.size(); ++i) {
+    if (!changes_[i].keep)
+      continue;
+    if (kept != i)
+      sources_[kept] = std::move(sources_[i]);
+    ++kept;
+  }
+  sources_.resize(kept);
+  for (ContinuousSource& source : new_sources_) sources_.push_back(std::move(source));
+}
+
+void SoundEngine::set_master_volume(float master) {
+  mixer_->master.store(master, std::memory_order_relaxed);
+}
+
+std::vector<Voice> SoundEngine::voices() const {
+  const std::lock_guard<std::mutex> guard(mixer_->lock);
+  return mixer_->voices;
+}
+
+}  // namespace tinbrawl

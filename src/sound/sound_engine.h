@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "main/services.h"
+#include "sound/audio_output.h"
+#include "sound/loop_request.h"
+#include "sound/mixer.h"
+#include "sound/sound_variant.h"
+
+namespace tinbrawl {
+
+// Turns the game's sound requests into one output stream. All member functions are for the
+// window thread; the stream's callback runs on the audio layer's thread and shares only the
+// voice list and the master volume with them.
+class SoundEngine final : public SoundSink {
+ public:
+  static constexpr uint32_t RATE_WITHOUT_STREAM = 48000;
+  static constexpr uint64_t CHOOSER_SEED = 0x12345678;
+
+  // Reads "sounds.dat" in the game folder, then starts `output`. Never fails: without a file every
+  // sound is silent, and without a stream nothing is heard.
+  SoundEngine(const std::filesystem::path& game_folder, float master_volume,
+              std::unique_ptr<AudioOutput> output);
+  SoundEngine(GroupTable groups, float master_volume, std::unique_ptr<AudioOutput> output);
+
+  SoundEngine(const SoundEngine&) = delete;
+  SoundEngine& operator=(const SoundEngine&) = delete;
+  ~SoundEngine() override;
+
+  // Starts a one-shot. A group that does not exist plays nothing; a 33rd one-shot is dropped.
+  void play(std::string_view group, float pan, float volume, float pitch,
+            float delay_seconds) override;
+  // Every continuous sound wanted this frame; sounds not named again stop, an empty list stops
+  // them all.
+  void set_continuous(const std::vector<LoopRequest>& requests) override;
+  void set_master_volume(float master) override;
+
+  uint32_t rate() const { return rate_; }
+  bool has_stream() const { return output_ != nullptr; }
+  const GroupTable& groups() const { return groups_; }
+  // A copy of the voice list as it stands, for tests and the simulator.
+  std::vector<Voice> voices() const;
+
+ private:
+  // The window thread's own record of the continuous voices, in the order they stand in the
+  // shared list. Only this thread adds or removes them (the callback never does), so the list's
+  // keyed voices always match these one for one, and a frame's changes can be worked out before
+  // the lock is taken.
+  struct ContinuousSource {
+    std::string key;
+    std::string_view group;
+  };
+  struct SourceChange {
+    bool keep = false;
+    float target_pan = 0.0f;
+    float target_volume = 0.0f;
+  };
+  struct KeyRequests {
+    size_t first = 0;  // index of the first request with this key
+    size_t last = 0;   // and of the last, whose pan and volume win
+    bool has_voice = false;
+  };
+
+  Voice make_voice(const SharedVariant& variant, std::string_view group, float pan, float volume,
+                   float pitch) const;
+  void start_output(std::unique_ptr<AudioOutput> output);
+
+  // Declared first, destroyed last: the voices point at the group names.
+  GroupTable groups_;
+  std::shared_ptr<MixerShared> mixer_;
+  uint64_t rng_ = CHOOSER_SEED;
+  uint32_t rate_ = RATE_WITHOUT_STREAM;
+
+  std::vector<ContinuousSource> sources_;
+  // Scratch of set_continuous, kept to reuse their memory from frame to frame.
+  std::unordered_map<std::string_view, KeyRequests> requests_by_key_;
+  std::vector<SourceChange> changes_;
+  std::vector<Voice> new_voices_;
+  std::vector<Voice> removed_voices_;
+  std::vector<ContinuousSource> new_sources_;
+
+  // Declared last, destroyed first: the stream stops before anything it reads goes away.
+  std::unique_ptr<AudioOutput> output_;
+};
+
+}  // namespace tinbrawl

@@ -1,0 +1,58 @@
+// The sounds.dat that the build makes with the sound-production tool, read by the game's loader.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "resources/sound_catalogue_text.h"
+#include "sound/catalogue.h"
+#include "sound/group_table.h"
+#include "sound/sound_engine.h"
+
+namespace tinbrawl {
+namespace {
+
+const std::filesystem::path GAME_FOLDER = std::filesystem::path(TINBRAWL_SOUNDS_DAT).parent_path();
+
+TEST(BuiltSoundPack, EveryCatalogueGroupLoadsWithRecordingsItCanPlay) {
+  const GroupTable table = load_group_table(GAME_FOLDER);
+  std::set<std::string_view> groups;
+  for (const CatalogueLine& line : parse_catalogue(sound_catalogue_text())) {
+    groups.insert(line.group);
+  }
+  EXPECT_EQ(table.size(), groups.size());
+  for (const std::string_view group : groups) {
+    SCOPED_TRACE(std::string(group));
+    const auto found = table.find(group);
+    ASSERT_NE(found, table.end());
+    for (const SharedVariant& variant : found->second) {
+      EXPECT_EQ(variant->sample_rate, 44100u);
+      EXPECT_FALSE(variant->samples.empty());
+    }
+  }
+}
+
+TEST(BuiltSoundPack, AliasGroupsShareTheRecordingsOfTheirTargets) {
+  const GroupTable table = load_group_table(GAME_FOLDER);
+  const std::vector<SoundAlias> aliases = catalogue_aliases(sound_catalogue_text());
+  ASSERT_FALSE(aliases.empty());
+  for (const SoundAlias& alias : aliases) {
+    SCOPED_TRACE(std::string(alias.group));
+    ASSERT_TRUE(table.contains(alias.group));
+    EXPECT_EQ(table.find(alias.group)->second, table.find(alias.target)->second);
+  }
+}
+
+TEST(BuiltSoundPack, TheEngineReadsItFromTheGameFolder) {
+  SoundEngine engine(GAME_FOLDER, 1.0f, std::make_unique<NullOutput>());
+  engine.play("buy", 0, 0.7f, 1, 0);
+  ASSERT_EQ(engine.voices().size(), 1u);
+  const std::vector<SharedVariant>& register_sounds = engine.groups().at("cash_register");
+  EXPECT_NE(std::find(register_sounds.begin(), register_sounds.end(), engine.voices()[0].variant),
+            register_sounds.end());
+}
+
+}  // namespace
+}  // namespace tinbrawl

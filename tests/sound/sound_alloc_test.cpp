@@ -1,0 +1,112 @@
+// The audio callback must not allocate or free: this program counts every operator new and delete
+// made on the calling thread while the callback runs.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "sound/sound_engine.h"
+#include "sound_fixtures.h"
+
+namespace {
+
+thread_local bool counting = false;
+thread_local size_t allocations = 0;
+thread_local size_t releases = 0;
+
+void* allocate(std::size_t size) {
+  if (counting)
+    ++allocations;
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr)
+    std::abort();
+  return p;
+}
+
+void release(void* p) {
+  if (counting && p != nullptr)
+    ++releases;
+  std::free(p);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return allocate(size);
+}
+void operator delete(void* p) noexcept {
+  release(p);
+}
+void operator delete[](void* p) noexcept {
+  release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  release(p);
+}
+
+namespace tinbrawl {
+namespace {
+
+template <typename Sample>
+void expect_callback_allocates_nothing(SampleFormat format) {
+  GroupTable groups;
+  for (int g = 0; g < 8; ++g) {
+    groups["shot " + std::to_string(g)] = {constant_variant(200 + 700 * g, 0.01f, 44100)};
+    groups["loop " + std::to_string(g)] = {constant_variant(50 + 300 * g, 0.01f, 48000)};
+  }
+  auto output = std::make_unique<CaptureOutput>(OutputConfig{48000, 2, format});
+  CaptureOutput* capture = output.get();
+  SoundEngine engine(std::move(groups), 1.0f, std::move(output));
+  for (int i = 0; i < 32; ++i) {
+    const auto n = static_cast<float>(i);
+    engine.play("shot " + std::to_string(i % 8), 0.1f * (n - 16.0f) / 16.0f, 1, 0.5f + n / 32.0f,
+                0.002f * static_cast<float>(i % 4));
+  }
+  std::vector<LoopRequest> loops;
+  for (int i = 0; i < 64; ++i) {
+    loops.push_back(LoopRequest{
+        "a long key that does not fit in a short string " + std::to_string(i),
+        "loop " + std::to_string(i % 8), -0.5f, 0.5f, 0.7f + 0.05f * static_cast<float>(i % 12)});
+  }
+  engine.set_continuous(loops);
+  loops[3].pan = 1;
+  engine.set_continuous(loops);
+
+  std::vector<Sample> buffer(2 * 256);
+  counting = true;
+  for (int i = 0; i < 200; ++i) capture->render(std::span<Sample>(buffer));
+  counting = false;
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(releases, 0u);
+  // The one-shots finished and were removed inside the callback.
+  EXPECT_EQ(engine.voices().size(), 64u);
+}
+
+TEST(SoundCallback, AllocatesNothingWithFloatSamples) {
+  expect_callback_allocates_nothing<float>(SampleFormat::Float32);
+}
+
+TEST(SoundCallback, AllocatesNothingWithSixteenBitSamples) {
+  expect_callback_allocates_nothing<int16_t>(SampleFormat::Int16);
+}
+
+TEST(SoundCallback, TheCounterSeesAllocations) {
+  counting = true;
+  const std::string* text = new std::string("a text long enough to need memory of its own");
+  delete text;
+  counting = false;
+  EXPECT_GE(allocations, 2u);
+  EXPECT_GE(releases, 2u);
+  allocations = releases = 0;
+}
+
+}  // namespace
+}  // namespace tinbrawl
