@@ -10,7 +10,7 @@ packages=(
   libssl-dev
   clang libclang-rt-14-dev
   libspeechd-dev libespeak-ng-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  libsdl2-dev
+  libsdl2-dev xvfb xdotool bc
   sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev
 )
 

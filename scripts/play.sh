@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset release
-cmake --build --preset release
-echo "Tinbrawl is built, but not playable yet: the game loop, sound and speech are still being written."
+cmake --build --preset release --target tinbrawl sounds_dat
+exec target/release/bin/tinbrawl
