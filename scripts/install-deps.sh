@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libspeechd-dev libespeak-ng-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   libsdl2-dev
+  curl libarchive-tools xdg-utils python3
 )
 
 missing=()

@@ -124,8 +124,12 @@ std::filesystem::path game_folder_of(const SessionOptions& options) {
                                      ? std::filesystem::path(options.saves_folder).parent_path()
                                      : std::filesystem::path(options.game_folder);
   std::error_code error;
-  const std::filesystem::path full = std::filesystem::absolute(folder, error);
-  return error ? folder : full;
+  std::filesystem::path full = std::filesystem::absolute(folder, error);
+  if (error)
+    full = folder;
+  // Like the real game folder, it exists before the manual is written into it.
+  std::filesystem::create_directories(full, error);
+  return full;
 }
 
 }  // namespace

@@ -80,11 +80,6 @@ int main(int argc, char** argv) {
   session.extra_speech = options.extra_speech;
   session.saves_folder = saves.string();
   session.game_folder = options.game_folder ? *options.game_folder : scratch.path().string();
-  {
-    // Like the real game folder, it exists before anything is written into it.
-    std::error_code ignored;
-    fs::create_directories(session.game_folder, ignored);
-  }
   session.on_zonix = tinbrawl::is_zonix();
   session.website = options.website;
   if (options.website)
