@@ -202,6 +202,18 @@ TEST_F(InstallTest, ThePackageMustHoldExactlyOneProgramFile) {
   }
 }
 
+TEST_F(InstallTest, ALinkInThePackageIsNeverTakenForTheProgram) {
+  unpacked = {{"Tinbrawl/README.txt", "readme"}};
+  const auto tar = runner.answer;
+  runner.answer = [tar](const FakeRunner::Call& call) {
+    ProcessRun run = tar(call);
+    fs::create_symlink("/bin/sh", fs::path(call.arguments.at(3)) / "Tinbrawl" / "tinbrawl");
+    return run;
+  };
+  expect_failure_leaves_the_game_folder(
+      "The update didn't hold the game as expected, so it wasn't used.");
+}
+
 TEST_F(InstallTest, AProgramInASubfolderBringsItsCompanionsFromThere) {
   unpacked = {{"README.txt", "top readme"},
               {"x/y/tinbrawl", "deep program"},

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
+
+#include "saves/temp_folder.h"
 
 #include "update/platform_linux.h"
 #include "update/process_runner_posix.h"
@@ -60,6 +65,57 @@ TEST(LinuxUpdatePlatform, FindsCurlAndItsOwnProgram) {
   EXPECT_TRUE(std::filesystem::exists(*own));
   EXPECT_FALSE(is_executable_file("/etc/passwd"));
   EXPECT_FALSE(is_executable_file("/usr/bin"));
+}
+
+// Puts a stand-in program first on the search path for as long as it lives.
+class SearchPathFirst {
+ public:
+  explicit SearchPathFirst(const std::filesystem::path& folder) {
+    const char* path = std::getenv("PATH");
+    old_ = path ? path : "";
+    setenv("PATH", (folder.string() + ":" + old_).c_str(), 1);
+  }
+  ~SearchPathFirst() { setenv("PATH", old_.c_str(), 1); }
+  SearchPathFirst(const SearchPathFirst&) = delete;
+  SearchPathFirst& operator=(const SearchPathFirst&) = delete;
+
+ private:
+  std::string old_;
+};
+
+void write_script(const std::filesystem::path& path, std::string_view text) {
+  write_bytes(path, text);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+TEST(LinuxUpdatePlatform, OpensTheManualThroughXdgOpenWithItsFullPath) {
+  TempFolder folder;
+  // Records its one argument, and ends with the exit code the file "answer" holds.
+  write_script(folder / "xdg-open",
+               "#!/bin/sh\nhere=$(dirname \"$0\")\nprintf '%s' \"$1\" > \"$here/opened\"\n"
+               "exit $(cat \"$here/answer\")\n");
+  write_bytes(folder / "answer", "0");
+  const SearchPathFirst search(folder.path());
+  LinuxUpdatePlatform platform;
+  const std::filesystem::path manual = folder / "the manual; $(id).html";
+  EXPECT_TRUE(platform.open_in_browser(manual));
+  EXPECT_EQ(read_bytes(folder / "opened"), manual.string());
+  write_bytes(folder / "answer", "3");  // xdg-open found no browser
+  EXPECT_FALSE(platform.open_in_browser(manual));
+}
+
+TEST(LinuxUpdatePlatform, StartsTheNewProgramWithoutArguments) {
+  TempFolder folder;
+  write_script(folder / "tinbrawl",
+               "#!/bin/sh\necho \"$#\" > \"$(dirname \"$0\")/started.new\"\n"
+               "mv \"$(dirname \"$0\")/started.new\" \"$(dirname \"$0\")/started\"\n");
+  LinuxUpdatePlatform platform;
+  platform.start_program(folder / "tinbrawl");
+  // The program runs on its own; wait for what it leaves behind.
+  for (int i = 0; i < 500 && !std::filesystem::exists(folder / "started"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(read_bytes(folder / "started"), "0\n");
+  platform.start_program(folder / "no such program");  // ignored
 }
 
 }  // namespace
