@@ -120,12 +120,9 @@ SpeechdConnect libspeechd_connect(std::optional<std::string> socket_path) {
     address.method = SPD_METHOD_UNIX_SOCKET;
     address.unix_socket_name = socket_name.data();
     char* error = nullptr;
-    // The desktop's own server may not be up yet when no screen reader runs: let libspeechd
-    // start it, as every speech client on the desktop does. A named socket is a private server
-    // (the tests'), which must not be replaced by a spawned one.
-    const int autospawn = socket_path ? 0 : 1;
-    SPDConnection* connection = spd_open2("tinbrawl", "main", nullptr, SPD_MODE_SINGLE,
-                                          socket_path ? &address : nullptr, autospawn, &error);
+    SPDConnection* connection =
+        spd_open2("tinbrawl", "main", nullptr, SPD_MODE_SINGLE, socket_path ? &address : nullptr,
+                  /*autospawn=*/0, &error);
     std::free(error);
     if (connection == nullptr)
       return nullptr;
