@@ -268,6 +268,54 @@ TEST_P(BossFight, ComesOutIsFoundAndIsBeatenWithTheWholeFanfare) {
   EXPECT_TRUE(game.ready_for_shop);
 }
 
+// The hidden door belongs to the last room: a player who walks out while the boss is on its way
+// holds the arrival up, and a boss that is out holds still, until the player is back.
+TEST(BossAway, TheArrivalWaitsForThePlayerInTheLastRoom) {
+  Game game = testing_support::two_room_game();
+  for (Room& room : game.rooms) room.cleared = true;
+  game.room = 1;
+  game.x = 1;
+  game.y = 2;
+  game.ambience_timer = 1000.0;
+  game.boss_arrival = 4.0;
+  tick(game, 2.0);
+  game.room = 0;
+  game.x = 2;
+  game.y = 2;
+  tick(game, 10.0);
+  EXPECT_TRUE(sounds_named(game, "hidden_door").empty());
+  EXPECT_FALSE(game.boss.has_value());
+  ASSERT_TRUE(game.boss_arrival.has_value());
+  EXPECT_NEAR(*game.boss_arrival, 2.0, 1e-9);
+
+  game.room = 1;
+  game.x = 1;
+  game.y = 2;
+  tick(game, 0.4);
+  EXPECT_EQ(sounds_named(game, "hidden_door").size(), 1u);
+  tick(game, 1.62);
+  ASSERT_TRUE(game.boss.has_value());
+  EXPECT_EQ(spoken(game).back(), "The Intel 8086 walks out of a hidden door!");
+}
+
+TEST(BossAway, ABossOutHoldsStillWhileThePlayerIsElsewhere) {
+  Game game = testing_support::two_room_game();
+  for (Room& room : game.rooms) room.cleared = true;
+  game.ambience_timer = 1000.0;
+  game.boss = testing_support::boss_at(3, 2, 3, 500);
+  game.boss->special_timer = 0.5;
+  game.boss->missile_timer = 0.5;
+  game.boss->move_timer = 0.5;
+  tick(game, 5.0);
+  EXPECT_EQ(game.boss->x, 2);
+  EXPECT_EQ(game.boss->y, 3);
+  EXPECT_DOUBLE_EQ(game.boss->special_timer, 0.5);
+  EXPECT_TRUE(game.outputs.empty());
+  EXPECT_DOUBLE_EQ(game.stun_timer, 0.0);
+  game.command('h', true);
+  EXPECT_EQ(spoken(game).back(), "No boss here yet.");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryBoss, BossFight,
     ::testing::Values(BossCase{1, Difficulty::Normal, Computer::Amd, 3, false},
