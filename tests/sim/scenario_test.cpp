@@ -1,15 +1,22 @@
 // Runs every script in tests/scenarios. A script's first "#!" line holds the simulator's
 // options; each "#> LINE" comment is a transcript line that must appear, in order, and each
 // "#>~ TEXT" a line that must contain TEXT. Lines not named are not checked.
+//
+// Every run starts with a fresh saves folder. "--saves NAME" on the "#!" line fills it from the
+// fixture folder tests/scenarios/saves/NAME first (scenario_saves.h). "#edit" and "#file" lines
+// edit and check that folder at their place among the commands, and no run may leave a
+// half-written ".new" file behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
 #include "sim/app_session.h"
 #include "sim/options.h"
+#include "sim/scenario_saves.h"
 
 namespace tinbrawl::sim {
 namespace {
@@ -38,24 +45,48 @@ std::vector<std::string> words_of(const std::string& text) {
   return words;
 }
 
-std::vector<std::string> run_session(const Options& options, const Script& script) {
-  // Each run gets its own empty saves folder, so runs are repeatable.
+std::vector<std::string> run_session(const Options& options, const Script& script,
+                                     const std::vector<Directive>& directives) {
+  // Each run gets its own saves folder, so runs are repeatable.
   static std::random_device random;
-  const fs::path saves =
+  const fs::path scratch =
       fs::temp_directory_path() / ("tinbrawl-scenario-" + std::to_string(random()));
-  fs::remove_all(saves);
+  fs::remove_all(scratch);
+  const fs::path saves = scratch / "My saves";
+  if (options.saves_folder) {
+    const auto failure =
+        fill_saves_folder(fs::path(SCENARIO_FOLDER) / "saves" / *options.saves_folder, saves);
+    EXPECT_FALSE(failure) << *failure;
+  }
+  SavesFolderHand hand(saves);
+  hand.snapshot_all();
   SessionOptions session;
   session.seed = options.seed;
   if (options.game)
     session.start_game = {{options.game->computer, options.game->difficulty}};
   session.extra_speech = options.extra_speech;
-  session.saves_folder = (saves / "My saves").string();
+  session.saves_folder = saves.string();
   std::vector<std::string> lines;
   {
     AppSession program(session, [&lines](const std::string& line) { lines.push_back(line); });
-    program.run(script);
+    auto directive = directives.begin();
+    const auto run_directives_before = [&](int line_number) {
+      for (; directive != directives.end() && directive->line_number < line_number; ++directive) {
+        if (const auto failure = hand.run(*directive))
+          ADD_FAILURE() << "line " << directive->line_number << ": " << *failure;
+      }
+    };
+    for (const ScriptLine& line : script.lines) {
+      if (program.window_closed())
+        break;
+      run_directives_before(line.line_number);
+      program.execute(line.command);
+    }
+    run_directives_before(std::numeric_limits<int>::max());
   }
-  fs::remove_all(saves);
+  for (const std::string& name : hand.leftovers())
+    ADD_FAILURE() << "a half-written file was left behind: " << name;
+  fs::remove_all(scratch);
   return lines;
 }
 
@@ -69,6 +100,7 @@ TEST_P(Scenario, PrintsTheExpectedLinesInOrder) {
 
   std::vector<std::string> arguments;
   std::vector<Expectation> expected;
+  std::vector<Directive> expected_files;
   std::istringstream lines(text.str());
   int number = 0;
   for (std::string line; std::getline(lines, line);) {
@@ -77,6 +109,13 @@ TEST_P(Scenario, PrintsTheExpectedLinesInOrder) {
       line.pop_back();
     if (line.rfind("#!", 0) == 0)
       arguments = words_of(line.substr(2));
+    for (const std::string kind : {"edit", "file"}) {
+      if (line.rfind("#" + kind + " ", 0) != 0)
+        continue;
+      const auto words = directive_words(line.substr(kind.size() + 2));
+      ASSERT_TRUE(words) << "line " << number << ": unreadable quotes";
+      expected_files.push_back({number, kind, *words});
+    }
     if (line.rfind("#>~ ", 0) == 0)
       expected.push_back({number, true, line.substr(4)});
     if (line.rfind("#> ", 0) == 0)
@@ -90,7 +129,7 @@ TEST_P(Scenario, PrintsTheExpectedLinesInOrder) {
                              << script.error->message;
   ASSERT_FALSE(expected.empty()) << "a scenario must expect something";
 
-  const std::vector<std::string> transcript = run_session(options, script);
+  const std::vector<std::string> transcript = run_session(options, script, expected_files);
   size_t at = 0;
   for (const Expectation& e : expected) {
     while (at < transcript.size() && !(e.contains ? transcript[at].find(e.text) != std::string::npos
@@ -105,7 +144,8 @@ TEST_P(Scenario, PrintsTheExpectedLinesInOrder) {
     }
     ++at;
   }
-  EXPECT_EQ(run_session(options, script), transcript) << "the same run printed differently";
+  EXPECT_EQ(run_session(options, script, expected_files), transcript)
+      << "the same run printed differently";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Scenario, ::testing::ValuesIn(scenario_files()),
