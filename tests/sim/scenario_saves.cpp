@@ -236,19 +236,17 @@ std::optional<std::string> SavesFolderHand::edit(const std::string& name,
 std::optional<std::string> SavesFolderHand::check(const std::string& name,
                                                   const std::vector<std::string>& words) {
   const std::optional<std::string> bytes = bytes_of(folder_ / name);
+  // "unchanged" after this check means unchanged since this check.
+  const std::optional<std::string> before =
+      snapshots_.contains(name) ? snapshots_[name] : std::optional<std::string>();
+  snapshots_[name] = bytes;
   const std::string& what = words[0];
   if (what == "missing" && words.size() == 1)
     return bytes ? std::optional<std::string>(name + " is there") : std::nullopt;
   if (what == "exists" && words.size() == 1)
     return bytes ? std::nullopt : std::optional<std::string>(name + " is not there");
-  if (what == "unchanged" && words.size() == 1) {
-    const auto known = snapshots_.find(name);
-    const std::optional<std::string> expected =
-        known == snapshots_.end() ? std::nullopt : known->second;
-    if (bytes == expected)
-      return std::nullopt;
-    return name + " was changed";
-  }
+  if (what == "unchanged" && words.size() == 1)
+    return bytes == before ? std::nullopt : std::optional<std::string>(name + " was changed");
   if (!bytes)
     return "no file " + name;
   if (what == "has" && words.size() == 2) {

@@ -31,7 +31,7 @@ std::optional<std::vector<std::string>> directive_words(std::string_view text);
 //   #file FILE has TEXT | lacks TEXT | missing | exists
 //   #file FILE sealed STRIKES      checks as an untouched save with that strike count
 //   #file FILE same-as OTHER       byte for byte
-//   #file FILE unchanged           as the fixture or the last #edit left it
+//   #file FILE unchanged           as the fixture, the last #edit or the last #file found it
 struct Directive {
   int line_number = 0;
   std::string kind;  // "edit" or "file"

@@ -1,6 +1,8 @@
 // Runs every script in tests/scenarios. A script's first "#!" line holds the simulator's
 // options; each "#> LINE" comment is a transcript line that must appear, in order, and each
-// "#>~ TEXT" a line that must contain TEXT. Lines not named are not checked.
+// "#>~ TEXT" a line that must contain TEXT; "#>- TEXT" means no line contains TEXT between the
+// lines that the expectations before and after it matched, and "#>! TEXT" that no line of the
+// whole run does. Lines not named are not checked.
 //
 // Every run starts with a fresh saves folder. "--saves NAME" on the "#!" line fills it from the
 // fixture folder tests/scenarios/saves/NAME first (scenario_saves.h). "#edit" and "#file" lines
@@ -24,10 +26,17 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Expectation {
+  enum class Match { Whole, Part, NotBetween };
   int line_number;
-  bool contains;
+  Match match;
   std::string text;
+
+  bool found_in(const std::string& line) const {
+    return match == Match::Whole ? line == text : line.find(text) != std::string::npos;
+  }
 };
+
+using Match = Expectation::Match;
 
 std::vector<std::string> scenario_files() {
   std::vector<std::string> files;
@@ -100,6 +109,7 @@ TEST_P(Scenario, PrintsTheExpectedLinesInOrder) {
 
   std::vector<std::string> arguments;
   std::vector<Expectation> expected;
+  std::vector<Expectation> absent;
   std::vector<Directive> expected_files;
   std::istringstream lines(text.str());
   int number = 0;
@@ -116,10 +126,14 @@ TEST_P(Scenario, PrintsTheExpectedLinesInOrder) {
       ASSERT_TRUE(words) << "line " << number << ": unreadable quotes";
       expected_files.push_back({number, kind, *words});
     }
+    if (line.rfind("#>! ", 0) == 0)
+      absent.push_back({number, Match::Part, line.substr(4)});
+    if (line.rfind("#>- ", 0) == 0)
+      expected.push_back({number, Match::NotBetween, line.substr(4)});
     if (line.rfind("#>~ ", 0) == 0)
-      expected.push_back({number, true, line.substr(4)});
+      expected.push_back({number, Match::Part, line.substr(4)});
     if (line.rfind("#> ", 0) == 0)
-      expected.push_back({number, false, line.substr(3)});
+      expected.push_back({number, Match::Whole, line.substr(3)});
   }
   const auto parsed = parse_options(arguments);
   ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<OptionsError>(parsed).message;
@@ -127,23 +141,42 @@ TEST_P(Scenario, PrintsTheExpectedLinesInOrder) {
   const Script script = parse_script(text.str());
   ASSERT_FALSE(script.error) << "line " << script.error->line_number << ": "
                              << script.error->message;
-  ASSERT_FALSE(expected.empty()) << "a scenario must expect something";
+  ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [](const Expectation& e) {
+    return e.match != Match::NotBetween;
+  })) << "a scenario must expect something";
 
   const std::vector<std::string> transcript = run_session(options, script, expected_files);
+  std::string all;
+  for (const std::string& l : transcript) all += "  " + l + "\n";
+  std::vector<const Expectation*> forbidden;
+  size_t since = 0;
+  const auto check_forbidden = [&](size_t until) {
+    for (const Expectation* f : forbidden)
+      for (size_t i = since; i < until; ++i)
+        EXPECT_FALSE(f->found_in(transcript[i]))
+            << "line " << f->line_number << " forbids " << transcript[i];
+    forbidden.clear();
+  };
   size_t at = 0;
   for (const Expectation& e : expected) {
-    while (at < transcript.size() && !(e.contains ? transcript[at].find(e.text) != std::string::npos
-                                                  : transcript[at] == e.text))
-      ++at;
+    if (e.match == Match::NotBetween) {
+      forbidden.push_back(&e);
+      continue;
+    }
+    while (at < transcript.size() && !e.found_in(transcript[at])) ++at;
     if (at == transcript.size()) {
-      std::string all;
-      for (const std::string& l : transcript) all += "  " + l + "\n";
-      FAIL() << "line " << e.line_number << " expects " << (e.contains ? "a line with " : "")
-             << e.text << "\nafter the lines matched so far; the transcript was:\n"
+      FAIL() << "line " << e.line_number << " expects "
+             << (e.match == Match::Part ? "a line with " : "") << e.text
+             << "\nafter the lines matched so far; the transcript was:\n"
              << all;
     }
-    ++at;
+    check_forbidden(at);
+    since = ++at;
   }
+  check_forbidden(transcript.size());
+  for (const Expectation& e : absent)
+    for (const std::string& l : transcript)
+      EXPECT_FALSE(e.found_in(l)) << "line " << e.line_number << " forbids " << l;
   EXPECT_EQ(run_session(options, script, expected_files), transcript)
       << "the same run printed differently";
 }
