@@ -3,11 +3,12 @@
 // Defines the GUIDs of the audio headers here instead of taking them from a library.
 #include <initguid.h>
 // The audio headers need the COM declarations before them.
+#include <windows.h>
+
 #include <audioclient.h>
 #include <mmdeviceapi.h>
 #include <mmreg.h>
 #include <objbase.h>
-#include <windows.h>
 
 #include <atomic>
 #include <cstring>

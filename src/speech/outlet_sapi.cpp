@@ -3,8 +3,9 @@
 // Defines the GUIDs of the SAPI header here instead of taking them from a library.
 #include <initguid.h>
 // The SAPI header needs the COM declarations before it.
-#include <sapi.h>
 #include <windows.h>
+
+#include <sapi.h>
 
 #include <string>
 

@@ -1,9 +1,10 @@
 // The WASAPI output under whatever audio Wine has here. TINBRAWL_AUDIO_DEVICE says what the
 // run expects: "none" when the audio drivers are switched off, so that the output must find no
 // device and the engine must run silent; otherwise the test follows what the system offers.
+#include <windows.h>
+
 #include <mmreg.h>
 #include <objbase.h>
-#include <windows.h>
 
 #include <gtest/gtest.h>
 

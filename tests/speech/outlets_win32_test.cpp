@@ -1,8 +1,9 @@
 // The Windows outlets over stand-in libraries built beside this test (fake_nvda_client.cpp,
 // fake_prism.cpp): each test copies them into a game folder of its own and reads the calls
 // they logged there.
-#include <objbase.h>
 #include <windows.h>
+
+#include <objbase.h>
 
 #include <gtest/gtest.h>
 
