@@ -34,6 +34,10 @@ bool is_file(const std::wstring& path) {
 
 }  // namespace
 
+bool Win32FileSystem::copy_over(const Path& from, const Path& to) {
+  return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
+}
+
 std::optional<std::string> environment_variable(const wchar_t* name) {
   std::vector<wchar_t> value(256);
   while (true) {
