@@ -13,6 +13,7 @@ packages=(
   libsdl2-dev xvfb xdotool bc
   sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev
   curl libarchive-tools xdg-utils python3
+  g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine
 )
 
 missing=()
