@@ -139,7 +139,7 @@ class LinuxShell {
   void tick(double now) {
     const HeldKeys held =
         polled_key_state(SDL_GetKeyboardState(nullptr), static_cast<Uint16>(SDL_GetModState()));
-    if (app_->timer_tick(now, held, {}))
+    if (app_->timer_tick(now, held, updates_.inbox()))
       destroyed_ = true;
     after_message();
   }
