@@ -6,8 +6,13 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <deque>
+#include <mutex>
+#include <system_error>
 #include <utility>
 
 #include "speech/text.h"
@@ -86,43 +91,222 @@ class LibspeechdConnection final : public SpeechdConnection {
 
 }  // namespace
 
+struct SpeechdOutlet::Shared {
+  struct Request {
+    enum class Kind : std::uint8_t { Speak, Cancel };
+    Kind kind;
+    std::string text;
+    double posted_at;  // on the window thread's clock
+  };
+
+  explicit Shared(SpeechdConnect connect_with) : connect(std::move(connect_with)) {}
+
+  const SpeechdConnect connect;  // called on the speech thread only
+
+  std::mutex mutex;
+  std::condition_variable wake;     // to the speech thread
+  std::condition_variable changed;  // from it
+  // Everything below is guarded by `mutex`.
+  std::deque<Request> queue;
+  bool open_wanted = false;
+  bool opening = false;
+  bool connected = false;
+  bool in_call = false;         // the speech thread waits for the server's answer
+  double call_posted_at = 0.0;  // when the request it waits for was posted
+  std::uint64_t checks_wanted = 0;
+  std::uint64_t checks_done = 0;
+  bool stopping = false;
+  bool finished = false;  // the speech thread has closed the connection and ends
+
+  bool idle() const {
+    return checks_done >= checks_wanted && queue.empty() && !in_call && !open_wanted && !opening;
+  }
+};
+
 SpeechdOutlet::SpeechdOutlet(MonotonicClock& clock, SpeechdConnect connect)
-    : clock_(clock), connect_(std::move(connect)) {}
+    : clock_(clock), shared_(std::make_shared<Shared>(std::move(connect))) {
+  next_open_ = clock_.now_seconds() + SPEECHD_REOPEN_INTERVAL_SECONDS;
+  shared_->open_wanted = true;
+  // Signals meant for the program go to its other threads, never to one stuck in libspeechd.
+  sigset_t all_signals;
+  sigset_t previous_mask;
+  sigfillset(&all_signals);
+  pthread_sigmask(SIG_SETMASK, &all_signals, &previous_mask);
+  try {
+    thread_ = std::thread(run_speech_thread, shared_);
+  } catch (const std::system_error&) {
+    // Without its thread the outlet never runs, and the system voice speaks everything.
+    shared_->finished = true;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
+  wait_until_idle(SPEECHD_START_AND_STOP_WAIT);
+}
+
+SpeechdOutlet::~SpeechdOutlet() {
+  bool finished = false;
+  {
+    std::unique_lock lock(shared_->mutex);
+    shared_->stopping = true;
+    shared_->wake.notify_one();
+    finished = shared_->changed.wait_for(lock, SPEECHD_START_AND_STOP_WAIT,
+                                         [this] { return shared_->finished; });
+  }
+  if (!thread_.joinable())
+    return;
+  if (finished) {
+    thread_.join();
+    return;
+  }
+  // The thread is inside libspeechd, waiting for a server that does not answer and may never do:
+  // joining would hang the program's end on it. It holds its own share of the state and touches
+  // nothing else of ours, and the outlet goes when the program does, so it is left to end with
+  // the process (or by itself, once the server answers or hangs up).
+  thread_.detach();
+}
 
 bool SpeechdOutlet::test_if_running() {
-  if (connection_ && !connection_->is_open())
-    connection_.reset();
-  if (connection_)
-    return true;
   const double now = clock_.now_seconds();
+  const std::lock_guard lock(shared_->mutex);
+  if (shared_->connected) {
+    if (!stalled(now))
+      return true;
+    // What waits behind the unanswered request would come out late, after the system voice has
+    // gone on with newer messages: drop it, and have the server drop whatever it still says as
+    // soon as it answers again.
+    std::deque<Shared::Request>& queue = shared_->queue;
+    if (queue.size() != 1 || queue.front().kind != Shared::Request::Kind::Cancel) {
+      queue.clear();
+      queue.push_back({Shared::Request::Kind::Cancel, {}, now});
+    }
+    return false;
+  }
+  if (shared_->opening || shared_->open_wanted || shared_->finished)
+    return false;
   if (next_open_ && now < *next_open_)
     return false;
   next_open_ = now + SPEECHD_REOPEN_INTERVAL_SECONDS;
-  connection_ = connect_();
-  return connection_ != nullptr;
+  shared_->open_wanted = true;
+  shared_->wake.notify_one();
+  return false;
 }
 
 void SpeechdOutlet::speak_text(std::string_view text) {
-  if (connection_)
-    connection_->say(text);
+  const double now = clock_.now_seconds();
+  const std::lock_guard lock(shared_->mutex);
+  if (!shared_->connected)
+    return;
+  shared_->queue.push_back({Shared::Request::Kind::Speak, std::string(text), now});
+  shared_->wake.notify_one();
 }
 
 void SpeechdOutlet::cancel_speech() {
-  if (connection_)
-    connection_->cancel();
+  const double now = clock_.now_seconds();
+  const std::lock_guard lock(shared_->mutex);
+  if (!shared_->connected)
+    return;
+  // Texts not yet sent would only be cancelled by the server: they never leave.
+  shared_->queue.clear();
+  shared_->queue.push_back({Shared::Request::Kind::Cancel, {}, now});
+  shared_->wake.notify_one();
 }
 
-SpeechdConnect libspeechd_connect(std::optional<std::string> socket_path) {
-  return [socket_path = std::move(socket_path)]() -> std::unique_ptr<SpeechdConnection> {
+bool SpeechdOutlet::wait_until_idle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(shared_->mutex);
+  ++shared_->checks_wanted;
+  shared_->wake.notify_one();
+  shared_->changed.wait_for(lock, limit, [this] { return shared_->idle() || shared_->finished; });
+  return shared_->idle();
+}
+
+bool SpeechdOutlet::stalled(double now) const {
+  std::optional<double> oldest;
+  if (shared_->in_call) {
+    oldest = shared_->call_posted_at;
+  } else if (!shared_->queue.empty()) {
+    oldest = shared_->queue.front().posted_at;
+  }
+  return oldest && now - *oldest > SPEECHD_STALL_SECONDS;
+}
+
+void SpeechdOutlet::run_speech_thread(std::shared_ptr<Shared> shared) {
+  Shared& s = *shared;
+  std::unique_ptr<SpeechdConnection> connection;
+  std::unique_lock lock(s.mutex);
+  const auto close_connection = [&] {
+    s.connected = false;
+    s.queue.clear();
+    lock.unlock();
+    connection.reset();
+    lock.lock();
+  };
+  for (;;) {
+    if (connection && !connection->is_open())
+      close_connection();
+
+    if (s.open_wanted && !s.stopping) {
+      s.open_wanted = false;
+      s.opening = true;
+      lock.unlock();
+      connection.reset();
+      std::unique_ptr<SpeechdConnection> opened = s.connect();
+      lock.lock();
+      connection = std::move(opened);
+      s.connected = connection != nullptr;
+      s.opening = false;
+      s.changed.notify_all();
+      continue;
+    }
+
+    if (!s.queue.empty()) {
+      const Shared::Request request = std::move(s.queue.front());
+      s.queue.pop_front();
+      s.in_call = true;
+      s.call_posted_at = request.posted_at;
+      lock.unlock();
+      if (connection) {
+        if (request.kind == Shared::Request::Kind::Speak) {
+          connection->say(request.text);
+        } else {
+          connection->cancel();
+        }
+      }
+      lock.lock();
+      s.in_call = false;
+      s.changed.notify_all();
+      continue;
+    }
+
+    // Idle: the connection was looked at above, after every check asked for so far.
+    const std::uint64_t checked = s.checks_wanted;
+    s.checks_done = checked;
+    s.changed.notify_all();
+    if (s.stopping)
+      break;
+    s.wake.wait_for(lock, SPEECHD_IDLE_CHECK_INTERVAL, [&] {
+      return s.stopping || s.open_wanted || !s.queue.empty() || s.checks_wanted != checked;
+    });
+  }
+  close_connection();
+  s.finished = true;
+  s.changed.notify_all();
+}
+
+SpeechdConnect libspeechd_connect(std::optional<std::string> socket_path,
+                                  SpeechdOpenFunction open) {
+  return [socket_path = std::move(socket_path),
+          open = std::move(open)]() -> std::unique_ptr<SpeechdConnection> {
     const SigpipeHeldBack held_back;
     std::string socket_name = socket_path.value_or("");
     SPDConnectionAddress address{};
     address.method = SPD_METHOD_UNIX_SOCKET;
     address.unix_socket_name = socket_name.data();
     char* error = nullptr;
-    SPDConnection* connection =
-        spd_open2("tinbrawl", "main", nullptr, SPD_MODE_SINGLE, socket_path ? &address : nullptr,
-                  /*autospawn=*/0, &error);
+    // The desktop's own server may not be up yet when no screen reader runs: libspeechd starts
+    // it, as it does for every speech client on the desktop. A named socket is a private server,
+    // which a started one must not replace.
+    const int autospawn = socket_path ? 0 : 1;
+    SPDConnection* connection = open("tinbrawl", "main", nullptr, SPD_MODE_SINGLE,
+                                     socket_path ? &address : nullptr, autospawn, &error);
     std::free(error);
     if (connection == nullptr)
       return nullptr;

@@ -9,21 +9,27 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "speech/outlet_espeak.h"
 #include "speech/recording_outlets.h"
 #include "speech/speech.h"
+#include "speech/unanswering_server.h"
 
 extern char** environ;
 
@@ -39,21 +45,66 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-// ---- The reconnection rule, with the connection scripted ----
+// ---- The speech thread, with the connection scripted ----
 
-struct ConnectionScript {
-  bool reachable = true;  // whether the next open succeeds
-  bool alive = true;      // whether the open connection still has its server
-  int opens = 0;
-  CallLog calls;
+constexpr auto PATIENCE = std::chrono::seconds(10);
+
+// How the scripted server behaves; read and written from both the test and the speech thread.
+class ConnectionScript {
+ public:
+  std::atomic<bool> reachable{true};  // whether the next open succeeds
+  std::atomic<bool> alive{true};      // whether the open connection still has its server
+  std::atomic<int> opens{0};
+
+  void record(std::string call) {
+    std::unique_lock lock(mutex_);
+    const bool hold = holding_text_ && call == "say " + *holding_text_;
+    calls_.push_back(std::move(call));
+    if (!hold)
+      return;
+    held_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !holding_text_; });
+    held_ = false;
+  }
+
+  // say(text) waits inside the call, as libspeechd does for a server that does not answer,
+  // until release().
+  void hold_on_say(std::string text) {
+    const std::lock_guard lock(mutex_);
+    holding_text_ = std::move(text);
+  }
+  bool await_held() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, PATIENCE, [this] { return held_; });
+  }
+  void release() {
+    {
+      const std::lock_guard lock(mutex_);
+      holding_text_.reset();
+    }
+    changed_.notify_all();
+  }
+
+  CallLog take_calls() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(calls_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<std::string> holding_text_;
+  bool held_ = false;
+  CallLog calls_;
 };
 
 class ScriptedConnection final : public SpeechdConnection {
  public:
   explicit ScriptedConnection(ConnectionScript& script) : script_(script) {}
   bool is_open() override { return script_.alive; }
-  void say(std::string_view text) override { script_.calls.push_back("say " + std::string(text)); }
-  void cancel() override { script_.calls.push_back("cancel"); }
+  void say(std::string_view text) override { script_.record("say " + std::string(text)); }
+  void cancel() override { script_.record("cancel"); }
 
  private:
   ConnectionScript& script_;
@@ -69,46 +120,54 @@ SpeechdConnect scripted_connect(ConnectionScript& script) {
   };
 }
 
-TEST(SpeechdOutlet, OpensOnFirstUseAndKeepsTheConnection) {
+TEST(SpeechdOutlet, OpensWhenMadeAndKeepsTheConnection) {
   ConnectionScript script;
   FakeClock clock;
   SpeechdOutlet outlet(clock, scripted_connect(script));
-  EXPECT_EQ(script.opens, 0) << "nothing happens before the first message";
+  EXPECT_EQ(script.opens, 1) << "the first message finds the connection already open";
   for (const double now : {0.0, 0.1, 5.0, 60.0}) {
     clock.now = now;
     EXPECT_TRUE(outlet.test_if_running()) << now;
+    ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
   }
   EXPECT_EQ(script.opens, 1);
 }
 
-TEST(SpeechdOutlet, ServerIsLookedForAtMostOnceEveryThreeSeconds) {
+TEST(SpeechdOutlet, ServerIsLookedForAtMostOnceEveryThreeSecondsWhileMessagesCome) {
   struct Step {
     double now;
     bool reachable;
     bool alive;  // the open connection's server, when there is one
     bool running;
-    int opens;  // opens so far
+    int opens;  // opens so far, once the speech thread has done what it was asked
   };
+  // The outlet is made at 0 with nobody there.
   const Step steps[] = {
-      {0.0, false, true, false, 1},    // nobody there
       {1.0, true, true, false, 1},     // there now, but too soon to look
       {2.999, true, true, false, 1},   //
-      {3.0, true, true, true, 2},      // found
+      {3.0, true, true, false, 2},     // looked for; found, for the next message
+      {3.001, true, true, true, 2},    //
       {4.0, true, false, false, 2},    // lost one second after the last open: wait
       {5.999, true, false, false, 2},  //
-      {6.0, true, true, true, 3},      // reopened
+      {6.0, true, true, false, 3},     // reopened
+      {6.001, true, true, true, 3},    //
       {20.0, false, false, false, 4},  // lost long after the last open: looked for at once
       {22.0, true, true, false, 4},    //
-      {23.0, true, true, true, 5},     //
+      {23.0, true, true, false, 5},    //
+      {23.001, true, true, true, 5},   //
   };
   ConnectionScript script;
+  script.reachable = false;
   FakeClock clock;
   SpeechdOutlet outlet(clock, scripted_connect(script));
+  EXPECT_EQ(script.opens, 1);
   for (const Step& step : steps) {
     clock.now = step.now;
     script.reachable = step.reachable;
     script.alive = step.alive;
+    ASSERT_TRUE(outlet.wait_until_idle(PATIENCE)) << "the thread has seen the connection";
     EXPECT_EQ(outlet.test_if_running(), step.running) << "at " << step.now;
+    ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
     EXPECT_EQ(script.opens, step.opens) << "at " << step.now;
   }
 }
@@ -121,15 +180,218 @@ TEST(SpeechdOutlet, SpeaksAndCancelsThroughTheOpenConnectionOnly) {
   EXPECT_FALSE(outlet.test_if_running());
   outlet.speak_text("nobody listens");
   outlet.cancel_speech();
-  EXPECT_THAT(script.calls, IsEmpty());
+  ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
+  EXPECT_THAT(script.take_calls(), IsEmpty());
 
   script.reachable = true;
   clock.now = 3.0;
+  EXPECT_FALSE(outlet.test_if_running()) << "the open happens on the speech thread";
+  ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
   ASSERT_TRUE(outlet.test_if_running());
   outlet.speak_text("one");
+  ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
   outlet.cancel_speech();
   outlet.speak_text("two");
-  EXPECT_THAT(script.calls, ElementsAre("say one", "cancel", "say two"));
+  ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
+  EXPECT_THAT(script.take_calls(), ElementsAre("say one", "cancel", "say two"));
+}
+
+// While the speech thread waits inside say("held"), the window thread posts `posted` ("say X" or
+// "cancel"); then the server answers again.
+TEST(SpeechdOutlet, CancelDropsTextsNotYetSentAndGoesFirst) {
+  struct Case {
+    std::vector<std::string> posted;
+    std::vector<std::string> sent;  // after "say held"
+  };
+  const Case cases[] = {
+      {{"say a", "say b"}, {"say a", "say b"}},
+      {{"say a", "say b", "cancel", "say c"}, {"cancel", "say c"}},
+      {{"say a", "cancel", "say b", "cancel", "say c", "say d"}, {"cancel", "say c", "say d"}},
+      {{"cancel"}, {"cancel"}},
+  };
+  for (const Case& c : cases) {
+    ConnectionScript script;
+    FakeClock clock;
+    SpeechdOutlet outlet(clock, scripted_connect(script));
+    ASSERT_TRUE(outlet.test_if_running());
+    script.hold_on_say("held");
+    outlet.speak_text("held");
+    ASSERT_TRUE(script.await_held());
+    for (const std::string& request : c.posted) {
+      ASSERT_TRUE(outlet.test_if_running());
+      if (request == "cancel") {
+        outlet.cancel_speech();
+      } else {
+        outlet.speak_text(request.substr(4));
+      }
+    }
+    script.release();
+    ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
+    std::vector<std::string> expected = {"say held"};
+    expected.insert(expected.end(), c.sent.begin(), c.sent.end());
+    EXPECT_EQ(script.take_calls(), expected) << testing::PrintToString(c.posted);
+  }
+}
+
+TEST(SpeechdOutlet, InterruptingMessageThroughTheRouterCancelsBeforeItSpeaks) {
+  ConnectionScript script;
+  FakeClock clock;
+  auto outlet = std::make_unique<SpeechdOutlet>(clock, scripted_connect(script));
+  SpeechdOutlet& speechd = *outlet;
+  SpeechOutlets outlets;
+  outlets.screen_reader = std::move(outlet);
+  Speech speech(std::move(outlets), clock);
+
+  script.hold_on_say("Being said.");
+  speech.say("Being said.", false);
+  speech.flush();
+  ASSERT_TRUE(script.await_held());
+  speech.say("Waiting its turn.", false);
+  speech.say("Cut in.", true);
+  speech.say("After it.", false);
+  speech.flush();
+  EXPECT_EQ(speech.last_outlet(), SpeechBackend::ScreenReader);
+  script.release();
+  ASSERT_TRUE(speechd.wait_until_idle(PATIENCE));
+  EXPECT_THAT(script.take_calls(),
+              ElementsAre("say Being said.", "cancel", "say Cut in.", "say After it."));
+}
+
+TEST(SpeechdOutlet, LastMessagesAreSentBeforeTheOutletGoes) {
+  ConnectionScript script;
+  FakeClock clock;
+  {
+    SpeechdOutlet outlet(clock, scripted_connect(script));
+    ASSERT_TRUE(outlet.test_if_running());
+    outlet.speak_text("Tinbrawl is already running.");
+    outlet.speak_text("Goodbye.");
+  }
+  EXPECT_THAT(script.take_calls(), ElementsAre("say Tinbrawl is already running.", "say Goodbye."));
+}
+
+// ---- How libspeechd is asked for a connection ----
+
+TEST(LibspeechdConnect, StartsTheDesktopsServerButNeverAPrivateOne) {
+  struct Case {
+    std::optional<std::string> socket_path;
+    int autospawn;
+  };
+  const Case cases[] = {
+      {std::nullopt, 1},
+      {"/run/tinbrawl-test/speechd.sock", 0},
+  };
+  for (const Case& c : cases) {
+    struct Call {
+      std::string client;
+      SPDConnectionMode mode;
+      std::optional<std::string> socket_path;  // nullopt: the default address
+      int autospawn;
+    };
+    std::vector<Call> calls;
+    const SpeechdOpenFunction recording_open =
+        [&calls](const char* client_name, const char*, const char*, SPDConnectionMode mode,
+                 const SPDConnectionAddress* address, int autospawn,
+                 char** error) -> SPDConnection* {
+      std::optional<std::string> socket_path;
+      if (address != nullptr) {
+        EXPECT_EQ(address->method, SPD_METHOD_UNIX_SOCKET);
+        socket_path = address->unix_socket_name;
+      }
+      calls.push_back({client_name, mode, socket_path, autospawn});
+      *error = strdup("no server here");  // the leak checker sees whether it is freed
+      return nullptr;
+    };
+    FakeClock clock;
+    SpeechdOutlet outlet(clock, libspeechd_connect(c.socket_path, recording_open));
+    ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
+    EXPECT_FALSE(outlet.test_if_running());
+    ASSERT_EQ(calls.size(), 1U);
+    EXPECT_EQ(calls[0].client, "tinbrawl");
+    EXPECT_EQ(calls[0].mode, SPD_MODE_SINGLE);
+    EXPECT_EQ(calls[0].socket_path, c.socket_path);
+    EXPECT_EQ(calls[0].autospawn, c.autospawn) << c.socket_path.value_or("default address");
+  }
+}
+
+// ---- A server that stops answering ----
+
+// The router over the speech-dispatcher outlet and the recording system voice.
+struct RouterOnServer {
+  explicit RouterOnServer(const std::string& socket_path) {
+    SpeechOutlets table = rig.outlets({.reader = false, .prism = false, .voice = true});
+    auto outlet = std::make_unique<SpeechdOutlet>(rig.clock, libspeechd_connect(socket_path));
+    speechd = outlet.get();
+    table.screen_reader = std::move(outlet);
+    speech.emplace(std::move(table), rig.clock);
+  }
+
+  // Says one message at `now` and tells how long the window thread spent in it.
+  std::chrono::steady_clock::duration say_at(double now, std::string_view text, bool interrupt) {
+    rig.clock.now = now;
+    const auto before = std::chrono::steady_clock::now();
+    speech->say(text, interrupt);
+    speech->flush();
+    return std::chrono::steady_clock::now() - before;
+  }
+
+  OutletRig rig;
+  SpeechdOutlet* speechd = nullptr;
+  std::optional<Speech> speech;
+};
+
+// Far below the stall limit, far above what posting a request costs even on a loaded machine;
+// the alternative, waiting for the server, would never end.
+constexpr auto AT_ONCE = std::chrono::milliseconds(500);
+
+TEST(SpeechdStalledServer, WindowThreadGoesOnAndTheSystemVoiceTakesOverUntilItAnswers) {
+  UnansweringServer server(StopsAnswering::AtSpeak);
+  ASSERT_TRUE(server.listening());
+  RouterOnServer router(server.socket_path());
+
+  router.say_at(0.0, "First.", false);
+  EXPECT_EQ(router.speech->last_outlet(), SpeechBackend::ScreenReader);
+  ASSERT_TRUE(server.await_stuck()) << "the speech thread waits for the answer to SPEAK";
+
+  const auto took = router.say_at(0.5, "Second.", false);
+  EXPECT_TRUE(server.stuck()) << "the window thread came back while the server held its answer";
+  EXPECT_LT(took, AT_ONCE);
+  EXPECT_EQ(router.speech->last_outlet(), SpeechBackend::ScreenReader)
+      << "a server is trusted for up to the stall limit";
+  EXPECT_THAT(router.rig.take_log(), IsEmpty());
+
+  EXPECT_LT(router.say_at(1.001, "Third.", true), AT_ONCE);
+  EXPECT_EQ(router.speech->last_outlet(), SpeechBackend::SystemVoice);
+  EXPECT_THAT(router.rig.take_log(), ElementsAre("voice.create", "voice.speak! Third."));
+  EXPECT_TRUE(server.stuck());
+
+  server.answer_again();
+  ASSERT_TRUE(router.speechd->wait_until_idle(PATIENCE));
+  router.say_at(1.5, "Fourth.", false);
+  EXPECT_EQ(router.speech->last_outlet(), SpeechBackend::ScreenReader) << "the server is back";
+  EXPECT_THAT(router.rig.take_log(), ElementsAre("voice.silence"));
+  ASSERT_TRUE(server.await_received("text Fourth."));
+  std::vector<std::string> texts_and_cancels;
+  for (const std::string& line : server.received()) {
+    if (line.starts_with("text ") || line.starts_with("CANCEL"))
+      texts_and_cancels.push_back(line);
+  }
+  // "Second." waited behind the unanswered SPEAK and is never sent; the late "First." is
+  // cancelled the moment the server answers.
+  EXPECT_THAT(texts_and_cancels, ElementsAre("text First.", "CANCEL SELF", "text Fourth."));
+}
+
+TEST(SpeechdStalledServer, ServerSilentFromTheStartIsNeverWaitedFor) {
+  UnansweringServer server(StopsAnswering::AtConnect);
+  ASSERT_TRUE(server.listening());
+  {
+    RouterOnServer router(server.socket_path());
+    ASSERT_TRUE(server.await_stuck()) << "spd_open2 waits for its first answer";
+    EXPECT_LT(router.say_at(0.0, "Tinbrawl.", true), AT_ONCE);
+    EXPECT_LT(router.say_at(5.0, "Main menu.", false), AT_ONCE);
+    EXPECT_THAT(router.rig.take_log(),
+                ElementsAre("voice.create", "voice.speak! Tinbrawl.", "voice.speak Main menu."));
+  }
+  EXPECT_TRUE(server.stuck()) << "the router and its outlet went while the server stayed silent";
 }
 
 // ---- A real speech-dispatcher of our own ----
@@ -290,6 +552,7 @@ class SpeechdServerTest : public ::testing::Test {
 
 TEST_F(SpeechdServerTest, SpeaksThroughTheServer) {
   SpeechdOutlet outlet(clock_, libspeechd_connect(server_.socket_path()));
+  ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
   ASSERT_TRUE(outlet.test_if_running());
   outlet.speak_text("Tinbrawl <is> ready.");
   const auto sent = server_.await_in_log(synthesised("Tinbrawl &lt;is&gt; ready."));
@@ -299,8 +562,12 @@ TEST_F(SpeechdServerTest, SpeaksThroughTheServer) {
 
 TEST_F(SpeechdServerTest, InterruptCancelsWhatIsBeingSaidFirst) {
   SpeechdOutlet outlet(clock_, libspeechd_connect(server_.socket_path()));
+  ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
   ASSERT_TRUE(outlet.test_if_running());
   outlet.speak_text("A long sentence that is still being spoken when the next one comes.");
+  // Sent, so that the server has something to cut off (a text still waiting here would simply
+  // never be sent).
+  ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
   outlet.cancel_speech();
   outlet.speak_text("Cut in.");
   const auto second = server_.await_in_log(synthesised("Cut in."));
@@ -316,6 +583,7 @@ TEST_F(SpeechdServerTest, InterruptCancelsWhatIsBeingSaidFirst) {
 
 TEST_F(SpeechdServerTest, TextCannotEndTheMessageEarly) {
   SpeechdOutlet outlet(clock_, libspeechd_connect(server_.socket_path()));
+  ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
   ASSERT_TRUE(outlet.test_if_running());
   // A line holding only a dot ends a message in the server's protocol.
   outlet.speak_text(std::string("Dots\r\n.\r\nQUIT\0 stay text.", 25));
@@ -342,8 +610,10 @@ TEST_F(SpeechdServerTest, VanishedServerDoesNotKillTheProgram) {
 TEST_F(SpeechdServerTest, RouterFallsBackToEspeakAndReturnsWhenTheServerDoes) {
   std::vector<std::int16_t> espeak_samples;
   SpeechOutlets outlets;
-  outlets.screen_reader =
-      std::make_unique<SpeechdOutlet>(clock_, libspeechd_connect(server_.socket_path()));
+  auto outlet = std::make_unique<SpeechdOutlet>(clock_, libspeechd_connect(server_.socket_path()));
+  SpeechdOutlet& speechd = *outlet;
+  ASSERT_TRUE(speechd.wait_until_idle(PATIENCE));
+  outlets.screen_reader = std::move(outlet);
   outlets.system_voice = EspeakOutlet::to_buffer([&](std::span<const std::int16_t> samples) {
     espeak_samples.insert(espeak_samples.end(), samples.begin(), samples.end());
   });
@@ -356,6 +626,7 @@ TEST_F(SpeechdServerTest, RouterFallsBackToEspeakAndReturnsWhenTheServerDoes) {
   EXPECT_THAT(espeak_samples, IsEmpty());
 
   server_.stop();
+  ASSERT_TRUE(speechd.wait_until_idle(PATIENCE)) << "the speech thread sees the server gone";
   clock_.now = 0.5;
   speech.say("Through espeak.", true);
   speech.flush();
@@ -370,6 +641,12 @@ TEST_F(SpeechdServerTest, RouterFallsBackToEspeakAndReturnsWhenTheServerDoes) {
       << "the server is looked for again only at 3 s";
 
   clock_.now = 3.0;
+  speech.say("Still espeak.", false);
+  speech.flush();
+  EXPECT_TRUE(speech.last_outlet_was_system_voice()) << "the window thread does not wait for it";
+
+  ASSERT_TRUE(speechd.wait_until_idle(PATIENCE));
+  clock_.now = 3.1;
   speech.say("Back on the server.", false);
   speech.flush();
   EXPECT_FALSE(speech.last_outlet_was_system_voice());
@@ -379,8 +656,11 @@ TEST_F(SpeechdServerTest, RouterFallsBackToEspeakAndReturnsWhenTheServerDoes) {
 TEST(SpeechdUnreachable, NoServerMeansNotRunning) {
   FakeClock clock;
   SpeechdOutlet outlet(clock, libspeechd_connect("/nonexistent/tinbrawl/speechd.sock"));
+  ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
   EXPECT_FALSE(outlet.test_if_running());
   clock.now = 3.0;
+  EXPECT_FALSE(outlet.test_if_running());
+  ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
   EXPECT_FALSE(outlet.test_if_running());
 }
 
