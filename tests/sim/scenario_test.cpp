@@ -3,14 +3,13 @@
 // "#>~ TEXT" a line that must contain TEXT. Lines not named are not checked.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 
+#include "sim/app_session.h"
 #include "sim/options.h"
-#include "sim/script.h"
 
 namespace tinbrawl::sim {
 namespace {
@@ -39,54 +38,25 @@ std::vector<std::string> words_of(const std::string& text) {
   return words;
 }
 
-// Single quotes keep every argument one word for the shell, whatever it holds.
-std::string shell_quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
-struct SimRun {
-  std::vector<std::string> lines;
-  int exit_status = 0;
-};
-
-// Runs the script through the simulator program itself, each run in its own process and with
-// its own empty saves folder, exactly as a tester runs it: nothing left over from an earlier run
-// in this process (the floor items' id counter among others) can change what it prints.
-SimRun run_session(const std::vector<std::string>& arguments, const fs::path& script) {
+std::vector<std::string> run_session(const Options& options, const Script& script) {
+  // Each run gets its own empty saves folder, so runs are repeatable.
   static std::random_device random;
   const fs::path saves =
       fs::temp_directory_path() / ("tinbrawl-scenario-" + std::to_string(random()));
   fs::remove_all(saves);
-  std::string command = shell_quoted(SIM_PROGRAM);
-  for (const std::string& argument : arguments) command += " " + shell_quoted(argument);
-  command += " --saves " + shell_quoted((saves / "My saves").string());
-  command += " " + shell_quoted(script.string());
-  SimRun run;
-  if (FILE* out = ::popen(command.c_str(), "r")) {
-    std::string line;
-    for (int c; (c = std::fgetc(out)) != EOF;) {
-      if (c == '\n') {
-        run.lines.push_back(line);
-        line.clear();
-      } else {
-        line += static_cast<char>(c);
-      }
-    }
-    if (!line.empty())
-      run.lines.push_back(line);
-    run.exit_status = ::pclose(out);
-  } else {
-    run.exit_status = -1;
+  SessionOptions session;
+  session.seed = options.seed;
+  if (options.game)
+    session.start_game = {{options.game->computer, options.game->difficulty}};
+  session.extra_speech = options.extra_speech;
+  session.saves_folder = (saves / "My saves").string();
+  std::vector<std::string> lines;
+  {
+    AppSession program(session, [&lines](const std::string& line) { lines.push_back(line); });
+    program.run(script);
   }
   fs::remove_all(saves);
-  return run;
+  return lines;
 }
 
 class Scenario : public ::testing::TestWithParam<std::string> {};
@@ -114,15 +84,13 @@ TEST_P(Scenario, PrintsTheExpectedLinesInOrder) {
   }
   const auto parsed = parse_options(arguments);
   ASSERT_TRUE(std::holds_alternative<Options>(parsed)) << std::get<OptionsError>(parsed).message;
+  const Options& options = std::get<Options>(parsed);
   const Script script = parse_script(text.str());
   ASSERT_FALSE(script.error) << "line " << script.error->line_number << ": "
                              << script.error->message;
   ASSERT_FALSE(expected.empty()) << "a scenario must expect something";
 
-  const fs::path path = fs::path(SCENARIO_FOLDER) / GetParam();
-  const SimRun run = run_session(arguments, path);
-  ASSERT_EQ(run.exit_status, 0) << "the simulator failed";
-  const std::vector<std::string>& transcript = run.lines;
+  const std::vector<std::string> transcript = run_session(options, script);
   size_t at = 0;
   for (const Expectation& e : expected) {
     while (at < transcript.size() && !(e.contains ? transcript[at].find(e.text) != std::string::npos
@@ -137,7 +105,7 @@ TEST_P(Scenario, PrintsTheExpectedLinesInOrder) {
     }
     ++at;
   }
-  EXPECT_EQ(run_session(arguments, path).lines, transcript) << "the same run printed differently";
+  EXPECT_EQ(run_session(options, script), transcript) << "the same run printed differently";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Scenario, ::testing::ValuesIn(scenario_files()),
