@@ -10,3 +10,4 @@ bash scripts/check-format.sh
 ctest --preset debug -j "$(nproc)"
 bash scripts/test-fuzz.sh
 bash scripts/test-sound-extras.sh
+bash scripts/test-windows.sh

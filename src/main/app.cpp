@@ -1,8 +1,6 @@
 #include "main/app.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <type_traits>
 #include <utility>
@@ -19,38 +17,6 @@ constexpr double LONGEST_TICK_SECONDS = 0.1;
 constexpr double CLOSE_DELAY_SECONDS = 1.5;
 constexpr double RESTART_DELAY_SECONDS = 3.0;
 constexpr double VOLUME_STEPS = 10.0;
-
-constexpr std::string_view NO_WEBSITE =
-    "Couldn't reach the game's website. Check your internet connection and try again.";
-
-std::string_view trimmed(std::string_view text) {
-  const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-std::optional<uint32_t> read_u32(std::string_view text) {
-  if (!text.empty() && text.front() == '+')
-    text.remove_prefix(1);
-  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())))
-    return std::nullopt;
-  uint32_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size())
-    return std::nullopt;
-  return value;
-}
-
-std::string joined(const std::vector<uint32_t>& parts, size_t count) {
-  std::string text;
-  for (size_t i = 0; i < count; ++i) {
-    if (i > 0)
-      text += '.';
-    text += std::to_string(parts[i]);
-  }
-  return text;
-}
 
 // Where the platform has no hidden files to set.
 class UnchangedAttributes final : public FileAttributes {
@@ -70,30 +36,6 @@ bool is_extra(const OutputEvent& event) {
 }
 
 }  // namespace
-
-std::optional<std::vector<uint32_t>> parse_version(std::string_view text) {
-  text = trimmed(text);
-  std::vector<uint32_t> parts;
-  while (true) {
-    const size_t dot = text.find('.');
-    const std::optional<uint32_t> part = read_u32(trimmed(text.substr(0, dot)));
-    if (!part)
-      return std::nullopt;
-    parts.push_back(*part);
-    if (dot == std::string_view::npos)
-      return parts;
-    text.remove_prefix(dot + 1);
-  }
-}
-
-std::string version_name(std::string_view version_text) {
-  const std::optional<std::vector<uint32_t>> parts = parse_version(version_text);
-  if (parts && parts->size() >= 3 && (*parts)[2] != 0)
-    return "Beta " + joined(*parts, 3);
-  if (parts && parts->size() >= 2)
-    return "Beta " + joined(*parts, 2);
-  return "version " + std::string(version_text);
-}
 
 App::App(const AppSetup& setup, SpeechSink& speech_sink, SoundSink& sound_sink,
          WorkerLauncher& worker_launcher)
@@ -194,7 +136,7 @@ void App::services(double now) {
         if (update_info) {
           workers->start_download(*update_info);
         } else {
-          say(std::string(NO_WEBSITE), true);
+          say(std::string(update_texts::NO_WEBSITE), true);
           if (showing<screen::Downloading>(screen))
             back_to_main_menu(*this);
         }

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "front/screen.h"
@@ -18,6 +17,8 @@
 #include "rng/rng.h"
 #include "saves/file_attributes.h"
 #include "saves/settings.h"
+#include "update/messages.h"
+#include "update/version.h"
 
 namespace tinbrawl {
 
@@ -29,67 +30,6 @@ enum class AppRequest : uint8_t {
   OpenManual = 2,
   StartDownload = 4,
   CloseWindow = 5,
-};
-
-// Travels with an update check and with its answer.
-enum class CheckKind : uint8_t { Automatic = 0, Asked = 1 };
-
-// What the website's update information announced.
-struct UpdateInfo {
-  std::string version;    // as written, trimmed; parses as a version
-  std::string file_name;  // of the package on the website, never empty
-  std::string sha256;     // 64 lower-case hexadecimal digits
-  std::string notes;
-  uint64_t size = 0;  // of the package, in bytes
-};
-
-namespace check_outcome {
-struct NoNewerVersion {};
-struct NewerVersion {
-  UpdateInfo info;
-};
-struct Failure {
-  std::string text;  // for the player
-};
-}  // namespace check_outcome
-
-using CheckOutcome = std::variant<check_outcome::NoNewerVersion, check_outcome::NewerVersion,
-                                  check_outcome::Failure>;
-
-struct CheckResult {
-  CheckKind kind = CheckKind::Automatic;
-  CheckOutcome outcome;
-};
-
-namespace install_outcome {
-// The new program is in place; start it when the window is gone.
-struct Restart {
-  std::string program_path;
-};
-struct Failure {
-  std::string text;  // for the player
-};
-}  // namespace install_outcome
-
-struct InstallFinished {
-  std::variant<install_outcome::Restart, install_outcome::Failure> outcome;
-};
-
-// The one message each update worker sends back to the window thread.
-using WorkerMessage = std::variant<CheckResult, InstallFinished>;
-
-// A version as dot-separated whole numbers; none when the text is not one.
-std::optional<std::vector<uint32_t>> parse_version(std::string_view text);
-// How a version is spoken and shown: 0.4.0 is "Beta 0.4", 0.4.2 "Beta 0.4.2", 1 "version 1".
-std::string version_name(std::string_view version_text);
-
-// Starts the background workers that the per-frame services ask for. Implemented by the shell
-// (threads) and by the simulator and tests (records). Called on the window thread only.
-class WorkerLauncher {
- public:
-  virtual ~WorkerLauncher() = default;
-  virtual void start_update_check(CheckKind kind) = 0;
-  virtual void start_download(const UpdateInfo& info) = 0;
 };
 
 // Whether a key-down is a fresh press or the keyboard's own repeat of a held key.

@@ -20,6 +20,10 @@
 #include "speech/outlets_linux.h"
 #include "speech/speech.h"
 #include "speech/steady_clock.h"
+#include "update/platform.h"
+#include "update/update_services.h"
+#include "update/website.h"
+#include "update/zonix.h"
 
 namespace tinbrawl {
 namespace {
@@ -38,28 +42,12 @@ double monotonic_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The folder that holds the program, or "." when it cannot be found.
-fs::path game_folder() {
-  std::error_code error;
-  const fs::path program = fs::read_symlink("/proc/self/exe", error);
-  if (error || !program.has_parent_path())
-    return ".";
-  return program.parent_path();
-}
-
 std::optional<uint64_t> nanoseconds_since_1970() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
   if (since.count() < 0)
     return std::nullopt;
   return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
 }
-
-// Update workers arrive with the update subsystem; until then a request starts nothing.
-class NoUpdateWorkers final : public WorkerLauncher {
- public:
-  void start_update_check(CheckKind) override {}
-  void start_download(const UpdateInfo&) override {}
-};
 
 void say_now(Speech& speech, const std::string& text) {
   speech.say(text, true);
@@ -68,17 +56,20 @@ void say_now(Speech& speech, const std::string& text) {
 
 class LinuxShell {
  public:
-  LinuxShell(SingleInstanceLock* lock, const fs::path& folder)
+  LinuxShell(SingleInstanceLock* lock, bool on_zonix, UpdateServices& updates)
       : lock_(lock),
+        updates_(updates),
         speech_(linux_speech_outlets(clock_), clock_),
-        engine_(folder, static_cast<float>(load_settings(folder / "My saves").volume) / 10.0f,
+        engine_(updates.game_folder(),
+                static_cast<float>(load_settings(saves_folder()).volume) / 10.0f,
                 make_sdl_output()) {
     AppSetup setup;
-    setup.saves_folder = (folder / "My saves").string();
+    setup.saves_folder = saves_folder().string();
+    setup.on_zonix = on_zonix;
     setup.seed = start_seed(nanoseconds_since_1970(), static_cast<uint64_t>(::getpid()));
     setup.now = monotonic_seconds();
     setup.file_attributes = &attributes_;
-    app_.emplace(setup, speech_, engine_, workers_);
+    app_.emplace(setup, speech_, engine_, updates_.launcher());
   }
 
   int run() {
@@ -165,12 +156,14 @@ class LinuxShell {
       SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
       app_->box_closed(monotonic_seconds());
     }
-    // The manual opens with the update subsystem; the request is taken so it is not repeated.
-    (void)app_->take_manual_request();
+    updates_.handle_manual_request(*app_, monotonic_seconds());
   }
+
+  fs::path saves_folder() const { return updates_.game_folder() / "My saves"; }
 
   void destroy() {
     speech_.flush();
+    updates_.restart_if_pending(*app_);
     // A new copy may start while this one finishes closing.
     if (lock_)
       lock_->release();
@@ -180,10 +173,10 @@ class LinuxShell {
   }
 
   SingleInstanceLock* lock_;
+  UpdateServices& updates_;
   SteadyClock clock_;
   Speech speech_;
   SoundEngine engine_;
-  NoUpdateWorkers workers_;
   LinuxFileAttributes attributes_;
   std::optional<App> app_;
   SDL_Window* window_ = nullptr;
@@ -202,11 +195,14 @@ int run_linux_shell() {
     std::this_thread::sleep_for(ALREADY_RUNNING_PAUSE);
     return 0;
   }
+  const bool on_zonix = is_zonix();
+  UpdateServices updates(make_system_update_platform(), {TINBRAWL_WEBSITE, on_zonix});
+  updates.clean_up_earlier_update();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return 0;
   int code = 0;
   {
-    LinuxShell shell(lock.lock ? &*lock.lock : nullptr, game_folder());
+    LinuxShell shell(lock.lock ? &*lock.lock : nullptr, on_zonix, updates);
     code = shell.run();
   }
   SDL_Quit();

@@ -7,11 +7,16 @@
 #include "main/services.h"
 #include "sim/json_dump.h"
 #include "sim/transcript.h"
+#include "update/platform.h"
+#include "update/update_services.h"
+#include "update/website.h"
 
 namespace tinbrawl::sim {
 namespace {
 
 constexpr double TICK_SECONDS = 0.02;
+// The simulator stands in for the Linux program of this name in the game folder.
+constexpr std::string_view PROGRAM_NAME = "tinbrawl";
 
 std::optional<size_t> polled_index(const Key& key) {
   switch (key.code) {
@@ -33,7 +38,8 @@ std::optional<size_t> polled_index(const Key& key) {
 }  // namespace
 
 // Stand-ins for the speech router, the sound engine and the update workers: each prints what
-// it is handed, stamped with the session's virtual time.
+// it is handed, stamped with the session's virtual time. With a website the workers then really
+// start.
 struct AppSession::Recorders final : SpeechSink, SoundSink, WorkerLauncher {
   explicit Recorders(AppSession& owner) : session(owner) {}
 
@@ -54,18 +60,94 @@ struct AppSession::Recorders final : SpeechSink, SoundSink, WorkerLauncher {
   void start_update_check(CheckKind kind) override {
     session.sink_(request_line(session.ticks_,
                                kind == CheckKind::Asked ? "update_check_asked" : "update_check"));
+    if (session.real_workers_)
+      session.updates_->launcher().start_update_check(kind);
   }
-  void start_download(const UpdateInfo&) override {
+  void start_download(const UpdateInfo& info) override {
     session.sink_(request_line(session.ticks_, "download"));
+    if (session.real_workers_)
+      session.updates_->launcher().start_download(info);
   }
 
   AppSession& session;
 };
 
+namespace {
+
+// Starts nothing: the simulator without a website runs no outside program.
+class NoProcesses final : public ProcessRunner {
+ public:
+  ProcessRun run(const std::string&, const std::vector<std::string>&, uint64_t) override {
+    return {};
+  }
+};
+
+// The platform as the simulator has it: the game folder's "tinbrawl" is the running program,
+// and what would open a browser or start a program is printed instead. Programs run through
+// the system backend when there is one.
+class SimulatedPlatform final : public UpdatePlatform {
+ public:
+  using LineSink = std::function<void(std::string_view request)>;
+
+  SimulatedPlatform(std::shared_ptr<UpdatePlatform> system, std::filesystem::path game_folder,
+                    LineSink record)
+      : system_(std::move(system)),
+        program_(std::move(game_folder) / PROGRAM_NAME),
+        record_(std::move(record)) {}
+
+  ProcessRunner& process_runner() override {
+    return system_ ? system_->process_runner() : no_processes_;
+  }
+  FileSystem& file_system() override { return system_ ? system_->file_system() : files_; }
+  std::optional<std::string> find_program(std::string_view name) override {
+    return system_ ? system_->find_program(name) : std::nullopt;
+  }
+  std::string tar_program() override { return system_ ? system_->tar_program() : ""; }
+  NewProgramRule new_program_rule() const override { return NewProgramRule::SameName; }
+  std::optional<std::filesystem::path> own_program_path() override { return program_; }
+  bool open_in_browser(const std::filesystem::path&) override {
+    record_("manual");
+    return true;
+  }
+  void start_program(const std::filesystem::path&) override { record_("restart"); }
+
+ private:
+  std::shared_ptr<UpdatePlatform> system_;
+  std::filesystem::path program_;
+  LineSink record_;
+  NoProcesses no_processes_;
+  StandardFileSystem files_;
+};
+
+std::filesystem::path game_folder_of(const SessionOptions& options) {
+  std::filesystem::path folder = options.game_folder.empty()
+                                     ? std::filesystem::path(options.saves_folder).parent_path()
+                                     : std::filesystem::path(options.game_folder);
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(folder, error);
+  if (error)
+    full = folder;
+  // Like the real game folder, it exists before the manual is written into it.
+  std::filesystem::create_directories(full, error);
+  return full;
+}
+
+}  // namespace
+
 AppSession::AppSession(const SessionOptions& options, LineSink sink)
     : sink_(std::move(sink)), recorders_(std::make_unique<Recorders>(*this)) {
+  real_workers_ = options.website && options.system_platform;
+  platform_ = std::make_shared<SimulatedPlatform>(
+      real_workers_ ? options.system_platform : nullptr, game_folder_of(options),
+      [this](std::string_view request) { sink_(request_line(ticks_, request)); });
+  updates_ = std::make_unique<UpdateServices>(
+      platform_, UpdateServicesSetup{options.website.value_or(TINBRAWL_WEBSITE), options.on_zonix});
+  if (real_workers_)
+    updates_->clean_up_earlier_update();
+
   AppSetup setup;
   setup.saves_folder = options.saves_folder;
+  setup.on_zonix = options.on_zonix;
   setup.seed = options.seed;
   setup.now = now();
   app_ = std::make_unique<App>(setup, *recorders_, *recorders_, *recorders_);
@@ -110,8 +192,7 @@ void AppSession::after_message() {
     sink_(box_line(ticks_, *text));
     app_->box_closed(now());
   }
-  if (app_->take_manual_request())
-    sink_(request_line(ticks_, "manual"));
+  updates_->handle_manual_request(*app_, now());
   if (app_->close_at && !close_announced_) {
     close_announced_ = true;
     sink_(request_line(ticks_, "close"));
@@ -146,9 +227,11 @@ void AppSession::execute(const Command& command) {
           const auto count = static_cast<uint64_t>(std::llround(c.seconds / TICK_SECONDS));
           for (uint64_t i = 0; i < count && !closed_; ++i) {
             ++ticks_;
-            // No update worker runs in the simulator, so the channel is always empty.
-            closed_ = app_->timer_tick(now(), physically_down_, {});
+            updates_->wait_for_workers();
+            closed_ = app_->timer_tick(now(), physically_down_, updates_->inbox());
             after_message();
+            if (closed_)
+              updates_->restart_if_pending(*app_);
           }
         } else if constexpr (std::is_same_v<C, FocusLost>) {
           app_->release_held_keys();

@@ -11,7 +11,9 @@
 
 namespace tinbrawl {
 struct App;
-}
+class UpdatePlatform;
+class UpdateServices;
+}  // namespace tinbrawl
 
 namespace tinbrawl::sim {
 
@@ -20,11 +22,21 @@ struct SessionOptions {
   std::optional<std::pair<Computer, Difficulty>> start_game;
   std::optional<bool> extra_speech;  // overrides the settings file when given
   std::string saves_folder;
+  // The game folder, where the manual is written; the saves folder's parent when empty.
+  std::string game_folder;
+  bool on_zonix = false;
+  // With a website, update checks and downloads really run, through this platform backend
+  // (curl, tar); the running program is "tinbrawl" in the game folder. Without one they are
+  // only printed.
+  std::optional<std::string> website;
+  std::shared_ptr<UpdatePlatform> system_platform;
 };
 
 // The whole program driven by a script on a virtual clock, as the window would drive it: keys
 // go to the App, every 20 ms tick runs the timer tick, and everything the per-frame services hand
 // on is written out as transcript lines. Message boxes are shown (printed) and dismissed at once.
+// Update workers that really run are waited for before each tick, so that their answers arrive
+// on the first tick after the request and transcripts stay repeatable.
 class AppSession {
  public:
   using LineSink = std::function<void(const std::string&)>;
@@ -51,6 +63,9 @@ class AppSession {
   LineSink sink_;
   uint64_t ticks_ = 0;
   std::unique_ptr<Recorders> recorders_;
+  std::shared_ptr<UpdatePlatform> platform_;
+  std::unique_ptr<UpdateServices> updates_;
+  bool real_workers_ = false;
   std::unique_ptr<App> app_;
   std::array<bool, 5> physically_down_{};
   bool closed_ = false;

@@ -9,6 +9,8 @@
 #include "sim/app_session.h"
 #include "sim/options.h"
 #include "sim/script.h"
+#include "update/platform.h"
+#include "update/zonix.h"
 
 namespace {
 
@@ -77,6 +79,11 @@ int main(int argc, char** argv) {
     session.start_game = {{options.game->computer, options.game->difficulty}};
   session.extra_speech = options.extra_speech;
   session.saves_folder = saves.string();
+  session.game_folder = options.game_folder ? *options.game_folder : scratch.path().string();
+  session.on_zonix = tinbrawl::is_zonix();
+  session.website = options.website;
+  if (options.website)
+    session.system_platform = tinbrawl::make_system_update_platform();
 
   AppSession program(session, [](const std::string& line) { std::cout << line << '\n'; });
   program.run(script);

@@ -65,7 +65,7 @@ std::variant<Options, OptionsError> parse_options(const std::vector<std::string>
     const std::string& argument = arguments[i];
     const bool takes_value = argument == "--seed" || argument == "--saves" ||
                              argument == "--game-folder" || argument == "--game" ||
-                             argument == "--extra-speech";
+                             argument == "--extra-speech" || argument == "--website";
     if (takes_value) {
       if (i + 1 >= arguments.size())
         return OptionsError{argument + " needs a value"};
@@ -79,6 +79,10 @@ std::variant<Options, OptionsError> parse_options(const std::vector<std::string>
         options.saves_folder = value;
       } else if (argument == "--game-folder") {
         options.game_folder = value;
+      } else if (argument == "--website") {
+        if (value.rfind("http://", 0) != 0 && value.rfind("https://", 0) != 0)
+          return OptionsError{"--website takes an http or https address, not " + value};
+        options.website = value;
       } else if (argument == "--game") {
         options.game = parse_start_game(value);
         if (!options.game)

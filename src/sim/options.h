@@ -21,6 +21,7 @@ struct Options {
   std::optional<StartGame> game;
   std::optional<bool> extra_speech;        // the settings file decides when absent
   std::optional<std::string> script_path;  // standard input when absent
+  std::optional<std::string> website;      // runs the real update workers against it
 };
 
 struct OptionsError {

@@ -15,6 +15,8 @@ display=:$((200 + RANDOM % 500))
 cleanup() {
   [[ -n ${game:-} ]] && kill "$game" 2>/dev/null || true
   [[ -n ${xserver:-} ]] && kill "$xserver" 2>/dev/null || true
+  # A speech server the game started for itself lives in the test's runtime folder.
+  pkill -f "$work/speech-dispatcher" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,7 +32,7 @@ xserver=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-(cd "$work" && ./tinbrawl >"$work/first.log" 2>&1) &
+(cd "$work" && exec ./tinbrawl >"$work/first.log" 2>&1) &
 game=$!
 window=""
 for _ in $(seq 100); do
@@ -60,6 +62,7 @@ xdotool key --window "$window" Return
 for _ in $(seq 60); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$game" 2>/dev/null; then
   echo "the game did not close after Quit"
+  grep -v '^ALSA' "$work/first.log" | tail -n 20
   exit 1
 fi
 wait "$game"

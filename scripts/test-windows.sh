@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The Windows build: cross-compiles Tinbrawl.exe and the tests with MinGW-w64 (the windows
+# preset, under target/windows) and runs them under Wine in the project's own Wine prefix
+# (target/windows/wine): the portable suite, the Windows backends, and the program itself in a
+# virtual X display. Called by scripts/test.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+export WINEPREFIX="$PWD/target/windows/wine"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+wine_run=cmake/wine-run.sh
+
+cmake --preset windows
+cmake --build --preset windows
+
+# The program needs nothing beside it but what Windows itself has.
+imports=$(x86_64-w64-mingw32-objdump -p target/windows/bin/Tinbrawl.exe | sed -n 's/^\s*DLL Name: //p')
+for dll in $imports; do
+  case "${dll,,}" in
+    kernel32.dll | user32.dll | ole32.dll | shell32.dll | msvcrt.dll | advapi32.dll) ;;
+    *) echo "Tinbrawl.exe needs $dll beside it" >&2; exit 1 ;;
+  esac
+done
+echo "Tinbrawl.exe imports only system libraries: $(echo $imports)"
+
+# One prefix, made once, before tests run side by side in it.
+[[ -f $WINEPREFIX/system.reg ]] || "$wine_run" wineboot --init >/dev/null 2>&1
+ctest --preset windows -j "$(nproc)"
+
+# With Wine's audio drivers switched off there is no device: no stream, and a silent engine.
+echo "WASAPI with Wine's audio drivers switched off"
+WINEDLLOVERRIDES="winepulse.drv,winealsa.drv,wineoss.drv=d;mscoree,mshtml=" \
+  TINBRAWL_AUDIO_DEVICE=none "$wine_run" target/windows/tests/sound/sound_wasapi_test.exe \
+  --gtest_brief=1
+
+# A packager's speech libraries go into the program only together with their licences.
+speech_files=target/windows-speech-files
+rm -rf "$speech_files"
+mkdir -p "$speech_files/files"
+for name in "NVDA controller client license.txt" nvdaControllerClient.dll "Prism licenses.txt"; do
+  printf '%s' "$name" >"$speech_files/files/$name"
+done
+if cmake --preset windows -B "$speech_files/build" -DTINBRAWL_TESTS=OFF \
+  -DTINBRAWL_SPEECH_FILES_DIR="$PWD/$speech_files/files" >"$speech_files/alone.log" 2>&1; then
+  echo "a prism.dll missing beside its licence was not refused" >&2
+  exit 1
+fi
+printf 'prism' >"$speech_files/files/prism.dll"
+rm -rf "$speech_files/build"
+cmake --preset windows -B "$speech_files/build" -DTINBRAWL_TESTS=OFF \
+  -DTINBRAWL_SPEECH_FILES_DIR="$PWD/$speech_files/files" >"$speech_files/whole.log"
+copies=$(grep -c '= speech_.*();' "$speech_files/build/src/speech/generated/speech/built_in_speech_files.cpp")
+[[ $copies -eq 4 ]] || { echo "expected the four speech files built in, found $copies" >&2; exit 1; }
+echo "A packager's four speech files are built in; a library without its licence is refused"
+rm -rf "$speech_files"

@@ -1,0 +1,24 @@
+#include "speech/outlets_win32.h"
+
+#include "speech/outlet_nvda.h"
+#include "speech/outlet_prism.h"
+#include "speech/outlet_sapi.h"
+
+namespace tinbrawl {
+
+SpeechOutlets windows_speech_outlets(const std::optional<std::filesystem::path>& game_folder,
+                                     const SpeechFileCopies& copies) {
+  SpeechOutlets outlets;
+  outlets.system_voice = std::make_unique<SapiOutlet>();
+  if (!game_folder)
+    return outlets;
+  const SpeechLibraryFiles files = refresh_speech_libraries(*game_folder, copies);
+  // Loaded whether or not it could be refreshed: one that cannot be replaced is used as it is.
+  outlets.screen_reader = load_nvda_outlet(*game_folder / "nvdaControllerClient.dll");
+  // A prism.dll other than the program's own is never loaded.
+  if (files.prism_loadable())
+    outlets.multi_backend = load_prism_outlet(*game_folder / "prism.dll");
+  return outlets;
+}
+
+}  // namespace tinbrawl

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "speech/outlets.h"
+#include "speech/speech_libraries.h"
+
+namespace tinbrawl {
+
+// The copies of the speech libraries and their licences that this build carries; none for a
+// file the packager did not supply.
+SpeechFileCopies built_in_speech_files();
+
+// The outlet table of the Windows program: the speech files in the game folder brought up to
+// date from `copies`, then NVDA's controller client and Prism loaded from there by full path,
+// and the SAPI voice. Without a game folder nothing is written or loaded and only the voice
+// speaks. Call it on the window thread after COM is initialised.
+SpeechOutlets windows_speech_outlets(const std::optional<std::filesystem::path>& game_folder,
+                                     const SpeechFileCopies& copies = built_in_speech_files());
+
+}  // namespace tinbrawl

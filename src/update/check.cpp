@@ -1,0 +1,26 @@
+#include "update/check.h"
+
+#include "update/fetch.h"
+#include "update/update_info.h"
+#include "update/version.h"
+
+namespace tinbrawl {
+
+CheckOutcome check_for_update(const UpdateEnvironment& environment) {
+  if (environment.on_zonix)
+    return check_outcome::NoNewerVersion{};
+  const std::optional<std::string> answer =
+      fetch(environment, CHECK_LIMITS, environment.website + "/update.txt");
+  if (!answer)
+    return check_outcome::Failure{std::string(update_texts::NO_WEBSITE)};
+  std::optional<UpdateInfo> info = parse_update_information(*answer);
+  if (!info)
+    return check_outcome::Failure{std::string(update_texts::UNREADABLE)};
+  const std::optional<Version> offered = parse_version(info->version);
+  const std::optional<Version> running = parse_version(RUNNING_VERSION);
+  if (offered && running && is_newer(*offered, *running))
+    return check_outcome::NewerVersion{std::move(*info)};
+  return check_outcome::NoNewerVersion{};
+}
+
+}  // namespace tinbrawl

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "update/file_system.h"
+#include "update/process_runner.h"
+
+namespace tinbrawl {
+
+// How the one new program file is recognised in an unpacked package.
+enum class NewProgramRule : uint8_t {
+  ExeExtension,  // the one file whose extension is "exe", in any letter case (Windows)
+  SameName,      // the one file with the running program's own file name (Linux)
+};
+
+// Everything an update worker uses. Plain values and pointers to thread-safe services, copied
+// into each worker; the services outlive every worker.
+struct UpdateEnvironment {
+  std::string website;  // the base address; every address is formed by appending to it
+  bool on_zonix = false;
+  ProcessRunner* runner = nullptr;
+  FileSystem* files = nullptr;
+  std::optional<std::string> curl;  // from the program search; none when it is not installed
+  std::string tar;                  // the system's tar program
+  std::optional<std::filesystem::path> program_path;  // the running program's own file
+  NewProgramRule new_program = NewProgramRule::SameName;
+};
+
+}  // namespace tinbrawl

@@ -1,0 +1,41 @@
+#include "update/fetch.h"
+
+namespace tinbrawl {
+
+std::vector<std::string> curl_arguments(const FetchLimits& limits, const std::string& address) {
+  return {"-s",
+          "-f",
+          "-L",
+          "-m",
+          std::string(limits.seconds),
+          "--max-filesize",
+          std::string(limits.max_bytes),
+          "-A",
+          "Tinbrawl (update check)",
+          address};
+}
+
+std::optional<std::string> fetch(const UpdateEnvironment& environment, const FetchLimits& limits,
+                                 const std::string& address) {
+  if (!environment.curl || !environment.runner)
+    return std::nullopt;
+  ProcessRun run = environment.runner->run(*environment.curl, curl_arguments(limits, address),
+                                           limits.output_limit);
+  if (!run.succeeded())
+    return std::nullopt;
+  return std::move(run.output);
+}
+
+std::string website_base(std::string_view address) {
+  while (!address.empty() && address.back() == '/') address.remove_suffix(1);
+  return std::string(address);
+}
+
+std::string_view website_without_scheme(std::string_view address) {
+  const size_t scheme_end = address.find("://");
+  if (scheme_end != std::string_view::npos)
+    address.remove_prefix(scheme_end + 3);
+  return address;
+}
+
+}  // namespace tinbrawl

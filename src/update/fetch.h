@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "update/environment.h"
+
+namespace tinbrawl {
+
+struct FetchLimits {
+  std::string_view seconds;    // curl's "-m"
+  std::string_view max_bytes;  // curl's "--max-filesize"
+  uint64_t output_limit;       // the same limit, kept by the runner too
+};
+
+inline constexpr FetchLimits CHECK_LIMITS{"20", "1000000", 1'000'000};
+inline constexpr FetchLimits DOWNLOAD_LIMITS{"900", "400000000", 400'000'000};
+
+// curl's command line for one fetch, in its fixed order.
+std::vector<std::string> curl_arguments(const FetchLimits& limits, const std::string& address);
+
+// The body at the address, or none when curl is missing, cannot start or fails.
+std::optional<std::string> fetch(const UpdateEnvironment& environment, const FetchLimits& limits,
+                                 const std::string& address);
+
+// The base address as given, less any "/" at its end, so that appending "/update.txt" never
+// makes a double slash.
+std::string website_base(std::string_view address);
+
+// The address without its scheme, for a sentence: "https://a.example/x" is "a.example/x".
+std::string_view website_without_scheme(std::string_view address);
+
+}  // namespace tinbrawl

@@ -1,0 +1,182 @@
+#include "update/install.h"
+
+#include <utility>
+
+#include "sha256/sha256.h"
+#include "update/fetch.h"
+#include "update/names.h"
+#include "update/text.h"
+
+namespace tinbrawl {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int OLD_PROGRAM_TRIES = 20;
+constexpr std::chrono::milliseconds OLD_PROGRAM_RETRY{500};
+
+install_outcome::Failure failure(std::string_view text) {
+  return install_outcome::Failure{std::string(text)};
+}
+
+std::string hex(const Digest& digest) {
+  constexpr std::string_view DIGITS = "0123456789abcdef";
+  std::string out;
+  out.reserve(digest.size() * 2);
+  for (const uint8_t byte : digest) {
+    out += DIGITS[byte >> 4];
+    out += DIGITS[byte & 0x0F];
+  }
+  return out;
+}
+
+bool is_new_program(const fs::path& file, const UpdateEnvironment& environment) {
+  if (environment.new_program == NewProgramRule::ExeExtension)
+    return equals_ignoring_ascii_case(file.extension().string(), ".exe");
+  return environment.program_path && file.filename() == environment.program_path->filename();
+}
+
+// Steps after the staging folder exists; the caller removes it whatever happens here.
+InstallResult install_staged(std::string_view package, const UpdatePaths& paths,
+                             const UpdateEnvironment& environment) {
+  FileSystem& files = *environment.files;
+  if (!files.write(paths.package, package))
+    return failure(update_texts::NOT_SAVED);
+
+  const ProcessRun tar = environment.runner->run(
+      environment.tar, {"-xf", paths.package.string(), "-C", paths.unpack.string()},
+      /*output_limit=*/1'000'000);
+  if (!tar.succeeded())
+    return failure(update_texts::NOT_UNPACKED);
+
+  const std::optional<std::vector<fs::path>> unpacked = files.files_below(paths.unpack);
+  if (!unpacked)
+    return failure(update_texts::NOT_AS_EXPECTED);
+  std::optional<fs::path> new_program;
+  for (const fs::path& file : *unpacked) {
+    if (!is_new_program(file, environment))
+      continue;
+    if (new_program)
+      return failure(update_texts::NOT_AS_EXPECTED);
+    new_program = file;
+  }
+  if (!new_program)
+    return failure(update_texts::NOT_AS_EXPECTED);
+  // A package made on another system may not carry the permission to run it.
+  files.make_executable(*new_program);
+
+  if (files.exists(paths.old_program))
+    (void)files.remove(paths.old_program);
+  if (!files.rename(paths.program, paths.old_program))
+    return failure(update_texts::NOT_REPLACED);
+  if (!files.rename(*new_program, paths.program)) {
+    (void)files.rename(paths.old_program, paths.program);
+    return failure(update_texts::NOT_IN_PLACE);
+  }
+
+  const fs::path package_folder = new_program->parent_path();
+  for (const std::string_view name : COMPANION_FILES) {
+    const fs::path from = package_folder / name;
+    // A file the running game holds open keeps its old content until the new program starts.
+    if (files.exists(from))
+      (void)files.copy_over(from, paths.game_folder / name);
+  }
+  return install_outcome::Restart{paths.program.string()};
+}
+
+}  // namespace
+
+UpdatePaths update_paths(const fs::path& program) {
+  UpdatePaths paths;
+  paths.program = program;
+  paths.game_folder = program.parent_path();
+  paths.staging = paths.game_folder / "update in progress";
+  paths.package = paths.staging / "update.zip";
+  paths.unpack = paths.staging / "unpacked";
+  paths.old_program = program;
+  paths.old_program += ".old";
+  return paths;
+}
+
+bool is_build_folder(const fs::path& game_folder) {
+  for (const fs::path& component : game_folder)
+    if (equals_ignoring_ascii_case(component.string(), "target"))
+      return true;
+  return false;
+}
+
+DownloadResult download_package(const UpdateInfo& info, const UpdateEnvironment& environment) {
+  if (environment.on_zonix)
+    return failure(update_texts::ON_ZONIX);
+  if (is_unusual_package_name(info.file_name))
+    return failure(update_texts::UNUSUAL_NAME);
+  const std::string name = percent_encode(info.file_name);
+  std::optional<std::string> package =
+      fetch(environment, DOWNLOAD_LIMITS,
+            environment.website + "/download.php?f=" + name + "&from=update");
+  if (!package)
+    package = fetch(environment, DOWNLOAD_LIMITS, environment.website + "/" + name);
+  if (!package)
+    return failure(update_texts::NO_WEBSITE);
+  if (package->size() != info.size || hex(sha256(*package)) != info.sha256)
+    return failure(update_texts::NOT_WHOLE);
+  return std::move(*package);
+}
+
+InstallResult install_package(std::string_view package, const UpdateEnvironment& environment) {
+  if (environment.on_zonix)
+    return failure(update_texts::ON_ZONIX);
+  if (environment.program_path && environment.program_path->has_parent_path() &&
+      is_build_folder(environment.program_path->parent_path()))
+    return failure(update_texts::BUILD_FOLDER);
+  if (!environment.program_path || environment.program_path->empty())
+    return failure(update_texts::NO_OWN_FILE);
+  if (!environment.program_path->has_parent_path())
+    return failure(update_texts::NO_OWN_FOLDER);
+
+  const UpdatePaths paths = update_paths(*environment.program_path);
+  FileSystem& files = *environment.files;
+  files.remove_all(paths.staging);
+  InstallResult result = files.create_folders(paths.unpack)
+                             ? install_staged(package, paths, environment)
+                             : InstallResult(failure(update_texts::NOT_SAVED));
+  files.remove_all(paths.staging);
+  return result;
+}
+
+InstallFinished download_and_install(const UpdateInfo& info, const UpdateEnvironment& environment) {
+  DownloadResult download = download_package(info, environment);
+  if (auto* failed = std::get_if<install_outcome::Failure>(&download))
+    return InstallFinished{std::move(*failed)};
+  InstallResult installed = install_package(std::get<std::string>(download), environment);
+  if (auto* failed = std::get_if<install_outcome::Failure>(&installed))
+    return InstallFinished{std::move(*failed)};
+  return InstallFinished{std::get<install_outcome::Restart>(std::move(installed))};
+}
+
+bool remove_old_program(FileSystem& files, const fs::path& old_program,
+                        const std::function<void(std::chrono::milliseconds)>& sleep) {
+  for (int attempt = 1; attempt <= OLD_PROGRAM_TRIES; ++attempt) {
+    if (files.remove(old_program) || !files.exists(old_program))
+      return true;
+    if (attempt < OLD_PROGRAM_TRIES)
+      sleep(OLD_PROGRAM_RETRY);
+  }
+  return false;
+}
+
+void clean_up_earlier_update(const std::optional<fs::path>& program, FileSystem& files,
+                             const BackgroundStarter& start_background,
+                             const std::function<void(std::chrono::milliseconds)>& sleep) {
+  if (!program || program->empty() || !program->has_parent_path())
+    return;
+  const UpdatePaths paths = update_paths(*program);
+  files.remove_all(paths.staging);
+  if (!files.exists(paths.old_program))
+    return;
+  start_background([&files, old_program = paths.old_program, sleep] {
+    (void)remove_old_program(files, old_program, sleep);
+  });
+}
+
+}  // namespace tinbrawl

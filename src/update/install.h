@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "update/environment.h"
+#include "update/messages.h"
+
+namespace tinbrawl {
+
+// Files copied from the package into the game folder after the program file, in this order.
+inline constexpr std::array<std::string_view, 9> COMPANION_FILES = {
+    "README.txt",
+    "Change log.txt",
+    "Credits and licenses.txt",
+    "manual.html",
+    "sounds.dat",
+    "prism.dll",
+    "Prism licenses.txt",
+    "nvdaControllerClient.dll",
+    "NVDA controller client license.txt"};
+
+// Where an update works, all derived from the running program's own file.
+struct UpdatePaths {
+  std::filesystem::path program;      // the running program
+  std::filesystem::path game_folder;  // the folder that holds it
+  std::filesystem::path staging;      // "update in progress"
+  std::filesystem::path package;      // the downloaded bytes
+  std::filesystem::path unpack;       // what tar unpacks
+  std::filesystem::path old_program;  // the program file with ".old" appended to its name
+};
+
+UpdatePaths update_paths(const std::filesystem::path& program);
+
+// True when a component of the path is "target" in any letter case: a build tree, which an
+// update must never replace.
+bool is_build_folder(const std::filesystem::path& game_folder);
+
+using DownloadResult = std::variant<std::string, install_outcome::Failure>;
+using InstallResult = std::variant<install_outcome::Restart, install_outcome::Failure>;
+
+// Fetches the package named by the update information and checks its size and digest before
+// anything is written.
+DownloadResult download_package(const UpdateInfo& info, const UpdateEnvironment& environment);
+
+// Unpacks the package in the staging folder and swaps the program file for the new one, then
+// copies the companion files. Any failure leaves the game folder as it was; the staging folder
+// is always removed.
+InstallResult install_package(std::string_view package, const UpdateEnvironment& environment);
+
+// The download worker's whole work.
+InstallFinished download_and_install(const UpdateInfo& info, const UpdateEnvironment& environment);
+
+// What an earlier update left behind, removed at start-up: the staging folder at once; the old
+// program file by a background task (started through `start_background`) that retries while
+// the previous copy may still hold it.
+using BackgroundStarter = std::function<void(std::function<void()> task)>;
+void clean_up_earlier_update(const std::optional<std::filesystem::path>& program, FileSystem& files,
+                             const BackgroundStarter& start_background,
+                             const std::function<void(std::chrono::milliseconds)>& sleep);
+
+// Up to 20 tries, 0.5 seconds apart; true once the file is gone.
+bool remove_old_program(FileSystem& files, const std::filesystem::path& old_program,
+                        const std::function<void(std::chrono::milliseconds)>& sleep);
+
+}  // namespace tinbrawl

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace tinbrawl {
+
+// Travels with an update check and with its answer.
+enum class CheckKind : uint8_t { Automatic = 0, Asked = 1 };
+
+// What the website's update information announced.
+struct UpdateInfo {
+  std::string version;    // as written, trimmed; parses as a version
+  std::string file_name;  // of the package on the website, never empty
+  std::string sha256;     // 64 lower-case hexadecimal digits
+  std::string notes;
+  uint64_t size = 0;  // of the package, in bytes
+};
+
+namespace check_outcome {
+struct NoNewerVersion {};
+struct NewerVersion {
+  UpdateInfo info;
+};
+struct Failure {
+  std::string text;  // for the player
+};
+}  // namespace check_outcome
+
+using CheckOutcome = std::variant<check_outcome::NoNewerVersion, check_outcome::NewerVersion,
+                                  check_outcome::Failure>;
+
+struct CheckResult {
+  CheckKind kind = CheckKind::Automatic;
+  CheckOutcome outcome;
+};
+
+namespace install_outcome {
+// The new program is in place; start it when the window is gone.
+struct Restart {
+  std::string program_path;
+};
+struct Failure {
+  std::string text;  // for the player
+};
+}  // namespace install_outcome
+
+struct InstallFinished {
+  std::variant<install_outcome::Restart, install_outcome::Failure> outcome;
+};
+
+// The one message each update worker sends back to the window thread.
+using WorkerMessage = std::variant<CheckResult, InstallFinished>;
+
+// Starts the background workers that the per-frame services ask for. Implemented by the shell
+// (threads) and by the simulator and tests (records). Called on the window thread only.
+class WorkerLauncher {
+ public:
+  virtual ~WorkerLauncher() = default;
+  virtual void start_update_check(CheckKind kind) = 0;
+  virtual void start_download(const UpdateInfo& info) = 0;
+};
+
+// What the player hears when an update step fails.
+namespace update_texts {
+inline constexpr std::string_view NO_WEBSITE =
+    "Couldn't reach the game's website. Check your internet connection and try again.";
+inline constexpr std::string_view UNREADABLE =
+    "The game's website answered, but its update information couldn't be read. Please try "
+    "again later.";
+inline constexpr std::string_view ON_ZONIX = "On Zonix, the game is kept up to date by Zonix.";
+inline constexpr std::string_view UNUSUAL_NAME =
+    "The website listed an update file with an unusual name, so it wasn't downloaded.";
+inline constexpr std::string_view NOT_WHOLE =
+    "The download didn't arrive whole, or isn't the update the website lists, so it wasn't "
+    "used. Please try again later.";
+inline constexpr std::string_view BUILD_FOLDER =
+    "This copy runs from the game's build folder, so it can't be updated. To test updating, "
+    "copy it into a folder of its own.";
+inline constexpr std::string_view NO_OWN_FILE = "The game couldn't find its own file.";
+inline constexpr std::string_view NO_OWN_FOLDER = "The game couldn't find its own folder.";
+inline constexpr std::string_view NOT_SAVED = "The update couldn't be saved in the game's folder.";
+inline constexpr std::string_view NOT_UNPACKED = "The update couldn't be unpacked.";
+inline constexpr std::string_view NOT_AS_EXPECTED =
+    "The update didn't hold the game as expected, so it wasn't used.";
+inline constexpr std::string_view NOT_REPLACED = "The game's program file couldn't be replaced.";
+inline constexpr std::string_view NOT_IN_PLACE = "The new program file couldn't be put in place.";
+}  // namespace update_texts
+
+}  // namespace tinbrawl

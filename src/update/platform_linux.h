@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "update/platform.h"
+#include "update/process_runner_posix.h"
+
+namespace tinbrawl {
+
+// The Linux backend: curl from the PATH search, Debian's bsdtar (libarchive-tools, which reads
+// zip archives), the program's own file from /proc/self/exe, xdg-open for the manual.
+class LinuxUpdatePlatform final : public UpdatePlatform {
+ public:
+  ProcessRunner& process_runner() override { return runner_; }
+  FileSystem& file_system() override { return files_; }
+  std::optional<std::string> find_program(std::string_view name) override;
+  std::string tar_program() override { return "/usr/bin/bsdtar"; }
+  NewProgramRule new_program_rule() const override { return NewProgramRule::SameName; }
+  std::optional<std::filesystem::path> own_program_path() override;
+  bool open_in_browser(const std::filesystem::path& file) override;
+  void start_program(const std::filesystem::path& program) override;
+
+ private:
+  PosixProcessRunner runner_;
+  StandardFileSystem files_;
+};
+
+// True for a regular file that this process may run.
+bool is_executable_file(const std::string& path);
+
+}  // namespace tinbrawl

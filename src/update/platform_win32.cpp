@@ -1,0 +1,146 @@
+#include "update/platform_win32.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <vector>
+
+#include "speech/utf16.h"
+
+namespace tinbrawl {
+namespace {
+
+constexpr std::u16string_view DEFAULT_SYSTEM_ROOT = u"C:\\Windows";
+
+std::wstring wide(std::u16string_view text) {
+  return std::wstring(text.begin(), text.end());
+}
+
+std::u16string u16(std::wstring_view text) {
+  return std::u16string(text.begin(), text.end());
+}
+
+bool is_absolute_folder(std::u16string_view folder) {
+  // "C:\..." or a network share "\\server\...".
+  return (folder.size() >= 3 && folder[1] == u':' && (folder[2] == u'\\' || folder[2] == u'/')) ||
+         (folder.size() >= 2 && folder[0] == u'\\' && folder[1] == u'\\');
+}
+
+bool is_file(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+bool Win32FileSystem::copy_over(const Path& from, const Path& to) {
+  return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
+}
+
+std::optional<std::string> environment_variable(const wchar_t* name) {
+  std::vector<wchar_t> value(256);
+  while (true) {
+    const DWORD length =
+        ::GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (length == 0)
+      return ::GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt
+                                                        : std::optional<std::string>("");
+    if (length < value.size())
+      return utf8_from_utf16(u16(std::wstring_view(value.data(), length)));
+    value.resize(length);
+  }
+}
+
+std::optional<std::string> search_program(std::u16string_view name, std::u16string_view search) {
+  if (name.empty())
+    return std::nullopt;
+  while (true) {
+    const size_t end = search.find(u';');
+    std::u16string_view folder = search.substr(0, end);
+    if (folder.size() >= 2 && folder.front() == u'"' && folder.back() == u'"')
+      folder = folder.substr(1, folder.size() - 2);
+    if (is_absolute_folder(folder)) {
+      std::u16string candidate(folder);
+      if (candidate.back() != u'\\' && candidate.back() != u'/')
+        candidate += u'\\';
+      candidate += name;
+      if (is_file(wide(candidate)))
+        return utf8_from_utf16(candidate);
+    }
+    if (end == std::u16string_view::npos)
+      return std::nullopt;
+    search.remove_prefix(end + 1);
+  }
+}
+
+std::optional<std::wstring> own_module_path() {
+  std::vector<wchar_t> path(MAX_PATH);
+  while (path.size() <= 32768 * 2) {
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0)
+      return std::nullopt;
+    if (length < path.size())
+      return std::wstring(path.data(), length);
+    path.resize(path.size() * 2);
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> Win32UpdatePlatform::find_program(std::string_view name) {
+  std::u16string file = utf16_from_utf8(name);
+  if (file.find(u'.') == std::u16string::npos)
+    file += u".exe";
+  const std::optional<std::string> search = environment_variable(L"PATH");
+  if (!search)
+    return std::nullopt;
+  return search_program(file, utf16_from_utf8(*search));
+}
+
+std::string Win32UpdatePlatform::tar_program() {
+  std::optional<std::string> root = environment_variable(L"SystemRoot");
+  if (!root || root->empty())
+    root = utf8_from_utf16(DEFAULT_SYSTEM_ROOT);
+  if (root->back() != '\\' && root->back() != '/')
+    *root += '\\';
+  return *root + "System32\\tar.exe";
+}
+
+std::optional<std::filesystem::path> Win32UpdatePlatform::own_program_path() {
+  std::optional<std::wstring> path = own_module_path();
+  if (!path)
+    return std::nullopt;
+  return std::filesystem::path(*path);
+}
+
+bool Win32UpdatePlatform::open_in_browser(const std::filesystem::path& file) {
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(file, error);
+  if (error)
+    return false;
+  const std::wstring folder = full.parent_path().wstring();
+  const HINSTANCE result =
+      ::ShellExecuteW(nullptr, L"open", full.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+void Win32UpdatePlatform::start_program(const std::filesystem::path& program) {
+  const std::wstring application = program.wstring();
+  std::wstring line = wide(quoted_argument(u16(application)));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  // No arguments, nothing inherited: the new copy lives on after this one ends.
+  if (::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                       nullptr, &startup, &process)) {
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+  }
+}
+
+std::shared_ptr<UpdatePlatform> make_system_update_platform() {
+  return std::make_shared<Win32UpdatePlatform>();
+}
+
+}  // namespace tinbrawl

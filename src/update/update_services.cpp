@@ -1,0 +1,141 @@
+#include "update/update_services.h"
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "update/check.h"
+#include "update/fetch.h"
+#include "update/install.h"
+#include "update/manual.h"
+
+namespace tinbrawl {
+namespace {
+
+// Runs the task on a detached thread; false when no thread could be started.
+template <typename Task>
+bool start_detached(Task task) {
+  try {
+    std::thread(std::move(task)).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+class UpdateServices::Launcher final : public WorkerLauncher {
+ public:
+  explicit Launcher(UpdateServices& services) : services_(services) {}
+
+  void start_update_check(CheckKind kind) override {
+    start(
+        [kind](const UpdateEnvironment& environment) -> WorkerMessage {
+          return CheckResult{kind, check_for_update(environment)};
+        },
+        CheckResult{kind, check_outcome::Failure{std::string(update_texts::NO_WEBSITE)}});
+  }
+
+  void start_download(const UpdateInfo& info) override {
+    start(
+        [info](const UpdateEnvironment& environment) -> WorkerMessage {
+          return download_and_install(info, environment);
+        },
+        InstallFinished{install_outcome::Failure{std::string(update_texts::NO_WEBSITE)}});
+  }
+
+ private:
+  // The worker builds its environment on its own thread (the program search included) and
+  // holds the platform and the channel until it has posted.
+  template <typename Work>
+  void start(Work work, WorkerMessage if_not_started) {
+    std::shared_ptr<UpdatePlatform> platform = services_.platform_;
+    std::shared_ptr<WorkerChannel> channel = services_.channel_;
+    UpdateEnvironment environment;
+    environment.website = services_.website_;
+    environment.on_zonix = services_.on_zonix_;
+    environment.program_path = services_.program_path_;
+    channel->worker_started();
+    const bool started = start_detached([platform, channel, environment = std::move(environment),
+                                         work = std::move(work)]() mutable {
+      environment.runner = &platform->process_runner();
+      environment.files = &platform->file_system();
+      environment.curl = platform->find_program("curl");
+      environment.tar = platform->tar_program();
+      environment.new_program = platform->new_program_rule();
+      channel->post(work(environment));
+    });
+    if (!started)
+      channel->post(std::move(if_not_started));
+  }
+
+  UpdateServices& services_;
+};
+
+UpdateServices::UpdateServices(std::shared_ptr<UpdatePlatform> platform, UpdateServicesSetup setup)
+    : platform_(std::move(platform)),
+      channel_(std::make_shared<WorkerChannel>()),
+      website_(website_base(setup.website)),
+      on_zonix_(setup.on_zonix),
+      program_path_(platform_->own_program_path()),
+      launcher_(std::make_unique<Launcher>(*this)) {
+  game_folder_ = program_path_ && program_path_->has_parent_path() ? program_path_->parent_path()
+                                                                   : std::filesystem::path(".");
+}
+
+UpdateServices::~UpdateServices() = default;
+
+WorkerLauncher& UpdateServices::launcher() {
+  return *launcher_;
+}
+
+WorkerInbox UpdateServices::inbox() {
+  return [channel = channel_] { return channel->try_take(); };
+}
+
+void UpdateServices::wait_for_workers() {
+  channel_->wait_until_idle();
+}
+
+void UpdateServices::clean_up_earlier_update() {
+  if (on_zonix_)
+    return;
+  std::shared_ptr<UpdatePlatform> platform = platform_;
+  tinbrawl::clean_up_earlier_update(
+      program_path_, platform->file_system(),
+      [platform](std::function<void()> task) {
+        // The task uses the platform's file system: the thread keeps the platform alive. With no
+        // thread the old file simply stays until the next start.
+        (void)start_detached([platform, task = std::move(task)] { task(); });
+      },
+      [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); });
+}
+
+std::optional<std::filesystem::path> UpdateServices::ensure_manual() {
+  return tinbrawl::ensure_manual(game_folder_, platform_->file_system());
+}
+
+bool UpdateServices::open_manual(const std::filesystem::path& manual) {
+  if (on_zonix_)
+    return false;
+  return platform_->open_in_browser(manual);
+}
+
+void UpdateServices::handle_manual_request(App& app, double now) {
+  if (!app.take_manual_request())
+    return;
+  const std::optional<std::filesystem::path> manual = ensure_manual();
+  ManualOutcome outcome = ManualOutcome::Missing;
+  if (manual)
+    outcome = open_manual(*manual) ? ManualOutcome::Opening : ManualOutcome::NotOpened;
+  app.say(manual_message(outcome, website_), true);
+  app.services(now);
+}
+
+void UpdateServices::restart_if_pending(const App& app) {
+  if (app.pending_restart)
+    platform_->start_program(*app.pending_restart);
+}
+
+}  // namespace tinbrawl

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "main/app.h"
+#include "update/channel.h"
+#include "update/environment.h"
+#include "update/platform.h"
+
+namespace tinbrawl {
+
+struct UpdateServicesSetup {
+  std::string website;    // the game's web page: the build setting, or a test server
+  bool on_zonix = false;  // is_zonix() in the program
+};
+
+// Everything of updates and the manual that the shell uses, over one platform backend:
+//
+//   auto updates = UpdateServices(make_system_update_platform(), {TINBRAWL_WEBSITE, is_zonix()});
+//   updates.clean_up_earlier_update();           // at start-up, before the App
+//   App app(setup, speech, sound, updates.launcher());
+//   app.timer_tick(now, held, updates.inbox());  // every tick
+//   updates.handle_manual_request(app, now);     // after every window message
+//   updates.restart_if_pending(app);             // when the window is destroyed
+//
+// Window thread only, apart from the workers it starts. Workers are detached threads that keep
+// the platform and the channel alive, so the services may go away before them.
+class UpdateServices {
+ public:
+  UpdateServices(std::shared_ptr<UpdatePlatform> platform, UpdateServicesSetup setup);
+  ~UpdateServices();
+  UpdateServices(const UpdateServices&) = delete;
+  UpdateServices& operator=(const UpdateServices&) = delete;
+
+  // Starts the check and the download on detached worker threads.
+  WorkerLauncher& launcher();
+  // The messages the workers have sent, for App::timer_tick; never waits.
+  WorkerInbox inbox();
+  // Blocks until every worker started so far has sent its message (the simulator's clock).
+  void wait_for_workers();
+
+  // Removes what an earlier update left behind; does nothing on Zonix.
+  void clean_up_earlier_update();
+
+  // The manual handler: when the App asked for the manual, puts the file back if needed, opens
+  // it, says what happened and runs the per-frame services. Call it after every window message,
+  // with the App not borrowed by anything else.
+  void handle_manual_request(App& app, double now);
+  std::optional<std::filesystem::path> ensure_manual();
+  bool open_manual(const std::filesystem::path& manual);
+
+  // Starts the new program of a finished update; call it when the window is destroyed.
+  void restart_if_pending(const App& app);
+
+  const std::optional<std::filesystem::path>& program_path() const { return program_path_; }
+  // The folder of the program, or the current folder when it cannot be found.
+  const std::filesystem::path& game_folder() const { return game_folder_; }
+  const std::string& website() const { return website_; }
+
+ private:
+  class Launcher;
+
+  std::shared_ptr<UpdatePlatform> platform_;
+  std::shared_ptr<WorkerChannel> channel_;
+  std::string website_;
+  bool on_zonix_;
+  std::optional<std::filesystem::path> program_path_;
+  std::filesystem::path game_folder_;
+  std::unique_ptr<Launcher> launcher_;
+};
+
+}  // namespace tinbrawl

@@ -1,0 +1,51 @@
+#include "update/version.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "saves/reading.h"
+
+namespace tinbrawl {
+namespace {
+
+std::string joined(const Version& parts, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0)
+      text += '.';
+    text += std::to_string(parts[i]);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::optional<Version> parse_version(std::string_view text) {
+  text = trim(text);
+  Version parts;
+  while (true) {
+    const size_t dot = text.find('.');
+    const std::optional<uint64_t> part = parse_unsigned(trim(text.substr(0, dot)), UINT32_MAX);
+    if (!part)
+      return std::nullopt;
+    parts.push_back(static_cast<uint32_t>(*part));
+    if (dot == std::string_view::npos)
+      return parts;
+    text.remove_prefix(dot + 1);
+  }
+}
+
+bool is_newer(const Version& candidate, const Version& than) {
+  return std::lexicographical_compare(than.begin(), than.end(), candidate.begin(), candidate.end());
+}
+
+std::string version_name(std::string_view version_text) {
+  const std::optional<Version> parts = parse_version(version_text);
+  if (parts && parts->size() >= 3 && (*parts)[2] != 0)
+    return "Beta " + joined(*parts, 3);
+  if (parts && parts->size() >= 2)
+    return "Beta " + joined(*parts, 2);
+  return "version " + std::string(version_text);
+}
+
+}  // namespace tinbrawl

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tinbrawl {
+
+// The version of this program, as the update information writes versions.
+inline constexpr std::string_view RUNNING_VERSION = "0.3.0";
+
+using Version = std::vector<uint32_t>;
+
+// A version as dot-separated whole numbers; none when the text is not one.
+std::optional<Version> parse_version(std::string_view text);
+
+// Element by element from the left; when one is a prefix of the other, the longer is newer.
+bool is_newer(const Version& candidate, const Version& than);
+
+// How a version is spoken and shown: 0.4.0 is "Beta 0.4", 0.4.2 "Beta 0.4.2", 1 "version 1".
+std::string version_name(std::string_view version_text);
+
+}  // namespace tinbrawl

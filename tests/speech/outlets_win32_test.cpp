@@ -1,0 +1,176 @@
+// The Windows outlets over stand-in libraries built beside this test (fake_nvda_client.cpp,
+// fake_prism.cpp): each test copies them into a game folder of its own and reads the calls
+// they logged there.
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "recording_outlets.h"
+#include "saves/temp_folder.h"
+#include "speech/outlet_nvda.h"
+#include "speech/outlet_prism.h"
+#include "speech/outlet_sapi.h"
+#include "speech/outlets_win32.h"
+#include "speech/speech.h"
+
+namespace tinbrawl {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path test_folder() {
+  wchar_t path[MAX_PATH] = {};
+  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return fs::path(std::wstring(path, length)).parent_path();
+}
+
+std::string fake(const char* name) {
+  return read_bytes(test_folder() / name);
+}
+
+std::vector<std::string> log_lines(const fs::path& log) {
+  std::vector<std::string> lines;
+  std::string text = read_bytes(log);
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+class WindowsOutlets : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(fake("fake_nvda_client.dll").empty()) << "the stand-in libraries are missing";
+    com_ = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  }
+  void TearDown() override {
+    if (SUCCEEDED(com_))
+      ::CoUninitialize();
+  }
+
+  void put(const char* fake_name, const char* as) { write_bytes(game / as, fake(fake_name)); }
+  std::vector<std::string> nvda_calls() const { return log_lines(game / "nvda calls.txt"); }
+  std::vector<std::string> prism_calls() const { return log_lines(game / "prism calls.txt"); }
+
+  TempFolder game;
+  FakeClock clock;
+
+ private:
+  HRESULT com_ = E_FAIL;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(WindowsOutlets, NvdaEntryPointsAreBoundAndTextArrivesAsUtf16) {
+  put("fake_nvda_client.dll", "nvdaControllerClient.dll");
+  auto nvda = load_nvda_outlet(game / "nvdaControllerClient.dll");
+  ASSERT_NE(nvda, nullptr);
+  EXPECT_TRUE(nvda->test_if_running());
+  nvda->cancel_speech();
+  nvda->speak_text("Caf\xC3\xA9 \xF0\x9F\x8E\xAE, 1 of 6");
+  write_bytes(game / "nvda not running", "");
+  EXPECT_FALSE(nvda->test_if_running());
+  EXPECT_EQ(nvda_calls(),
+            (Lines{"test running", "cancel", "speak Caf\xC3\xA9 \xF0\x9F\x8E\xAE, 1 of 6",
+                   "test not running"}));
+}
+
+TEST_F(WindowsOutlets, NvdaNeedsAllThreeEntryPointsAndTheFile) {
+  put("fake_nvda_incomplete.dll", "nvdaControllerClient.dll");
+  EXPECT_EQ(load_nvda_outlet(game / "nvdaControllerClient.dll"), nullptr);
+  EXPECT_EQ(load_nvda_outlet(game / "missing.dll"), nullptr);
+}
+
+TEST_F(WindowsOutlets, PrismStartsWithANullConfigurationAndTheRouterFindsItsBackend) {
+  put("fake_prism.dll", "prism.dll");
+  Speech speech(windows_speech_outlets(game.path(), SpeechFileCopies{}), clock);
+  EXPECT_EQ(prism_calls(), (Lines{"init"}));
+  speech.say(std::string("Level 1.\0!", 10), true);
+  speech.flush();
+  EXPECT_EQ(speech.last_outlet(), SpeechBackend::Prism);
+  ASSERT_TRUE(speech.prism_backend().has_value());
+  EXPECT_EQ(speech.prism_backend()->name, "NVDA");
+  EXPECT_EQ(prism_calls(),
+            (Lines{"init", "create AC3D60E9BD84B53E", "create AE439D62DC7B1479",
+                   "features AE439D62DC7B1479", "free AE439D62DC7B1479", "create 8380F2A37B2C3EB6",
+                   "create 89CC19C5C4AC1A56", "features 89CC19C5C4AC1A56",
+                   "initialize 89CC19C5C4AC1A56", "speak 89CC19C5C4AC1A56 interrupt Level 1.!"}));
+}
+
+TEST_F(WindowsOutlets, PrismWithoutAContextOrAnEntryPointIsAbsent) {
+  put("fake_prism_no_context.dll", "no context.dll");
+  put("fake_prism_incomplete.dll", "incomplete.dll");
+  EXPECT_EQ(load_prism_outlet(game / "no context.dll"), nullptr);
+  EXPECT_EQ(prism_calls(), (Lines{"init"}));
+  EXPECT_EQ(load_prism_outlet(game / "incomplete.dll"), nullptr);
+  // Not even started: one entry point was missing.
+  EXPECT_EQ(prism_calls(), (Lines{"init"}));
+}
+
+TEST_F(WindowsOutlets, TheProgramsCopiesAreWrittenBesideItAndThenLoaded) {
+  const std::string nvda = fake("fake_nvda_client.dll");
+  const std::string prism = fake("fake_prism.dll");
+  const SpeechFileCopies copies = {"licence", nvda, "licences", prism};
+  SpeechOutlets outlets = windows_speech_outlets(game.path(), copies);
+  EXPECT_NE(outlets.screen_reader, nullptr);
+  EXPECT_NE(outlets.multi_backend, nullptr);
+  EXPECT_NE(outlets.system_voice, nullptr);
+  EXPECT_EQ(read_bytes(game / "prism.dll"), prism);
+  EXPECT_FALSE(fs::exists(game / "prism.dll.new"));
+  EXPECT_FALSE(fs::exists(game / "nvdaControllerClient.dll.new"));
+}
+
+TEST_F(WindowsOutlets, APrismThatIsNotTheProgramsOwnAndCannotBeReplacedIsNotLoaded) {
+  // A folder stands in for a prism.dll that cannot be replaced; the NVDA client beside it is
+  // someone else's too, but is loaded all the same.
+  fs::create_directories(game / "prism.dll" / "inside");
+  put("fake_nvda_client.dll", "nvdaControllerClient.dll");
+  const std::string prism = fake("fake_prism.dll");
+  const SpeechFileCopies copies = {std::nullopt, std::nullopt, "licences", prism};
+  SpeechOutlets outlets = windows_speech_outlets(game.path(), copies);
+  EXPECT_EQ(outlets.multi_backend, nullptr);
+  EXPECT_NE(outlets.screen_reader, nullptr);
+  EXPECT_FALSE(fs::exists(game / "prism.dll.new"));
+}
+
+TEST_F(WindowsOutlets, WithoutAGameFolderOnlyTheVoiceIsThere) {
+  SpeechOutlets outlets = windows_speech_outlets(std::nullopt, SpeechFileCopies{});
+  EXPECT_EQ(outlets.screen_reader, nullptr);
+  EXPECT_EQ(outlets.multi_backend, nullptr);
+  EXPECT_NE(outlets.system_voice, nullptr);
+}
+
+TEST(SapiFlags, AsynchronousNeverXmlAndPurgingWhenAsked) {
+  EXPECT_EQ(sapi_flags(SapiCall::Queued), 0x11u);
+  EXPECT_EQ(sapi_flags(SapiCall::Interrupting), 0x13u);
+  EXPECT_EQ(sapi_flags(SapiCall::Silence), 3u);
+}
+
+// Wine may or may not have a working SAPI voice; either way the router ends at the voice and
+// nothing fails.
+TEST_F(WindowsOutlets, TheRouterFallsThroughToTheWindowsVoiceWhateverSapiCanDo) {
+  Speech speech(windows_speech_outlets(game.path(), SpeechFileCopies{}), clock);
+  speech.say("<b>not markup</b>", false);
+  speech.say("Main menu.", true);
+  speech.flush();
+  EXPECT_EQ(speech.last_outlet(), SpeechBackend::SystemVoice);
+  EXPECT_TRUE(speech.last_outlet_was_system_voice());
+  EXPECT_EQ(speech.pending_count(), 0u);
+  std::unique_ptr<SystemVoice> voice = SapiOutlet().create_voice();
+  if (voice) {
+    voice->speak("hello", false);
+    voice->silence();
+  }
+}
+
+}  // namespace
+}  // namespace tinbrawl

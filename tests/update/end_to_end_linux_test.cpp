@@ -1,0 +1,384 @@
+// The updater for real: curl and bsdtar through posix_spawn, against a loopback web server that
+// the test starts itself, installing into a temporary game folder with a stand-in program.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "sha256/sha256.h"
+#include "update/check.h"
+#include "update/fetch.h"
+#include "update/install.h"
+#include "update/platform_linux.h"
+#include "update_fixture.h"
+
+extern char** environ;
+
+namespace tinbrawl {
+namespace {
+
+using testing_support::FaultyFileSystem;
+using testing_support::snapshot;
+using testing_support::write_file_at;
+namespace fs = std::filesystem;
+
+constexpr std::string_view NO_WEBSITE =
+    "Couldn't reach the game's website. Check your internet connection and try again.";
+
+std::string hex_digest(std::string_view bytes) {
+  std::string out;
+  for (const uint8_t byte : sha256(bytes)) {
+    constexpr std::string_view DIGITS = "0123456789abcdef";
+    out += DIGITS[byte >> 4];
+    out += DIGITS[byte & 15];
+  }
+  return out;
+}
+
+// python3's http.server on 127.0.0.1 and a free port, serving `root`; stopped with the test.
+class LoopbackSite {
+ public:
+  explicit LoopbackSite(const fs::path& root)
+      : port_file_(root.parent_path() / "port"), log_file_(root.parent_path() / "requests.log") {
+    const std::vector<std::string> arguments = {"/usr/bin/python3", TEST_SERVER, root.string(),
+                                                port_file_.string(), log_file_.string()};
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    if (posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+      pid_ = -1;
+    // Waiting for the server to listen; how long it takes is not what is tested.
+    for (int i = 0; i < 1000 && pid_ > 0 && !fs::exists(port_file_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(port_file_);
+    in >> port_;
+  }
+  ~LoopbackSite() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+  }
+  LoopbackSite(const LoopbackSite&) = delete;
+  LoopbackSite& operator=(const LoopbackSite&) = delete;
+
+  bool running() const { return pid_ > 0 && port_ > 0; }
+  std::string address() const { return "http://127.0.0.1:" + std::to_string(port_) + "/site"; }
+  std::vector<std::string> requests() const {
+    std::vector<std::string> lines;
+    std::ifstream in(log_file_);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  fs::path port_file_;
+  fs::path log_file_;
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  TempFolder base;
+  fs::path site_folder = base / "www" / "site";
+  fs::path game = base / "Game";
+  fs::path program = game / "tinbrawl";
+  LinuxUpdatePlatform platform;
+  std::unique_ptr<LoopbackSite> site;
+  int packages = 0;
+
+  void SetUp() override {
+    fs::create_directories(site_folder / "php");
+    site = std::make_unique<LoopbackSite>(base / "www");
+    ASSERT_TRUE(site->running()) << "the test server did not start";
+    write_file_at(program, "#!/bin/sh\necho old\n");
+    fs::permissions(program, fs::perms::owner_all);
+    write_file_at(game / "README.txt", "old readme");
+    write_file_at(game / "sounds.dat", "old sounds");
+    write_file_at(game / "My saves" / "Settings.txt", "Tinbrawl settings\n");
+  }
+
+  UpdateEnvironment environment(FileSystem* files = nullptr) {
+    UpdateEnvironment e;
+    e.website = site->address();
+    e.runner = &platform.process_runner();
+    e.files = files ? files : &platform.file_system();
+    e.curl = platform.find_program("curl");
+    e.tar = platform.tar_program();
+    e.program_path = program;
+    e.new_program = NewProgramRule::SameName;
+    return e;
+  }
+
+  // A zip archive of these files, made by bsdtar.
+  std::string zip(const std::map<std::string, std::string>& files) {
+    const fs::path folder = base / ("package " + std::to_string(++packages));
+    std::vector<std::string> arguments = {
+        "--format", "zip", "-cf", (folder / "p.zip").string(), "-C", (folder / "content").string()};
+    std::set<std::string> top;
+    for (const auto& [name, bytes] : files) {
+      write_file_at(folder / "content" / name, bytes);
+      top.insert(fs::path(name).begin()->string());
+    }
+    arguments.insert(arguments.end(), top.begin(), top.end());
+    EXPECT_TRUE(platform.process_runner().run(platform.tar_program(), arguments, 1000).succeeded());
+    return read_bytes(folder / "p.zip");
+  }
+
+  std::string new_package() {
+    return zip({{"Tinbrawl/tinbrawl", "#!/bin/sh\necho new\n"},
+                {"Tinbrawl/README.txt", "new readme"},
+                {"Tinbrawl/manual.html", "<p>new manual</p>"}});
+  }
+
+  // Puts the package on the site (through download.php or beside it) and announces it.
+  UpdateInfo publish(const std::string& name, const std::string& package, bool through_php,
+                     const std::string& version = "0.4.0") {
+    write_file_at((through_php ? site_folder / "php" : site_folder) / name, package);
+    UpdateInfo info;
+    info.version = version;
+    info.file_name = name;
+    info.size = package.size();
+    info.sha256 = hex_digest(package);
+    write_file_at(site_folder / "update.txt",
+                  "\xEF\xBB\xBFTinbrawl update information\r\nVersion: " + version +
+                      "\r\nZip: " + name + "\r\nSize: " + std::to_string(info.size) +
+                      "\r\nSHA-256: " + info.sha256 + "\r\n\r\nWhat's new.\r\n");
+    return info;
+  }
+
+  static std::string failure_of(const InstallFinished& finished) {
+    const auto* failure = std::get_if<install_outcome::Failure>(&finished.outcome);
+    return failure ? failure->text : "(no failure)";
+  }
+};
+
+TEST_F(EndToEnd, TheCheckFindsTheNewVersion) {
+  publish("Tinbrawl 0.4.zip", new_package(), true);
+  const CheckOutcome outcome = check_for_update(environment());
+  const auto* newer = std::get_if<check_outcome::NewerVersion>(&outcome);
+  ASSERT_TRUE(newer);
+  EXPECT_EQ(newer->info.version, "0.4.0");
+  EXPECT_EQ(newer->info.file_name, "Tinbrawl 0.4.zip");
+  EXPECT_EQ(newer->info.notes, "What's new.\n");
+  EXPECT_EQ(site->requests(), std::vector<std::string>{"/site/update.txt 200"});
+
+  publish("Tinbrawl 0.3.zip", new_package(), true, "0.3.0");
+  EXPECT_TRUE(
+      std::holds_alternative<check_outcome::NoNewerVersion>(check_for_update(environment())));
+}
+
+TEST_F(EndToEnd, CheckFailures) {
+  write_file_at(site_folder / "update.txt", "<html>Welcome!</html>\n");
+  EXPECT_EQ(std::get<check_outcome::Failure>(check_for_update(environment())).text,
+            "The game's website answered, but its update information couldn't be read. Please "
+            "try again later.");
+
+  UpdateEnvironment missing_page = environment();
+  missing_page.website += "/nothing-here";
+  UpdateEnvironment no_server = environment();
+  no_server.website = "http://127.0.0.1:1";
+  UpdateEnvironment no_curl = environment();
+  no_curl.curl.reset();
+  for (const UpdateEnvironment& e : {missing_page, no_server, no_curl})
+    EXPECT_EQ(std::get<check_outcome::Failure>(check_for_update(e)).text, NO_WEBSITE);
+}
+
+TEST_F(EndToEnd, AnAnswerPastTheLimitFailsEvenWithoutALengthGiven) {
+  // The server streams 1.5 MB for ".../endless" with no Content-Length, which curl's own
+  // --max-filesize lets through; the runner's limit stops it.
+  UpdateEnvironment e = environment();
+  const std::optional<std::string> body = fetch(e, CHECK_LIMITS, site->address() + "/endless");
+  EXPECT_FALSE(body);
+  EXPECT_TRUE(fetch(e, DOWNLOAD_LIMITS, site->address() + "/endless"));
+}
+
+TEST_F(EndToEnd, DownloadAndInstallThroughTheDownloadPage) {
+  const UpdateInfo info = publish("Tinbrawl 0.4.zip", new_package(), true);
+  const InstallFinished finished = download_and_install(info, environment());
+  const auto* restart = std::get_if<install_outcome::Restart>(&finished.outcome);
+  ASSERT_TRUE(restart) << failure_of(finished);
+  EXPECT_EQ(restart->program_path, program.string());
+  EXPECT_EQ(site->requests(),
+            std::vector<std::string>{"/site/download.php?f=Tinbrawl%200.4.zip&from=update 200"});
+  EXPECT_EQ(read_bytes(program), "#!/bin/sh\necho new\n");
+  EXPECT_EQ(read_bytes(game / "tinbrawl.old"), "#!/bin/sh\necho old\n");
+  EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
+  EXPECT_EQ(read_bytes(game / "manual.html"), "<p>new manual</p>");
+  EXPECT_EQ(read_bytes(game / "sounds.dat"), "old sounds");
+  EXPECT_EQ(read_bytes(game / "My saves" / "Settings.txt"), "Tinbrawl settings\n");
+  EXPECT_FALSE(fs::exists(game / "update in progress"));
+  // The new program runs.
+  EXPECT_EQ(platform.process_runner().run(program.string(), {}, 100).output, "new\n");
+}
+
+TEST_F(EndToEnd, FallsBackToThePackageBesideTheSite) {
+  const UpdateInfo info = publish("Tinbrawl-0.4.zip", new_package(), false);
+  const InstallFinished finished = download_and_install(info, environment());
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(finished.outcome))
+      << failure_of(finished);
+  EXPECT_EQ(site->requests(),
+            (std::vector<std::string>{"/site/download.php?f=Tinbrawl-0.4.zip&from=update 404",
+                                      "/site/Tinbrawl-0.4.zip 200"}));
+}
+
+TEST_F(EndToEnd, EveryFailureLeavesTheGameFolderAsItWas) {
+  const std::string good = new_package();
+  const struct {
+    const char* what;
+    std::string package;
+    std::function<void(UpdateInfo&)> change;
+    const char* text;
+  } cases[] = {
+      {"one byte short", good, [](UpdateInfo& i) { i.size += 1; },
+       "The download didn't arrive whole, or isn't the update the website lists, so it wasn't "
+       "used. Please try again later."},
+      {"another digest", good, [](UpdateInfo& i) { i.sha256[0] = i.sha256[0] == 'a' ? 'b' : 'a'; },
+       "The download didn't arrive whole, or isn't the update the website lists, so it wasn't "
+       "used. Please try again later."},
+      {"missing package", good, [](UpdateInfo& i) { i.file_name = "gone.zip"; },
+       "Couldn't reach the game's website. Check your internet connection and try again."},
+      {"unusual name", good, [](UpdateInfo& i) { i.file_name = "../Tinbrawl.zip"; },
+       "The website listed an update file with an unusual name, so it wasn't downloaded."},
+      {"not a zip", "this is not an archive", nullptr, "The update couldn't be unpacked."},
+      {"no program", zip({{"Tinbrawl/README.txt", "readme"}}), nullptr,
+       "The update didn't hold the game as expected, so it wasn't used."},
+      {"two programs", zip({{"a/tinbrawl", "1"}, {"b/tinbrawl", "2"}}), nullptr,
+       "The update didn't hold the game as expected, so it wasn't used."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpdateInfo info = publish("Tinbrawl.zip", c.package, true);
+    if (c.change)
+      c.change(info);
+    const auto before = snapshot(game);
+    EXPECT_EQ(failure_of(download_and_install(info, environment())), c.text);
+    EXPECT_EQ(snapshot(game), before);
+  }
+}
+
+TEST_F(EndToEnd, TheSwapIsRolledBackWhenTheNewProgramCannotBePutInPlace) {
+  const UpdateInfo info = publish("Tinbrawl.zip", new_package(), true);
+  FaultyFileSystem files;
+  files.fails = [this](std::string_view op, const fs::path& from, const fs::path& to) {
+    return op == "rename" && to == program && from.filename() != "tinbrawl.old";
+  };
+  const auto before = snapshot(game);
+  EXPECT_EQ(failure_of(download_and_install(info, environment(&files))),
+            "The new program file couldn't be put in place.");
+  EXPECT_EQ(snapshot(game), before);
+
+  files.fails = [this](std::string_view op, const fs::path& from, const fs::path&) {
+    return op == "rename" && from == program;
+  };
+  EXPECT_EQ(failure_of(download_and_install(info, environment(&files))),
+            "The game's program file couldn't be replaced.");
+  EXPECT_EQ(snapshot(game), before);
+}
+
+TEST_F(EndToEnd, ACopyInABuildFolderIsNeverReplaced) {
+  const UpdateInfo info = publish("Tinbrawl.zip", new_package(), true);
+  program = base / "Target" / "debug" / "tinbrawl";
+  write_file_at(program, "built");
+  const auto before = snapshot(base / "Target");
+  EXPECT_EQ(failure_of(download_and_install(info, environment())),
+            "This copy runs from the game's build folder, so it can't be updated. To test "
+            "updating, copy it into a folder of its own.");
+  EXPECT_EQ(snapshot(base / "Target"), before);
+}
+
+// The simulator with --website: the whole road from the check to the restart.
+class SimulatorEndToEnd : public EndToEnd {
+ protected:
+  std::vector<std::string> run_sim(const std::string& script,
+                                   const std::vector<std::string>& environment_settings = {}) {
+    const fs::path script_file = base / "script.sim";
+    write_file_at(script_file, script);
+    std::vector<std::string> arguments = environment_settings;
+    arguments.insert(arguments.end(),
+                     {SIM_PROGRAM, "--website", site->address(), "--game-folder", game.string(),
+                      "--saves", (game / "My saves").string(), script_file.string()});
+    const ProcessRun run = platform.process_runner().run("/usr/bin/env", arguments, 10'000'000);
+    EXPECT_TRUE(run.succeeded());
+    std::vector<std::string> lines;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  static bool has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  static bool mentions(const std::vector<std::string>& lines, const std::string& text) {
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  }
+};
+
+constexpr std::string_view TO_UPDATE_ITEM = "wait 0.1\ntap Down\ntap Down\ntap Down\n";
+
+TEST_F(SimulatorEndToEnd, ChecksAnnouncesDownloadsInstallsAndRestarts) {
+  publish("Tinbrawl 0.4.zip", new_package(), true);
+  write_file_at(game / "update in progress" / "update.zip", "left by an earlier update");
+  const auto lines = run_sim(std::string(TO_UPDATE_ITEM) + "tap Enter\nwait 4\n");
+  EXPECT_TRUE(has(lines, "t=0.000 request update_check"));
+  EXPECT_TRUE(has(lines,
+                  "t=0.020 say \"A new version is out: Beta 0.4. To get it, pick Update to "
+                  "Beta 0.4 in the main menu.\""));
+  EXPECT_TRUE(has(lines, "t=0.100 say! \"Update to Beta 0.4, 4 of 5\""));
+  EXPECT_TRUE(has(lines, "t=0.100 say! \"Downloading the update. This can take a few minutes.\""));
+  EXPECT_TRUE(has(lines, "t=0.100 request download"));
+  EXPECT_TRUE(has(lines, "t=0.120 say! \"The update is in place. Tinbrawl starts again now.\""));
+  EXPECT_TRUE(has(lines, "t=3.120 request restart"));
+  EXPECT_EQ(read_bytes(program), "#!/bin/sh\necho new\n");
+  EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
+  EXPECT_FALSE(fs::exists(game / "update in progress"));
+}
+
+TEST_F(SimulatorEndToEnd, AFailedDownloadIsSpokenAndTheMainMenuComesBack) {
+  UpdateInfo info = publish("Tinbrawl 0.4.zip", new_package(), true);
+  // The listed size no longer matches what is served.
+  write_file_at(site_folder / "php" / "Tinbrawl 0.4.zip", new_package() + "extra");
+  const auto before = snapshot(game);
+  const auto lines = run_sim(std::string(TO_UPDATE_ITEM) + "tap Enter\nwait 1\n");
+  EXPECT_TRUE(has(lines,
+                  "t=0.120 say! \"The download didn't arrive whole, or isn't the update the "
+                  "website lists, so it wasn't used. Please try again later.\""));
+  EXPECT_TRUE(has(lines, "t=0.120 say \"Main menu. New game, 1 of 5\""));
+  EXPECT_FALSE(mentions(lines, "request restart"));
+  auto after = snapshot(game);
+  EXPECT_EQ(after, before);
+}
+
+TEST_F(SimulatorEndToEnd, ZonixTurnsOffTheManualAndUpdatesOnlyForTheDigitOne) {
+  publish("Tinbrawl 0.4.zip", new_package(), true);
+  const std::string script = "tap F1\nwait 0.1\n";
+  const auto zonix = run_sim(script, {"ZONIX= 1 "});
+  EXPECT_TRUE(has(zonix, "t=0.000 say \"Tinbrawl, Beta 0.3. Main menu. New game, 1 of 3\""));
+  EXPECT_FALSE(mentions(zonix, "request"));
+  EXPECT_FALSE(mentions(zonix, "new version"));
+  EXPECT_FALSE(fs::exists(game / "manual.html"));
+
+  for (const char* value : {"ZONIX=true", "ZONIX=01", "ZONIX="}) {
+    SCOPED_TRACE(value);
+    fs::remove(game / "manual.html");
+    const auto lines = run_sim(script, {value});
+    EXPECT_TRUE(has(lines, "t=0.000 request update_check"));
+    EXPECT_TRUE(has(lines, "t=0.000 request manual"));
+    EXPECT_TRUE(has(lines, "t=0.000 say! \"Opening the manual in your web browser.\""));
+    EXPECT_TRUE(mentions(lines, "A new version is out: Beta 0.4."));
+    EXPECT_TRUE(fs::exists(game / "manual.html"));
+  }
+}
+
+}  // namespace
+}  // namespace tinbrawl

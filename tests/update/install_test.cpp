@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+
+#include "sha256/sha256.h"
+#include "update/install.h"
+#include "update_fixture.h"
+
+namespace tinbrawl {
+namespace {
+
+using testing_support::FakeRunner;
+using testing_support::FaultyFileSystem;
+using testing_support::finished;
+using testing_support::snapshot;
+using testing_support::write_file_at;
+namespace fs = std::filesystem;
+
+constexpr std::string_view PACKAGE = "the package's bytes";
+
+std::string hex_digest(std::string_view bytes) {
+  std::string out;
+  for (const uint8_t byte : sha256(bytes)) {
+    constexpr std::string_view DIGITS = "0123456789abcdef";
+    out += DIGITS[byte >> 4];
+    out += DIGITS[byte & 15];
+  }
+  return out;
+}
+
+std::string failure_of(const InstallFinished& finished) {
+  const auto* failure = std::get_if<install_outcome::Failure>(&finished.outcome);
+  return failure ? failure->text : "(no failure)";
+}
+
+template <typename Result>
+std::string failure_of(const Result& result) {
+  const auto* failure = std::get_if<install_outcome::Failure>(&result);
+  return failure ? failure->text : "(no failure)";
+}
+
+class InstallTest : public ::testing::Test {
+ protected:
+  TempFolder base;
+  fs::path game = base / "Game";
+  fs::path program = game / "tinbrawl";
+  FakeRunner runner;
+  FaultyFileSystem files;
+  UpdateEnvironment environment;
+  // What the fake tar leaves in the unpack folder, by path inside it.
+  std::map<std::string, std::string> unpacked = {{"Tinbrawl/tinbrawl", "new program"},
+                                                 {"Tinbrawl/README.txt", "new readme"},
+                                                 {"Tinbrawl/manual.html", "new manual"},
+                                                 {"Tinbrawl/unlisted.txt", "not copied"}};
+  int tar_exit = 0;
+  std::optional<std::string> package_seen_by_tar;
+
+  void SetUp() override {
+    write_file_at(program, "old program");
+    write_file_at(game / "README.txt", "old readme");
+    write_file_at(game / "My saves" / "Slot 1.txt", "a save");
+    environment.website = "https://tinbrawl.example/game";
+    environment.runner = &runner;
+    environment.files = &files;
+    environment.curl = "/usr/bin/curl";
+    environment.tar = "/usr/bin/bsdtar";
+    environment.program_path = program;
+    environment.new_program = NewProgramRule::SameName;
+    runner.answer = [this](const FakeRunner::Call& call) {
+      if (call.program != environment.tar)
+        return ProcessRun{};
+      package_seen_by_tar = read_bytes(call.arguments.at(1));
+      for (const auto& [name, bytes] : unpacked)
+        write_file_at(fs::path(call.arguments.at(3)) / name, bytes);
+      return finished(tar_exit);
+    };
+  }
+
+  InstallResult install() { return install_package(PACKAGE, environment); }
+
+  void expect_failure_leaves_the_game_folder(std::string_view text) {
+    const auto before = snapshot(game);
+    EXPECT_EQ(failure_of(install()), text);
+    EXPECT_EQ(snapshot(game), before);
+  }
+};
+
+TEST_F(InstallTest, SwapsTheProgramKeepsTheOldOneAndCopiesTheCompanionFiles) {
+  const InstallResult result = install();
+  const auto* restart = std::get_if<install_outcome::Restart>(&result);
+  ASSERT_TRUE(restart) << failure_of(result);
+  EXPECT_EQ(restart->program_path, program.string());
+  EXPECT_EQ(package_seen_by_tar, std::string(PACKAGE));
+  ASSERT_EQ(runner.calls.size(), 1u);
+  const fs::path staging = game / "update in progress";
+  EXPECT_EQ(runner.calls[0].arguments,
+            (std::vector<std::string>{"-xf", (staging / "update.zip").string(), "-C",
+                                      (staging / "unpacked").string()}));
+  EXPECT_EQ(read_bytes(program), "new program");
+  EXPECT_EQ(read_bytes(game / "tinbrawl.old"), "old program");
+  EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
+  EXPECT_EQ(read_bytes(game / "manual.html"), "new manual");
+  EXPECT_FALSE(fs::exists(game / "unlisted.txt"));
+  EXPECT_EQ(read_bytes(game / "My saves" / "Slot 1.txt"), "a save");
+  EXPECT_FALSE(fs::exists(staging));
+  // The new program can be run even when the package did not say so.
+  EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
+TEST_F(InstallTest, ACompanionFileThatCannotBeCopiedIsSkipped) {
+  files.fails = [](std::string_view op, const fs::path& from, const fs::path&) {
+    return op == "copy_over" && from.filename() == "README.txt";
+  };
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+  EXPECT_EQ(read_bytes(game / "README.txt"), "old readme");
+  EXPECT_EQ(read_bytes(game / "manual.html"), "new manual");
+}
+
+TEST_F(InstallTest, ARunningCopyInABuildFolderRefusesBeforeWritingAnything) {
+  for (const char* folder : {"target", "Target", "TARGET"}) {
+    const fs::path built = base / folder / "debug" / "bin" / "tinbrawl";
+    write_file_at(built, "built program");
+    environment.program_path = built;
+    const auto before = snapshot(base.path());
+    EXPECT_EQ(failure_of(install()),
+              "This copy runs from the game's build folder, so it can't be updated. To test "
+              "updating, copy it into a folder of its own.")
+        << folder;
+    EXPECT_EQ(snapshot(base.path()), before);
+  }
+  // Only a whole component counts.
+  environment.program_path = base / "targets" / "tinbrawl";
+  write_file_at(*environment.program_path, "program");
+  EXPECT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+}
+
+TEST_F(InstallTest, WithoutItsOwnFileOrFolderTheGameCannotUpdate) {
+  environment.program_path.reset();
+  EXPECT_EQ(failure_of(install()), "The game couldn't find its own file.");
+  environment.program_path = fs::path("tinbrawl");
+  EXPECT_EQ(failure_of(install()), "The game couldn't find its own folder.");
+  EXPECT_TRUE(runner.calls.empty());
+}
+
+TEST_F(InstallTest, EachFailureIsSpokenAndLeavesTheGameFolderAsItWas) {
+  const fs::path staging = game / "update in progress";
+  const struct {
+    const char* what;
+    std::function<bool(std::string_view, const fs::path&, const fs::path&)> fails;
+    const char* text;
+  } cases[] = {
+      {"unpack folder", [](auto op, auto&, auto&) { return op == "create_folders"; },
+       "The update couldn't be saved in the game's folder."},
+      {"package file", [](auto op, auto&, auto&) { return op == "write"; },
+       "The update couldn't be saved in the game's folder."},
+      {"listing", [](auto op, auto&, auto&) { return op == "files_below"; },
+       "The update didn't hold the game as expected, so it wasn't used."},
+      {"old program",
+       [this](auto op, const fs::path& from, auto&) { return op == "rename" && from == program; },
+       "The game's program file couldn't be replaced."},
+      {"new program",
+       [this](auto op, const fs::path& from, const fs::path& to) {
+         return op == "rename" && to == program && from != game / "tinbrawl.old";
+       },
+       "The new program file couldn't be put in place."},
+  };
+  for (const auto& c : cases) {
+    files.fails = c.fails;
+    SCOPED_TRACE(c.what);
+    expect_failure_leaves_the_game_folder(c.text);
+    EXPECT_FALSE(fs::exists(staging));
+  }
+}
+
+TEST_F(InstallTest, IfTheRollbackIsNeededTheRunningProgramIsBackUnderItsOwnName) {
+  files.fails = [this](auto op, const fs::path& from, const fs::path& to) {
+    return op == "rename" && to == program && from != game / "tinbrawl.old";
+  };
+  EXPECT_EQ(failure_of(install()), "The new program file couldn't be put in place.");
+  EXPECT_EQ(read_bytes(program), "old program");
+  EXPECT_FALSE(fs::exists(game / "tinbrawl.old"));
+}
+
+TEST_F(InstallTest, TarThatFailsMeansTheUpdateCouldNotBeUnpacked) {
+  tar_exit = 1;
+  expect_failure_leaves_the_game_folder("The update couldn't be unpacked.");
+  runner.answer = [](const FakeRunner::Call&) { return ProcessRun{}; };  // tar missing
+  expect_failure_leaves_the_game_folder("The update couldn't be unpacked.");
+}
+
+TEST_F(InstallTest, ThePackageMustHoldExactlyOneProgramFile) {
+  const std::map<std::string, std::string> packages[] = {
+      {{"Tinbrawl/README.txt", "readme"}},
+      {{"a/tinbrawl", "one"}, {"b/tinbrawl", "two"}},
+      {{"tinbrawl", "one"}, {"deep/er/tinbrawl", "two"}},
+  };
+  for (const auto& package : packages) {
+    unpacked = package;
+    expect_failure_leaves_the_game_folder(
+        "The update didn't hold the game as expected, so it wasn't used.");
+  }
+}
+
+TEST_F(InstallTest, ALinkInThePackageIsNeverTakenForTheProgram) {
+  unpacked = {{"Tinbrawl/README.txt", "readme"}};
+  const auto tar = runner.answer;
+  runner.answer = [tar](const FakeRunner::Call& call) {
+    ProcessRun run = tar(call);
+    fs::create_symlink("/bin/sh", fs::path(call.arguments.at(3)) / "Tinbrawl" / "tinbrawl");
+    return run;
+  };
+  expect_failure_leaves_the_game_folder(
+      "The update didn't hold the game as expected, so it wasn't used.");
+}
+
+TEST_F(InstallTest, AProgramInASubfolderBringsItsCompanionsFromThere) {
+  unpacked = {{"README.txt", "top readme"},
+              {"x/y/tinbrawl", "deep program"},
+              {"x/y/README.txt", "deep readme"},
+              {"x/y/sounds.dat", "deep sounds"}};
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+  EXPECT_EQ(read_bytes(program), "deep program");
+  EXPECT_EQ(read_bytes(game / "README.txt"), "deep readme");
+  EXPECT_EQ(read_bytes(game / "sounds.dat"), "deep sounds");
+}
+
+TEST_F(InstallTest, OnWindowsTheOneExeFileIsTheProgramWhateverItsName) {
+  environment.new_program = NewProgramRule::ExeExtension;
+  program = game / "Tinbrawl.exe";
+  write_file_at(program, "old exe");
+  environment.program_path = program;
+  unpacked = {{"pkg/TINBRAWL-NEW.EXE", "new exe"}, {"pkg/Change log.txt", "changes"}};
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+  EXPECT_EQ(read_bytes(program), "new exe");
+  EXPECT_EQ(read_bytes(game / "Tinbrawl.exe.old"), "old exe");
+  EXPECT_EQ(read_bytes(game / "Change log.txt"), "changes");
+
+  unpacked = {{"a.exe", "1"}, {"sub/b.Exe", "2"}};
+  expect_failure_leaves_the_game_folder(
+      "The update didn't hold the game as expected, so it wasn't used.");
+}
+
+TEST_F(InstallTest, AnEarlierOldProgramFileIsReplaced) {
+  write_file_at(game / "tinbrawl.old", "older program");
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+  EXPECT_EQ(read_bytes(game / "tinbrawl.old"), "old program");
+}
+
+TEST_F(InstallTest, OnZonixNothingIsInstalled) {
+  environment.on_zonix = true;
+  expect_failure_leaves_the_game_folder("On Zonix, the game is kept up to date by Zonix.");
+  EXPECT_TRUE(runner.calls.empty());
+}
+
+class DownloadTest : public InstallTest {
+ protected:
+  UpdateInfo info;
+  std::map<std::string, std::string> site;  // address -> body; others fail with 22
+
+  void SetUp() override {
+    InstallTest::SetUp();
+    info.version = "0.4.0";
+    info.file_name = "Tinbrawl 0.4 (new).zip";
+    info.size = PACKAGE.size();
+    info.sha256 = hex_digest(PACKAGE);
+    const auto tar = runner.answer;
+    runner.answer = [this, tar](const FakeRunner::Call& call) {
+      if (call.program != "/usr/bin/curl")
+        return tar(call);
+      const auto page = site.find(call.arguments.back());
+      return page == site.end() ? finished(22) : finished(0, page->second);
+    };
+  }
+  std::vector<std::string> fetched() const {
+    std::vector<std::string> addresses;
+    for (const auto& call : runner.calls)
+      if (call.program == "/usr/bin/curl")
+        addresses.push_back(call.arguments.back());
+    return addresses;
+  }
+};
+
+constexpr std::string_view FIRST =
+    "https://tinbrawl.example/game/download.php?f=Tinbrawl%200.4%20%28new%29.zip&from=update";
+constexpr std::string_view SECOND = "https://tinbrawl.example/game/Tinbrawl%200.4%20%28new%29.zip";
+
+TEST_F(DownloadTest, FetchesThroughTheDownloadPageWithTheLongLimits) {
+  site[std::string(FIRST)] = std::string(PACKAGE);
+  const InstallFinished done = download_and_install(info, environment);
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(done.outcome)) << failure_of(done);
+  EXPECT_EQ(fetched(), std::vector<std::string>{std::string(FIRST)});
+  EXPECT_EQ(runner.calls[0].arguments,
+            (std::vector<std::string>{"-s", "-f", "-L", "-m", "900", "--max-filesize", "400000000",
+                                      "-A", "Tinbrawl (update check)", std::string(FIRST)}));
+  EXPECT_EQ(runner.calls[0].output_limit, 400'000'000u);
+  EXPECT_EQ(read_bytes(program), "new program");
+}
+
+TEST_F(DownloadTest, FallsBackToThePackageBesideTheSite) {
+  site[std::string(SECOND)] = std::string(PACKAGE);
+  const InstallFinished done = download_and_install(info, environment);
+  EXPECT_TRUE(std::holds_alternative<install_outcome::Restart>(done.outcome)) << failure_of(done);
+  EXPECT_EQ(fetched(), (std::vector<std::string>{std::string(FIRST), std::string(SECOND)}));
+}
+
+TEST_F(DownloadTest, NeitherFetchWorks) {
+  const auto before = snapshot(game);
+  EXPECT_EQ(failure_of(download_and_install(info, environment)),
+            "Couldn't reach the game's website. Check your internet connection and try again.");
+  EXPECT_EQ(fetched().size(), 2u);
+  EXPECT_EQ(snapshot(game), before);
+}
+
+TEST_F(DownloadTest, AWrongSizeOrDigestIsRefusedBeforeAnythingIsWritten) {
+  const std::string shorter(PACKAGE.substr(1));
+  const std::string other = std::string(PACKAGE.substr(1)) + "!";
+  for (const std::string& body : {shorter, other, std::string(PACKAGE) + "x"}) {
+    site[std::string(FIRST)] = body;
+    const auto before = snapshot(game);
+    EXPECT_EQ(failure_of(download_and_install(info, environment)),
+              "The download didn't arrive whole, or isn't the update the website lists, so it "
+              "wasn't used. Please try again later.");
+    EXPECT_EQ(snapshot(game), before);
+    EXPECT_EQ(files.writes, 0);
+  }
+}
+
+TEST_F(DownloadTest, UnusualNamesAreNeverFetched) {
+  for (const char* name : {"../Tinbrawl.zip", "sub/Tinbrawl.zip", "sub\\Tinbrawl.zip", ".."}) {
+    info.file_name = name;
+    EXPECT_EQ(failure_of(download_package(info, environment)),
+              "The website listed an update file with an unusual name, so it wasn't downloaded.");
+  }
+  EXPECT_TRUE(runner.calls.empty());
+}
+
+TEST_F(DownloadTest, OnZonixNothingIsFetched) {
+  environment.on_zonix = true;
+  EXPECT_EQ(failure_of(download_and_install(info, environment)),
+            "On Zonix, the game is kept up to date by Zonix.");
+  EXPECT_TRUE(runner.calls.empty());
+}
+
+class CleanUpTest : public InstallTest {
+ protected:
+  std::vector<std::function<void()>> background;
+  std::vector<std::chrono::milliseconds> pauses;
+
+  void clean_up() {
+    clean_up_earlier_update(
+        program, files, [this](std::function<void()> task) { background.push_back(task); },
+        [this](std::chrono::milliseconds pause) { pauses.push_back(pause); });
+  }
+};
+
+TEST_F(CleanUpTest, RemovesTheStagingFolderAtOnceAndTheOldProgramInTheBackground) {
+  write_file_at(game / "update in progress" / "unpacked" / "x", "left over");
+  write_file_at(game / "tinbrawl.old", "old");
+  clean_up();
+  EXPECT_FALSE(fs::exists(game / "update in progress"));
+  ASSERT_EQ(background.size(), 1u);
+  EXPECT_TRUE(fs::exists(game / "tinbrawl.old"));
+  background[0]();
+  EXPECT_FALSE(fs::exists(game / "tinbrawl.old"));
+  EXPECT_TRUE(pauses.empty());
+  EXPECT_EQ(read_bytes(program), "old program");
+}
+
+TEST_F(CleanUpTest, NoOldProgramNoBackgroundTask) {
+  clean_up();
+  EXPECT_TRUE(background.empty());
+  program = fs::path();
+  clean_up();
+  EXPECT_TRUE(background.empty());
+}
+
+TEST_F(CleanUpTest, TheOldProgramIsTriedTwentyTimesHalfASecondApart) {
+  write_file_at(game / "tinbrawl.old", "old");
+  int refusals = 3;
+  files.fails = [&refusals](std::string_view op, const fs::path&, const fs::path&) {
+    return op == "remove" && refusals-- > 0;
+  };
+  EXPECT_TRUE(
+      remove_old_program(files, game / "tinbrawl.old", [this](auto p) { pauses.push_back(p); }));
+  EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>(3, std::chrono::milliseconds(500)));
+
+  pauses.clear();
+  write_file_at(game / "tinbrawl.old", "old");
+  files.fails = [](std::string_view op, const fs::path&, const fs::path&) {
+    return op == "remove";
+  };
+  EXPECT_FALSE(
+      remove_old_program(files, game / "tinbrawl.old", [this](auto p) { pauses.push_back(p); }));
+  EXPECT_EQ(pauses.size(), 19u);  // 20 tries
+  EXPECT_TRUE(fs::exists(game / "tinbrawl.old"));
+  // A file that is already gone ends the retries at once.
+  fs::remove(game / "tinbrawl.old");
+  pauses.clear();
+  EXPECT_TRUE(
+      remove_old_program(files, game / "tinbrawl.old", [this](auto p) { pauses.push_back(p); }));
+  EXPECT_TRUE(pauses.empty());
+}
+
+}  // namespace
+}  // namespace tinbrawl

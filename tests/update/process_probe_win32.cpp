@@ -1,0 +1,78 @@
+// A small program for the process runner's tests. Its first argument says what it does:
+//   echo ARGS...   writes each further argument on a line of its own, as UTF-8
+//   exit CODE      writes "out" to standard output and "err" to standard error, then exits
+//   flood          writes to standard output without end
+//   stdin          writes how many bytes standard input held
+//   console        writes whether it has a console window
+//   -xf PACKAGE -C FOLDER   stands in for tar: PACKAGE holds lines "path<TAB>content", and each
+//                  becomes a file below FOLDER
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void write(const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+std::string utf8(const wchar_t* text) {
+  const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
+  out.resize(out.size() - 1);
+  return out;
+}
+
+}  // namespace
+
+int main() {
+  // Bytes as they are: no line feed becomes a carriage return and a line feed.
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+  int count = 0;
+  wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (count < 2)
+    return 100;
+  const std::wstring mode = arguments[1];
+  if (mode == L"echo") {
+    for (int i = 2; i < count; ++i) write(utf8(arguments[i]) + "\n");
+  } else if (mode == L"exit" && count >= 3) {
+    write("out");
+    std::fputs("err", stderr);
+    return std::wcstol(arguments[2], nullptr, 10);
+  } else if (mode == L"flood") {
+    const std::string line(1000, 'x');
+    while (true) write(line);
+  } else if (mode == L"stdin") {
+    size_t total = 0;
+    char buffer[256];
+    while (const size_t got = std::fread(buffer, 1, sizeof buffer, stdin)) total += got;
+    write(std::to_string(total));
+  } else if (mode == L"-xf" && count == 5 && std::wstring(arguments[3]) == L"-C") {
+    std::ifstream package{std::filesystem::path(arguments[2])};
+    std::string line;
+    while (std::getline(package, line)) {
+      const size_t tab = line.find('\t');
+      if (tab == std::string::npos)
+        return 2;
+      const std::filesystem::path file =
+          std::filesystem::path(arguments[4]) / std::filesystem::u8path(line.substr(0, tab));
+      std::filesystem::create_directories(file.parent_path());
+      std::ofstream(file, std::ios::binary) << line.substr(tab + 1);
+    }
+  } else if (mode == L"console") {
+    write(::GetConsoleWindow() ? "console" : "no console");
+  } else {
+    return 101;
+  }
+  return 0;
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "saves/temp_folder.h"
+
+#include "update/platform_linux.h"
+#include "update/process_runner_posix.h"
+
+namespace tinbrawl {
+namespace {
+
+TEST(PosixProcessRunner, CollectsStandardOutputAndTheExitCodeButNotStandardError) {
+  PosixProcessRunner runner;
+  const ProcessRun run = runner.run("/bin/sh", {"-c", "echo out; echo err >&2; exit 3"}, 1'000'000);
+  EXPECT_TRUE(run.started);
+  EXPECT_EQ(run.exit_code, 3);
+  EXPECT_EQ(run.output, "out\n");
+  EXPECT_FALSE(run.succeeded());
+  EXPECT_TRUE(runner.run("/bin/true", {}, 10).succeeded());
+}
+
+TEST(PosixProcessRunner, ArgumentsReachTheProgramAsTheyAreWithoutAShell) {
+  PosixProcessRunner runner;
+  const ProcessRun run =
+      runner.run("/bin/echo", {"$HOME", "a b", ";", "`id`", "*", "&& x"}, 1'000'000);
+  EXPECT_EQ(run.output, "$HOME a b ; `id` * && x\n");
+}
+
+TEST(PosixProcessRunner, AMissingProgramDoesNotStart) {
+  PosixProcessRunner runner;
+  const ProcessRun run = runner.run("/no/such/program", {}, 100);
+  EXPECT_FALSE(run.started);
+  EXPECT_FALSE(run.succeeded());
+}
+
+TEST(PosixProcessRunner, StandardInputIsEmpty) {
+  PosixProcessRunner runner;
+  const ProcessRun run = runner.run("/bin/cat", {}, 100);
+  EXPECT_TRUE(run.succeeded());
+  EXPECT_EQ(run.output, "");
+}
+
+TEST(PosixProcessRunner, AProgramThatWritesPastTheLimitIsStoppedAndFails) {
+  PosixProcessRunner runner;
+  const ProcessRun run = runner.run("/usr/bin/yes", {}, 100'000);
+  EXPECT_TRUE(run.output_too_long);
+  EXPECT_FALSE(run.exit_code.has_value());  // killed
+  EXPECT_FALSE(run.succeeded());
+}
+
+TEST(LinuxUpdatePlatform, FindsCurlAndItsOwnProgram) {
+  LinuxUpdatePlatform platform;
+  const std::optional<std::string> curl = platform.find_program("curl");
+  ASSERT_TRUE(curl);
+  EXPECT_TRUE(is_executable_file(*curl));
+  EXPECT_FALSE(platform.find_program("no-such-program-tinbrawl"));
+  EXPECT_TRUE(is_executable_file(platform.tar_program()));
+  const auto own = platform.own_program_path();
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->filename(), "update_linux_test");
+  EXPECT_TRUE(std::filesystem::exists(*own));
+  EXPECT_FALSE(is_executable_file("/etc/passwd"));
+  EXPECT_FALSE(is_executable_file("/usr/bin"));
+}
+
+// Puts a stand-in program first on the search path for as long as it lives.
+class SearchPathFirst {
+ public:
+  explicit SearchPathFirst(const std::filesystem::path& folder) {
+    const char* path = std::getenv("PATH");
+    old_ = path ? path : "";
+    setenv("PATH", (folder.string() + ":" + old_).c_str(), 1);
+  }
+  ~SearchPathFirst() { setenv("PATH", old_.c_str(), 1); }
+  SearchPathFirst(const SearchPathFirst&) = delete;
+  SearchPathFirst& operator=(const SearchPathFirst&) = delete;
+
+ private:
+  std::string old_;
+};
+
+void write_script(const std::filesystem::path& path, std::string_view text) {
+  write_bytes(path, text);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+}
+
+TEST(LinuxUpdatePlatform, OpensTheManualThroughXdgOpenWithItsFullPath) {
+  TempFolder folder;
+  // Records its one argument, and ends with the exit code the file "answer" holds.
+  write_script(folder / "xdg-open",
+               "#!/bin/sh\nhere=$(dirname \"$0\")\nprintf '%s' \"$1\" > \"$here/opened\"\n"
+               "exit $(cat \"$here/answer\")\n");
+  write_bytes(folder / "answer", "0");
+  const SearchPathFirst search(folder.path());
+  LinuxUpdatePlatform platform;
+  const std::filesystem::path manual = folder / "the manual; $(id).html";
+  EXPECT_TRUE(platform.open_in_browser(manual));
+  EXPECT_EQ(read_bytes(folder / "opened"), manual.string());
+  write_bytes(folder / "answer", "3");  // xdg-open found no browser
+  EXPECT_FALSE(platform.open_in_browser(manual));
+}
+
+TEST(LinuxUpdatePlatform, StartsTheNewProgramWithoutArguments) {
+  TempFolder folder;
+  write_script(folder / "tinbrawl",
+               "#!/bin/sh\necho \"$#\" > \"$(dirname \"$0\")/started.new\"\n"
+               "mv \"$(dirname \"$0\")/started.new\" \"$(dirname \"$0\")/started\"\n");
+  LinuxUpdatePlatform platform;
+  platform.start_program(folder / "tinbrawl");
+  // The program runs on its own; wait for what it leaves behind.
+  for (int i = 0; i < 500 && !std::filesystem::exists(folder / "started"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(read_bytes(folder / "started"), "0\n");
+  platform.start_program(folder / "no such program");  // ignored
+}
+
+}  // namespace
+}  // namespace tinbrawl

@@ -1,0 +1,212 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "saves/temp_folder.h"
+#include "speech/utf16.h"
+#include "update/install.h"
+#include "update/platform_win32.h"
+#include "update/process_runner_win32.h"
+
+namespace tinbrawl {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_bytes_at(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  write_bytes(path, bytes);
+}
+
+std::string probe() {
+  const std::optional<std::wstring> own = own_module_path();
+  const fs::path folder = fs::path(*own).parent_path();
+  const std::wstring probe_path = (folder / "process_probe_win32.exe").wstring();
+  return utf8_from_utf16(std::u16string(probe_path.begin(), probe_path.end()));
+}
+
+TEST(QuotedArgument, TheCommandLineParserGivesEveryArgumentBack) {
+  const std::vector<std::u16string> arguments = {u"",
+                                                 u"plain",
+                                                 u"two words",
+                                                 u"\"quoted\"",
+                                                 u"back\\slash",
+                                                 u"ends with\\",
+                                                 u"ends with two\\\\",
+                                                 u"\\\"",
+                                                 u"a\\\\\"b",
+                                                 u"tab\there",
+                                                 u"C:\\Program Files\\x\\",
+                                                 u"caf\u00E9 \U0001F3AE"};
+  std::u16string line = u"program.exe";
+  for (const std::u16string& argument : arguments) line += u" " + quoted_argument(argument);
+  int count = 0;
+  wchar_t** parsed = ::CommandLineToArgvW(reinterpret_cast<const wchar_t*>(line.c_str()), &count);
+  ASSERT_NE(parsed, nullptr);
+  ASSERT_EQ(count, static_cast<int>(arguments.size()) + 1);
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::wstring got = parsed[i + 1];
+    EXPECT_EQ(std::u16string(got.begin(), got.end()), arguments[i]) << i;
+  }
+  ::LocalFree(parsed);
+}
+
+TEST(Win32ProcessRunner, CollectsStandardOutputAndTheExitCodeButNotStandardError) {
+  Win32ProcessRunner runner;
+  const ProcessRun failed = runner.run(probe(), {"exit", "3"}, 1'000'000);
+  EXPECT_TRUE(failed.started);
+  EXPECT_EQ(failed.exit_code, 3);
+  EXPECT_EQ(failed.output, "out");
+  EXPECT_FALSE(failed.succeeded());
+  const ProcessRun ok = runner.run(probe(), {"exit", "0"}, 1'000'000);
+  EXPECT_TRUE(ok.succeeded());
+}
+
+TEST(Win32ProcessRunner, ArgumentsArriveAsTheyAreWithoutAShell) {
+  Win32ProcessRunner runner;
+  const std::vector<std::string> arguments = {
+      "%PATH%", "a b", "&& del x", "\"quoted\"", "C:\\dir with space\\", "|more", "caf\xC3\xA9"};
+  std::vector<std::string> with_mode = {"echo"};
+  with_mode.insert(with_mode.end(), arguments.begin(), arguments.end());
+  const ProcessRun run = runner.run(probe(), with_mode, 1'000'000);
+  ASSERT_TRUE(run.succeeded());
+  std::string expected;
+  for (const std::string& argument : arguments) expected += argument + "\n";
+  EXPECT_EQ(run.output, expected);
+}
+
+TEST(Win32ProcessRunner, StandardInputIsEmptyAndThereIsNoConsole) {
+  Win32ProcessRunner runner;
+  EXPECT_EQ(runner.run(probe(), {"stdin"}, 100).output, "0");
+  EXPECT_EQ(runner.run(probe(), {"console"}, 100).output, "no console");
+}
+
+TEST(Win32ProcessRunner, AMissingProgramDoesNotStartAndNothingIsSearched) {
+  Win32ProcessRunner runner;
+  EXPECT_FALSE(runner.run("C:\\no\\such\\program.exe", {}, 100).started);
+  // A bare name is not looked for anywhere.
+  EXPECT_FALSE(runner.run("cmd.exe", {"/c", "echo hi"}, 100).started);
+}
+
+TEST(Win32ProcessRunner, AProgramThatWritesPastTheLimitIsStoppedAndFails) {
+  Win32ProcessRunner runner;
+  const ProcessRun run = runner.run(probe(), {"flood"}, 100'000);
+  EXPECT_TRUE(run.output_too_long);
+  EXPECT_FALSE(run.exit_code.has_value());
+  EXPECT_FALSE(run.succeeded());
+}
+
+TEST(Win32ProcessRunner, SeveralWorkersRunProgramsAtOnce) {
+  Win32ProcessRunner runner;
+  std::atomic<int> right{0};
+  std::vector<std::thread> workers;
+  for (int i = 0; i < 4; ++i)
+    workers.emplace_back([&, i] {
+      const std::string word = "worker" + std::to_string(i);
+      if (runner.run(probe(), {"echo", word}, 1000).output == word + "\n")
+        ++right;
+    });
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(right, 4);
+}
+
+TEST(Win32UpdatePlatform, SearchesOnlyAbsoluteFoldersOfThePath) {
+  TempFolder first;
+  TempFolder second;
+  write_bytes(second / "curl.exe", "");
+  fs::create_directories(first / "curl.exe");  // a folder of that name is no program
+  const std::wstring a = first.path().wstring();
+  const std::wstring b = second.path().wstring();
+  const std::u16string search = u".;relative;;" + std::u16string(a.begin(), a.end()) + u";\"" +
+                                std::u16string(b.begin(), b.end()) + u"\"";
+  const std::optional<std::string> found = search_program(u"curl.exe", search);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(fs::path(utf16_from_utf8(*found)), second / "curl.exe");
+  EXPECT_FALSE(search_program(u"tar.exe", search));
+  EXPECT_FALSE(search_program(u"", search));
+}
+
+TEST(Win32UpdatePlatform, TarFromSystemRootAndItsOwnProgram) {
+  Win32UpdatePlatform platform;
+  const std::optional<std::string> root = environment_variable(L"SystemRoot");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(platform.tar_program(), *root + "\\System32\\tar.exe");
+  ::SetEnvironmentVariableW(L"SystemRoot", nullptr);
+  EXPECT_EQ(platform.tar_program(), "C:\\Windows\\System32\\tar.exe");
+  ::SetEnvironmentVariableW(L"SystemRoot",
+                            reinterpret_cast<const wchar_t*>(utf16_from_utf8(*root).c_str()));
+  EXPECT_EQ(platform.new_program_rule(), NewProgramRule::ExeExtension);
+  const std::optional<fs::path> own = platform.own_program_path();
+  ASSERT_TRUE(own);
+  EXPECT_EQ(own->filename(), "update_win32_test.exe");
+  EXPECT_FALSE(environment_variable(L"TINBRAWL_NO_SUCH_VARIABLE"));
+}
+
+TEST(Win32UpdatePlatform, StartsTheNewProgramWithoutArguments) {
+  TempFolder folder;
+  // The probe without a mode exits at once with 100; what matters is that it is started, and
+  // a program that is not there is quietly ignored.
+  Win32UpdatePlatform platform;
+  platform.start_program(fs::path(utf16_from_utf8(probe())));
+  platform.start_program(folder / "no such program.exe");
+}
+
+}  // namespace
+}  // namespace tinbrawl
+
+namespace tinbrawl {
+namespace {
+
+// The whole install on Windows' terms: the one .exe of the package is the program whatever its
+// name, "tar" runs through CreateProcessW with paths that hold spaces, and the companion files
+// are copied over the old ones.
+TEST(Win32Install, SwapsTheExeAndCopiesTheCompanionFilesOverTheOldOnes) {
+  TempFolder base;
+  const fs::path game = base / "Tinbrawl game";
+  const fs::path program = game / "Tinbrawl.exe";
+  write_bytes_at(program, "old program");
+  write_bytes_at(game / "README.txt", "old readme");
+  write_bytes_at(game / "My saves" / "Slot 1.txt", "a save");
+
+  Win32UpdatePlatform platform;
+  UpdateEnvironment environment;
+  environment.runner = &platform.process_runner();
+  environment.files = &platform.file_system();
+  environment.tar = probe();
+  environment.program_path = program;
+  environment.new_program = platform.new_program_rule();
+  const std::string package =
+      "Tinbrawl 0.4\\Tinbrawl 0.4.EXE\tnew program\n"
+      "Tinbrawl 0.4\\README.txt\tnew readme\n"
+      "Tinbrawl 0.4\\manual.html\tnew manual\n";
+  const InstallResult result = install_package(package, environment);
+  const auto* restart = std::get_if<install_outcome::Restart>(&result);
+  ASSERT_TRUE(restart);
+  EXPECT_EQ(fs::path(utf16_from_utf8(restart->program_path)), program);
+  EXPECT_EQ(read_bytes(program), "new program");
+  EXPECT_EQ(read_bytes(game / "Tinbrawl.exe.old"), "old program");
+  EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
+  EXPECT_EQ(read_bytes(game / "manual.html"), "new manual");
+  EXPECT_EQ(read_bytes(game / "My saves" / "Slot 1.txt"), "a save");
+  EXPECT_FALSE(fs::exists(game / "update in progress"));
+}
+
+TEST(Win32FileSystem, ACopyReplacesTheFileItLandsOn) {
+  TempFolder folder;
+  write_bytes(folder / "new", "new");
+  write_bytes(folder / "old", "old");
+  Win32FileSystem files;
+  EXPECT_TRUE(files.copy_over(folder / "new", folder / "old"));
+  EXPECT_EQ(read_bytes(folder / "old"), "new");
+  EXPECT_FALSE(files.copy_over(folder / "missing", folder / "old"));
+}
+
+}  // namespace
+}  // namespace tinbrawl

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "saves/temp_folder.h"
+#include "update/environment.h"
+#include "update/file_system.h"
+#include "update/process_runner.h"
+
+namespace tinbrawl::testing_support {
+
+namespace fs = std::filesystem;
+
+inline ProcessRun finished(int exit_code, std::string output = {}) {
+  ProcessRun run;
+  run.started = true;
+  run.exit_code = exit_code;
+  run.output = std::move(output);
+  return run;
+}
+
+// Answers each program run from a script and remembers every call.
+struct FakeRunner final : ProcessRunner {
+  struct Call {
+    std::string program;
+    std::vector<std::string> arguments;
+    uint64_t output_limit = 0;
+  };
+  std::function<ProcessRun(const Call&)> answer;
+  std::vector<Call> calls;
+  std::mutex mutex;
+
+  ProcessRun run(const std::string& program, const std::vector<std::string>& arguments,
+                 uint64_t output_limit) override {
+    Call call{program, arguments, output_limit};
+    {
+      const std::lock_guard lock(mutex);
+      calls.push_back(call);
+    }
+    return answer ? answer(call) : ProcessRun{};
+  }
+};
+
+// The real file system, with any single operation made to fail on request.
+struct FaultyFileSystem final : FileSystem {
+  // (operation, first path, second path) -> true to fail that call.
+  std::function<bool(std::string_view, const Path&, const Path&)> fails;
+  StandardFileSystem real;
+  int writes = 0;
+
+  bool failing(std::string_view operation, const Path& a, const Path& b = {}) {
+    return fails && fails(operation, a, b);
+  }
+  bool exists(const Path& path) override { return real.exists(path); }
+  std::optional<std::string> read(const Path& path) override { return real.read(path); }
+  bool write(const Path& path, std::string_view bytes) override {
+    ++writes;
+    return !failing("write", path) && real.write(path, bytes);
+  }
+  bool create_folders(const Path& path) override {
+    return !failing("create_folders", path) && real.create_folders(path);
+  }
+  bool remove(const Path& path) override { return !failing("remove", path) && real.remove(path); }
+  void remove_all(const Path& path) override { real.remove_all(path); }
+  bool rename(const Path& from, const Path& to) override {
+    return !failing("rename", from, to) && real.rename(from, to);
+  }
+  bool copy_over(const Path& from, const Path& to) override {
+    return !failing("copy_over", from, to) && real.copy_over(from, to);
+  }
+  std::optional<std::vector<Path>> files_below(const Path& folder) override {
+    if (failing("files_below", folder))
+      return std::nullopt;
+    return real.files_below(folder);
+  }
+  void make_executable(const Path& path) override { real.make_executable(path); }
+};
+
+// Every file and folder below a folder with its bytes ("/" for a folder), to show that a
+// failed update left the game folder exactly as it was.
+inline std::map<std::string, std::string> snapshot(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).generic_string();
+    files[name] = entry.is_directory() ? "/" : read_bytes(entry.path());
+  }
+  return files;
+}
+
+inline void write_file_at(const fs::path& path, std::string_view bytes) {
+  fs::create_directories(path.parent_path());
+  write_bytes(path, bytes);
+}
+
+}  // namespace tinbrawl::testing_support

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "front/front_fixture.h"
+#include "update/manual.h"
+#include "update/update_services.h"
+#include "update_fixture.h"
+
+namespace tinbrawl {
+namespace {
+
+using testing_support::FakeRunner;
+using testing_support::FaultyFileSystem;
+using testing_support::finished;
+using testing_support::write_file_at;
+namespace fs = std::filesystem;
+
+// A platform whose programs, files and browser are the test's.
+struct FakePlatform final : UpdatePlatform {
+  FakeRunner runner;
+  FaultyFileSystem files;
+  std::optional<fs::path> program;
+  bool browser_opens = true;
+  std::vector<fs::path> opened;
+  std::vector<fs::path> started;
+
+  ProcessRunner& process_runner() override { return runner; }
+  FileSystem& file_system() override { return files; }
+  std::optional<std::string> find_program(std::string_view name) override {
+    return "/found/" + std::string(name);
+  }
+  std::string tar_program() override { return "/system/tar"; }
+  NewProgramRule new_program_rule() const override { return NewProgramRule::SameName; }
+  std::optional<fs::path> own_program_path() override { return program; }
+  bool open_in_browser(const fs::path& file) override {
+    opened.push_back(file);
+    return browser_opens;
+  }
+  void start_program(const fs::path& path) override { started.push_back(path); }
+};
+
+class UpdateServicesTest : public testing_support::FrontTest {
+ protected:
+  TempFolder game;
+  std::shared_ptr<FakePlatform> platform = std::make_shared<FakePlatform>();
+
+  void SetUp() override { platform->program = game / "tinbrawl"; }
+
+  std::unique_ptr<UpdateServices> services(bool on_zonix = false) {
+    return std::make_unique<UpdateServices>(
+        platform, UpdateServicesSetup{"https://tinbrawl.example/game/", on_zonix});
+  }
+  std::vector<std::string> spoken_with_interrupt() const {
+    std::vector<std::string> texts;
+    for (const auto& said : speech.said)
+      if (said.interrupt)
+        texts.push_back(said.text);
+    return texts;
+  }
+};
+
+TEST_F(UpdateServicesTest, FindsTheGameFolderFromTheProgram) {
+  EXPECT_EQ(services()->game_folder(), game.path());
+  platform->program.reset();
+  EXPECT_EQ(services()->game_folder(), fs::path("."));
+  EXPECT_EQ(services()->website(), "https://tinbrawl.example/game");
+}
+
+TEST_F(UpdateServicesTest, F1WritesTheManualOpensItAndSaysSo) {
+  const auto updates = services();
+  start_quietly();
+  app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
+  updates->handle_manual_request(*app, now);
+  EXPECT_EQ(read_bytes(game / "manual.html"), built_in_manual());
+  EXPECT_EQ(platform->opened, std::vector<fs::path>{game / "manual.html"});
+  EXPECT_EQ(spoken_with_interrupt(),
+            std::vector<std::string>{"Opening the manual in your web browser."});
+  // Handled once: the next message finds no request.
+  updates->handle_manual_request(*app, now);
+  EXPECT_EQ(platform->opened.size(), 1u);
+}
+
+TEST_F(UpdateServicesTest, TheOtherTwoManualMessages) {
+  const auto updates = services();
+  start_quietly();
+  platform->browser_opens = false;
+  app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
+  updates->handle_manual_request(*app, now);
+  platform->files.fails = [](std::string_view op, const fs::path&, const fs::path&) {
+    return op == "write";
+  };
+  fs::remove(game / "manual.html");
+  app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
+  updates->handle_manual_request(*app, now);
+  EXPECT_EQ(spoken_with_interrupt(),
+            (std::vector<std::string>{
+                "The manual couldn't be opened. It's the file manual.html in the game's folder: "
+                "open it in your web browser.",
+                "The manual, manual.html, is missing from the game's folder, and it couldn't be "
+                "put back. It comes with the game from tinbrawl.example/game."}));
+  EXPECT_EQ(platform->opened.size(), 1u);  // nothing to open the second time
+}
+
+TEST_F(UpdateServicesTest, OnZonixTheManualIsNeverOpened) {
+  const auto updates = services(true);
+  EXPECT_FALSE(updates->open_manual(game / "manual.html"));
+  start_quietly(true);
+  app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
+  updates->handle_manual_request(*app, now);
+  EXPECT_TRUE(platform->opened.empty());
+  EXPECT_TRUE(speech.said.empty());
+  EXPECT_FALSE(fs::exists(game / "manual.html"));
+}
+
+TEST_F(UpdateServicesTest, WorkersAnswerThroughTheInbox) {
+  const std::string digest(64, 'e');
+  platform->runner.answer = [&digest](const FakeRunner::Call& call) {
+    if (call.program != "/found/curl" ||
+        call.arguments.back() != "https://tinbrawl.example/game/update.txt")
+      return ProcessRun{};
+    return finished(0,
+                    "Tinbrawl update information\nVersion: 0.4.2\nZip: p.zip\nSize: 3\n"
+                    "SHA-256: " +
+                        digest + "\n\n");
+  };
+  const auto updates = services();
+  updates->launcher().start_update_check(CheckKind::Asked);
+  updates->launcher().start_update_check(CheckKind::Automatic);
+  updates->wait_for_workers();
+  const WorkerInbox inbox = updates->inbox();
+  std::vector<CheckKind> kinds;
+  while (const std::optional<WorkerMessage> message = inbox()) {
+    const auto& result = std::get<CheckResult>(*message);
+    kinds.push_back(result.kind);
+    const auto& newer = std::get<check_outcome::NewerVersion>(result.outcome);
+    EXPECT_EQ(newer.info.version, "0.4.2");
+  }
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_EQ(kinds, (std::vector<CheckKind>{CheckKind::Automatic, CheckKind::Asked}));
+
+  UpdateInfo info;
+  info.file_name = "p.zip";
+  updates->launcher().start_download(info);
+  updates->wait_for_workers();
+  const std::optional<WorkerMessage> message = inbox();
+  ASSERT_TRUE(message);
+  const auto& failure =
+      std::get<install_outcome::Failure>(std::get<InstallFinished>(*message).outcome);
+  EXPECT_EQ(failure.text,
+            "Couldn't reach the game's website. Check your internet connection and try again.");
+  EXPECT_FALSE(inbox());
+}
+
+TEST_F(UpdateServicesTest, TheFinishedUpdateStartsTheNewProgram) {
+  const auto updates = services();
+  start_quietly();
+  updates->restart_if_pending(*app);
+  EXPECT_TRUE(platform->started.empty());
+  app->worker_message(InstallFinished{install_outcome::Restart{(game / "tinbrawl").string()}}, now);
+  updates->restart_if_pending(*app);
+  EXPECT_EQ(platform->started, std::vector<fs::path>{game / "tinbrawl"});
+}
+
+TEST_F(UpdateServicesTest, StartUpCleanUpRemovesTheStagingFolderButNotOnZonix) {
+  write_file_at(game / "update in progress" / "update.zip", "half");
+  services(true)->clean_up_earlier_update();
+  EXPECT_TRUE(fs::exists(game / "update in progress"));
+  services()->clean_up_earlier_update();
+  EXPECT_FALSE(fs::exists(game / "update in progress"));
+}
+
+}  // namespace
+}  // namespace tinbrawl
