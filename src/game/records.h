@@ -141,4 +141,8 @@ struct Boss {
 // Process-wide, thread-safe: every floor item ever created gets its own id, starting at 1.
 uint32_t next_floor_item_id();
 
+// For a host that runs the program several times in one process (the simulator): the next run
+// numbers its floor items from 1 again, as a fresh process would. Call before the App exists.
+void restart_floor_item_ids();
+
 }  // namespace tinbrawl

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "sim/app_session.h"
 #include "sim/options.h"
 #include "sim/script.h"
 #include "sim/transcript.h"
@@ -107,6 +110,30 @@ TEST(SimTranscript, LinesAndEscapes) {
   // 180000 ticks is an hour: still exact to the millisecond.
   EXPECT_EQ(time_stamp(180000), "t=3600.000");
   EXPECT_EQ(box_line(5, "Busted!"), "t=0.100 box \"Busted!\"");
+}
+
+// Each simulated run is a program run of its own: a second run in the same process numbers its
+// floor items from 1 again, so its dump reads like the first.
+TEST(SimSession, EveryRunNumbersItsFloorItemsFromOne) {
+  const auto dump_of_a_new_game = [] {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "tinbrawl-sim-test-ids";
+    fs::remove_all(folder);
+    SessionOptions options;
+    options.seed = 6;
+    options.start_game = {{Computer::Amd, Difficulty::Normal}};
+    options.saves_folder = (folder / "My saves").string();
+    std::string last;
+    {
+      AppSession session(options, [&last](const std::string& line) { last = line; });
+      session.execute(Dump{});
+    }
+    fs::remove_all(folder);
+    return last;
+  };
+  const std::string first = dump_of_a_new_game();
+  EXPECT_NE(first.find(R"("items":[{"id":1,"kind":"Pins")"), std::string::npos) << first;
+  EXPECT_EQ(dump_of_a_new_game(), first);
 }
 
 }  // namespace
