@@ -134,7 +134,8 @@ void buy_save(App& app, uint32_t slot) {
   }
   game.money += price;
   app.say(std::string(NOT_SAVED), true);
-  speak_menu(app, std::nullopt, true);
+  // Queued after the failure, so that it does not cut the failure off.
+  speak_menu(app, std::nullopt, false);
 }
 
 void auto_save(App& app) {

@@ -337,7 +337,9 @@ TEST_F(SlotsTest, AFailedSaveGivesTheMoneyBack) {
   EXPECT_EQ(spoken(), (Items{"Your game couldn't be saved. The folder My saves, next to the game, "
                              "couldn't be written.",
                              "Save your game, 150 dollars, 29 of 31"}));
-  EXPECT_TRUE(speech.said[1].interrupt);
+  // The menu line follows the failure instead of cutting it off.
+  EXPECT_TRUE(speech.said[0].interrupt);
+  EXPECT_FALSE(speech.said[1].interrupt);
   EXPECT_EQ(std::get<screen::Shop>(app->screen).index, 28u);
 }
 

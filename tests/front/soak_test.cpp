@@ -17,6 +17,7 @@
 #include "front/front.h"
 #include "front/front_fixture.h"
 #include "front/screen.h"
+#include "front/slots.h"
 #include "main/app.h"
 #include "saves/safe_writer.h"
 #include "saves/save_data.h"
@@ -385,6 +386,18 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     }
   }
 
+  // What the lists show of a slot whose files changed: empty, locked, unusable or its save.
+  void check_summary(uint32_t slot) {
+    const SlotOnDisk d = on_disk(slot);
+    const bool changed =
+        d.main_bytes != seen[slot_name(slot)] || d.backup_bytes != seen[backup_name(slot)];
+    if (!changed)
+      return;
+    const std::string line = slot_lines(*app, slot).back();
+    EXPECT_EQ(line, expected_slot_line(slot, d)) << "at step " << step;
+    EXPECT_EQ(has_save(saves.path(), slot), d.main_bytes.has_value());
+  }
+
   void check_files() {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(saves.path(), error))
@@ -401,6 +414,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
       if (!main_written && !backup_written)
         continue;
       SCOPED_TRACE("slot " + std::to_string(slot) + " written at step " + std::to_string(step));
+      check_summary(slot);
       // The program writes both files of a slot at once, the same sealed text, and deletes none.
       ASSERT_TRUE(d.main_bytes && d.backup_bytes);
       EXPECT_EQ(*d.main_bytes, *d.backup_bytes);
@@ -426,6 +440,7 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
       start_app();
     } else if (pick < 4) {
       edit_a_file();
+      for (uint32_t slot = 1; slot <= SLOTS; ++slot) check_summary(slot);
       remember_files();
     } else if (pick < 6) {
       worker_message();

@@ -177,7 +177,7 @@ std::vector<std::string> SavesFolderHand::leftovers() const {
   if (!fs::is_directory(folder_, error))
     return names;
   for (const auto& entry : fs::directory_iterator(folder_))
-    if (entry.path().extension() == ".new")
+    if (entry.path().extension() == ".new" && !entry.is_directory())
       names.push_back(entry.path().filename().string());
   return names;
 }
@@ -199,6 +199,11 @@ std::optional<std::string> SavesFolderHand::edit(const std::string& name,
     if (!fs::remove(path, error))
       return name + " was not there to delete";
     snapshots_[name] = std::nullopt;
+    return std::nullopt;
+  }
+  if (what == "mkdir" && words.size() == 1) {
+    if (!fs::create_directories(path, error))
+      return "cannot make the folder " + name;
     return std::nullopt;
   }
   if (what == "write" && words.size() == 2) {

@@ -28,6 +28,7 @@ std::optional<std::vector<std::string>> directive_words(std::string_view text);
 //   #edit FILE drop-lines PREFIX   lines that begin with PREFIX are taken out
 //   #edit FILE write TEXT          the file holds TEXT
 //   #edit FILE delete
+//   #edit FILE mkdir               a folder of that name stands in the way
 //   #file FILE has TEXT | lacks TEXT | missing | exists
 //   #file FILE sealed STRIKES      checks as an untouched save with that strike count
 //   #file FILE same-as OTHER       byte for byte
