@@ -92,6 +92,46 @@ void BM_TinbrawlMixer(benchmark::State& state) {
       benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The same voices while every loop moves, as the locators do while the player walks: each 20 ms
+// frame asks for new pans and volumes, so the loops glide all the time.
+void BM_TinbrawlMixerGliding(benchmark::State& state) {
+  const Scene& s = scene();
+  std::vector<float> buffer(2 * BUFFER_FRAMES);
+  std::vector<LoopRequest> requests;
+  for (size_t i = 0; i < s.loops.size(); ++i) {
+    const VoicePlan& v = s.loops[i];
+    requests.push_back({"source " + std::to_string(i), v.group, v.pan, v.volume, v.pitch});
+  }
+  constexpr size_t FRAMES_PER_TICK = RATE / 50;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto output = std::make_unique<CaptureOutput>(OutputConfig{RATE, 2, SampleFormat::Float32});
+    CaptureOutput* capture = output.get();
+    SoundEngine engine(s.groups, 0.8f, std::move(output));
+    for (const VoicePlan& v : s.one_shots) engine.play(v.group, v.pan, v.volume, v.pitch, 0);
+    engine.set_continuous(requests);
+    state.ResumeTiming();
+    size_t next_tick = 0;
+    for (size_t frames = 0; frames < RATE; frames += BUFFER_FRAMES) {
+      if (frames >= next_tick) {
+        state.PauseTiming();
+        for (LoopRequest& r : requests) {
+          r.pan = -r.pan * 0.9f;
+          r.volume = 0.3f - r.volume;
+        }
+        engine.set_continuous(requests);
+        next_tick += FRAMES_PER_TICK;
+        state.ResumeTiming();
+      }
+      capture->render(std::span<float>(buffer));
+    }
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  state.counters["voices"] = ONE_SHOTS + LOOPS;
+  state.counters["x_realtime"] =
+      benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void BM_OpenAlSoftLoopback(benchmark::State& state) {
   const Scene& s = scene();
   ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
@@ -206,6 +246,7 @@ void BM_SetContinuous(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TinbrawlMixer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinbrawlMixerGliding)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAlSoftLoopback)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetContinuous)->Unit(benchmark::kMicrosecond);
 

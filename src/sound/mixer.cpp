@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace tinbrawl {
 
@@ -22,8 +23,9 @@ namespace tinbrawl {
 // - A run also ends before the last sample, whose neighbour depends on the kind of voice, and at
 //   the end of the buffer. The frames between runs follow the rules one by one.
 // - Only the window thread moves the targets, under the lock, so a voice whose glide step changes
-//   nothing stays settled for the whole buffer and its gains are worked out once. A gliding voice
-//   computes its gains a block of frames ahead: only that short chain stays serial.
+//   nothing stays settled for the whole buffer and its gains are worked out once. The glide of a
+//   moving voice is a chain in which each frame waits for the one before; it is worked out a block
+//   of frames ahead, for several loops side by side so that their chains overlap.
 // - The voices are mixed into separate left and right buffers, which keeps the vector code free of
 //   shuffles; the device layout is written once at the end.
 namespace {
@@ -32,8 +34,11 @@ constexpr uint64_t EXPONENT_BITS = 0x7ff0000000000000u;
 constexpr uint64_t EXPONENT_ONE = uint64_t{1} << 52;
 // Sample indexes inside a run are 32-bit, which the vector conversions from double need.
 constexpr size_t MAX_RUN_SAMPLES = size_t{1} << 31;
-// Frames of gliding gains worked out ahead: small enough for the stack and the first-level cache.
-constexpr size_t GLIDE_BLOCK = 64;
+// Frames mixed for all voices before the next ones, and so the frames of glide worked out ahead:
+// small enough for the stack and the first-level cache.
+constexpr size_t GLIDE_BLOCK = 256;
+// Gliding loops whose glides are worked out side by side.
+constexpr size_t GLIDE_LANES = 8;
 // Frames of a run whose positions and samples are gathered before they are mixed.
 constexpr size_t RUN_BLOCK = 256;
 // 0, 1, 2... as doubles: loading them is cheaper than converting the frame counter.
@@ -54,12 +59,15 @@ double binade_end(double x) {
   return std::bit_cast<double>(exponent_of(x) + EXPONENT_ONE);
 }
 
+// min(1, 1 - pan), written as a choice between values so that the compiler vectorises it.
 float left_gain(float pan) {
-  return std::min(1.0f, 1.0f - pan);
+  const float gain = 1.0f - pan;
+  return gain < 1.0f ? gain : 1.0f;
 }
 
 float right_gain(float pan) {
-  return std::min(1.0f, 1.0f + pan);
+  const float gain = 1.0f + pan;
+  return gain < 1.0f ? gain : 1.0f;
 }
 
 // The gains of a voice whose glide has settled.
@@ -73,15 +81,85 @@ struct SettledGains {
   float right_at(size_t) const { return right; }
 };
 
-// The gains of a gliding voice, one per frame of a block, in arrays of their own.
+// The gains of a gliding voice in each frame of a block; those of frame k are `stride` * k places
+// into their arrays.
+template <size_t STRIDE>
 struct GlidingGains {
   const float* __restrict volume;
   const float* __restrict left;
   const float* __restrict right;
 
-  float volume_at(size_t k) const { return volume[k]; }
-  float left_at(size_t k) const { return left[k]; }
-  float right_at(size_t k) const { return right[k]; }
+  float volume_at(size_t k) const { return volume[k * STRIDE]; }
+  float left_at(size_t k) const { return left[k * STRIDE]; }
+  float right_at(size_t k) const { return right[k * STRIDE]; }
+};
+
+bool glide_changes(const Voice& voice) {
+  return voice.volume + (voice.target_volume - voice.volume) * GLIDE_PER_FRAME != voice.volume ||
+         voice.pan + (voice.target_pan - voice.pan) * GLIDE_PER_FRAME != voice.pan;
+}
+
+// A gliding loop that sounds in every frame of the block, so that its glide does not depend on
+// its position. A NaN position is left to the rules, which start the loop again.
+bool glides_throughout(const Voice& voice) {
+  return voice.key && !voice.variant->samples.empty() && voice.position >= 0.0 &&
+         voice.step > 0.0 && glide_changes(voice);
+}
+
+// The volumes and pans of up to GLIDE_LANES such loops over the frames of one block, worked out
+// side by side and stored frame by frame.
+class GlideBatch {
+ public:
+  void clear() { lanes_ = 0; }
+
+  // The voice at `first` and the next ones that glide throughout, up to the lane count.
+  void fill(std::span<const Voice> voices, size_t first, size_t frames) {
+    lanes_ = 0;
+    for (size_t n = first; n < voices.size() && lanes_ < GLIDE_LANES; ++n) {
+      if (n == first || glides_throughout(voices[n]))
+        members_[lanes_++] = n;
+    }
+    float volume[GLIDE_LANES];
+    float pan[GLIDE_LANES];
+    float target_volume[GLIDE_LANES];
+    float target_pan[GLIDE_LANES];
+    for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
+      // Unused lanes repeat the first voice and are never read.
+      const Voice& voice = voices[members_[lane < lanes_ ? lane : 0]];
+      volume[lane] = voice.volume;
+      pan[lane] = voice.pan;
+      target_volume[lane] = voice.target_volume;
+      target_pan[lane] = voice.target_pan;
+    }
+    for (size_t k = 0; k < frames; ++k) {
+      for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
+        volume[lane] += (target_volume[lane] - volume[lane]) * GLIDE_PER_FRAME;
+        pan[lane] += (target_pan[lane] - pan[lane]) * GLIDE_PER_FRAME;
+        volumes_[k * GLIDE_LANES + lane] = volume[lane];
+        pans_[k * GLIDE_LANES + lane] = pan[lane];
+      }
+    }
+  }
+
+  // The lane of the voice at `n`, if it is in the batch.
+  std::optional<size_t> lane_of(size_t n) const {
+    for (size_t lane = 0; lane < lanes_; ++lane) {
+      if (members_[lane] == n)
+        return lane;
+    }
+    return std::nullopt;
+  }
+
+  // The volumes and pans of the voice in `lane`, GLIDE_LANES apart.
+  // The volumes and pans of the voice in `lane`, one frame every GLIDE_LANES places.
+  const float* volumes(size_t lane) const { return volumes_ + lane; }
+  const float* pans(size_t lane) const { return pans_ + lane; }
+
+ private:
+  size_t members_[GLIDE_LANES] = {};
+  size_t lanes_ = 0;
+  float volumes_[GLIDE_BLOCK * GLIDE_LANES];
+  float pans_[GLIDE_BLOCK * GLIDE_LANES];
 };
 
 // How many frames from `base` on stay below `limit`, at most `most`. The division is only a guess
@@ -137,6 +215,7 @@ void mix_run(const float* __restrict data, double base, double increment, size_t
 // so that the compiler need not fear that writing the buffers changes it.
 class VoiceMixer {
  public:
+  // At most GLIDE_BLOCK frames.
   VoiceMixer(Voice& voice, float master, std::span<float> left, std::span<float> right)
       : voice_(voice),
         data_(voice.variant->samples.data()),
@@ -157,8 +236,40 @@ class VoiceMixer {
         volume_(voice.volume),
         pan_(voice.pan) {}
 
+  // Mixes the frames by the rules.
   void mix() {
-    size_t f = 0;
+    mix_from(0);
+    store();
+  }
+
+  // Mixes the frames with the glide that `batch` worked out for this voice in `lane`.
+  void mix_gliding(const GlideBatch& batch, size_t lane) {
+    // In arrays of this voice's own, which the mixing loops read faster.
+    const float* batch_volumes = batch.volumes(lane);
+    const float* batch_pans = batch.pans(lane);
+    float volumes[GLIDE_BLOCK];
+    float pans[GLIDE_BLOCK];
+    float lefts[GLIDE_BLOCK];
+    float rights[GLIDE_BLOCK];
+    const size_t frames = frames_;  // a local, which the stores below cannot change
+    for (size_t k = 0; k < frames; ++k) {
+      volumes[k] = batch_volumes[k * GLIDE_LANES];
+      pans[k] = batch_pans[k * GLIDE_LANES];
+    }
+    // Apart from the copies, which the compiler does not vectorise.
+    for (size_t k = 0; k < frames; ++k) lefts[k] = left_gain(pans[k]);
+    for (size_t k = 0; k < frames; ++k) rights[k] = right_gain(pans[k]);
+    const size_t end = sound(0, frames_, GlidingGains<1>{volumes, lefts, rights}, 0);
+    if (end > 0) {
+      volume_ = batch_volumes[(end - 1) * GLIDE_LANES];
+      pan_ = batch_pans[(end - 1) * GLIDE_LANES];
+    }
+    mix_from(end);  // nothing is left, unless the voice stopped sounding after all
+    store();
+  }
+
+ private:
+  void mix_from(size_t f) {
     while (f < frames_) {
       if (position_ < 0.0) {  // a delayed one-shot still waiting
         do {
@@ -177,12 +288,14 @@ class VoiceMixer {
         f = glide(f);
       }
     }
+  }
+
+  void store() {
     voice_.position = position_;
     voice_.volume = volume_;
     voice_.pan = pan_;
   }
 
- private:
   // Brings the position inside the samples; false when a one-shot has reached its end.
   bool ensure_inside() {
     // Written as "not below the end" so that a NaN position also stops or wraps.
@@ -198,27 +311,27 @@ class VoiceMixer {
     return true;
   }
 
-  // Frames from `f` on, for at most GLIDE_BLOCK frames, with the glide worked out ahead for all
-  // of them. The voice sounds in every frame from `f` until it ends or the block does.
+  // Frames from `f` on with the glide of this voice alone worked out ahead for all of them. The
+  // voice sounds in every frame from `f` until it ends or the frames do.
   size_t glide(size_t f) {
-    const size_t count = std::min(GLIDE_BLOCK, frames_ - f);
+    const size_t count = frames_ - f;
     float volumes[GLIDE_BLOCK];
     float pans[GLIDE_BLOCK];
     float lefts[GLIDE_BLOCK];
     float rights[GLIDE_BLOCK];
     float volume = volume_;
     float pan = pan_;
+    const float target_volume = voice_.target_volume;
+    const float target_pan = voice_.target_pan;
     for (size_t k = 0; k < count; ++k) {
-      volume += (voice_.target_volume - volume) * GLIDE_PER_FRAME;
-      pan += (voice_.target_pan - pan) * GLIDE_PER_FRAME;
+      volume += (target_volume - volume) * GLIDE_PER_FRAME;
+      pan += (target_pan - pan) * GLIDE_PER_FRAME;
       volumes[k] = volume;
       pans[k] = pan;
     }
-    for (size_t k = 0; k < count; ++k) {
-      lefts[k] = left_gain(pans[k]);
-      rights[k] = right_gain(pans[k]);
-    }
-    const size_t end = sound(f, f + count, GlidingGains{volumes, lefts, rights}, f);
+    for (size_t k = 0; k < count; ++k) lefts[k] = left_gain(pans[k]);
+    for (size_t k = 0; k < count; ++k) rights[k] = right_gain(pans[k]);
+    const size_t end = sound(f, frames_, GlidingGains<1>{volumes, lefts, rights}, f);
     // The glide moved only in the frames that sounded.
     if (end > f) {
       volume_ = volumes[end - f - 1];
@@ -319,10 +432,29 @@ int16_t device_sample<int16_t>(float value) {
 
 void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
                 std::span<float> right) {
-  for (Voice& voice : voices) {
-    if (voice.variant->samples.empty())
-      continue;
-    VoiceMixer(voice, master, left, right).mix();
+  const size_t frames = std::min(left.size(), right.size());
+  GlideBatch batch;
+  for (size_t done = 0; done < frames; done += GLIDE_BLOCK) {
+    const size_t count = std::min(GLIDE_BLOCK, frames - done);
+    const std::span<float> block_left = left.subspan(done, count);
+    const std::span<float> block_right = right.subspan(done, count);
+    batch.clear();
+    for (size_t n = 0; n < voices.size(); ++n) {
+      Voice& voice = voices[n];
+      if (voice.variant->samples.empty())
+        continue;
+      VoiceMixer mixer(voice, master, block_left, block_right);
+      std::optional<size_t> lane = batch.lane_of(n);
+      if (!lane && glides_throughout(voice)) {
+        batch.fill(voices, n, count);
+        lane = 0;
+      }
+      if (lane) {
+        mixer.mix_gliding(batch, *lane);
+      } else {
+        mixer.mix();
+      }
+    }
   }
 }
 
