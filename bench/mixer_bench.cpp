@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,30 +67,89 @@ const Scene& scene() {
   return s;
 }
 
-void BM_TinbrawlMixer(benchmark::State& state) {
-  const Scene& s = scene();
-  std::vector<float> buffer(2 * BUFFER_FRAMES);
-  std::vector<LoopRequest> requests;
-  for (size_t i = 0; i < s.loops.size(); ++i) {
-    const VoicePlan& v = s.loops[i];
-    requests.push_back({"source " + std::to_string(i), v.group, v.pan, v.volume, v.pitch});
-  }
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto output = std::make_unique<CaptureOutput>(OutputConfig{RATE, 2, SampleFormat::Float32});
-    CaptureOutput* capture = output.get();
-    SoundEngine engine(s.groups, 0.8f, std::move(output));
-    for (const VoicePlan& v : s.one_shots) engine.play(v.group, v.pan, v.volume, v.pitch, 0);
-    engine.set_continuous(requests);
-    state.ResumeTiming();
-    for (size_t frames = 0; frames < RATE; frames += BUFFER_FRAMES) {
-      capture->render(std::span<float>(buffer));
+// Our engine on the scene's voices, rendering into a capture output. Building and dropping the
+// engine is left out of the timing, as OpenAL's setup is.
+class TinbrawlRig {
+ public:
+  explicit TinbrawlRig(const Scene& s) : scene_(s), buffer_(2 * BUFFER_FRAMES) {
+    for (size_t i = 0; i < s.loops.size(); ++i) {
+      const VoicePlan& v = s.loops[i];
+      requests_.push_back({"source " + std::to_string(i), v.group, v.pan, v.volume, v.pitch});
     }
-    benchmark::DoNotOptimize(buffer.data());
   }
+
+  void start() {
+    engine_.reset();
+    auto output = std::make_unique<CaptureOutput>(OutputConfig{RATE, 2, SampleFormat::Float32});
+    capture_ = output.get();
+    engine_.emplace(scene_.groups, 0.8f, std::move(output));
+    for (const VoicePlan& v : scene_.one_shots) engine_->play(v.group, v.pan, v.volume, v.pitch, 0);
+    engine_->set_continuous(requests_);
+  }
+
+  // The next frame's requests: every loop moves to the other side and changes its volume.
+  void move_loops() {
+    for (LoopRequest& r : requests_) {
+      r.pan = -r.pan * 0.9f;
+      r.volume = 0.3f - r.volume;
+    }
+    engine_->set_continuous(requests_);
+  }
+
+  void render() { capture_->render(std::span<float>(buffer_)); }
+  const float* buffer() const { return buffer_.data(); }
+  size_t voices() const { return engine_->voices().size(); }
+  void stop() { engine_.reset(); }
+
+ private:
+  const Scene& scene_;
+  std::vector<LoopRequest> requests_;
+  std::vector<float> buffer_;
+  std::optional<SoundEngine> engine_;
+  CaptureOutput* capture_ = nullptr;
+};
+
+void count_realtime(benchmark::State& state, double playing) {
   state.counters["voices"] = ONE_SHOTS + LOOPS;
+  state.counters["playing"] = playing;
   state.counters["x_realtime"] =
       benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_TinbrawlMixer(benchmark::State& state) {
+  TinbrawlRig rig(scene());
+  for (auto _ : state) {
+    state.PauseTiming();
+    rig.start();
+    state.ResumeTiming();
+    for (size_t frames = 0; frames < RATE; frames += BUFFER_FRAMES) rig.render();
+    benchmark::DoNotOptimize(rig.buffer());
+  }
+  count_realtime(state, static_cast<double>(rig.voices()));
+  rig.stop();
+}
+
+// The same voices while every loop moves, as the locators do while the player walks: each 20 ms
+// frame asks for new pans and volumes, so the loops glide all the time.
+void BM_TinbrawlMixerGliding(benchmark::State& state) {
+  constexpr size_t FRAMES_PER_TICK = RATE / 50;
+  TinbrawlRig rig(scene());
+  for (auto _ : state) {
+    state.PauseTiming();
+    rig.start();
+    state.ResumeTiming();
+    for (size_t frames = 0; frames < RATE; frames += BUFFER_FRAMES) {
+      if (frames % FRAMES_PER_TICK < BUFFER_FRAMES) {
+        state.PauseTiming();
+        rig.move_loops();
+        state.ResumeTiming();
+      }
+      rig.render();
+    }
+    benchmark::DoNotOptimize(rig.buffer());
+  }
+  count_realtime(state, static_cast<double>(rig.voices()));
+  rig.stop();
 }
 
 void BM_OpenAlSoftLoopback(benchmark::State& state) {
@@ -175,12 +235,15 @@ void BM_OpenAlSoftLoopback(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(out.data());
   }
-  ALint playing = 0;
-  alGetSourcei(sources.front(), AL_SOURCE_STATE, &playing);
-  state.counters["voices"] = static_cast<double>(sources.size());
+  // Every source still sounds at the end of the second, as every voice of ours does.
+  int playing = 0;
+  for (const ALuint source : sources) {
+    ALint source_state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &source_state);
+    playing += source_state == AL_PLAYING ? 1 : 0;
+  }
+  count_realtime(state, playing);
   state.counters["linear_resampler"] = linear >= 0 ? 1 : 0;
-  state.counters["x_realtime"] =
-      benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 
   alDeleteSources(static_cast<ALsizei>(sources.size()), sources.data());
   alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
@@ -206,6 +269,7 @@ void BM_SetContinuous(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TinbrawlMixer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinbrawlMixerGliding)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAlSoftLoopback)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetContinuous)->Unit(benchmark::kMicrosecond);
 

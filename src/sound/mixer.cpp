@@ -1,10 +1,413 @@
 #include "sound/mixer.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
 
 namespace tinbrawl {
+
+// Taken one frame at a time, the mixing rules make every frame wait for the position and the
+// glide of the frame before, which keeps the processor from working on several frames at once.
+// The mixer gives the same bits faster by finding runs of frames that do not depend on each other:
+//
+// - While a double stays in one binade [2^e, 2^(e+1)) it is a multiple of one unit, and adding the
+//   step rounds to the same multiple of that unit every time; only a tie can make the first
+//   increment differ, since it rounds to even. So once two increments in a row agree, the position
+//   j frames later is exactly base + j * increment, every product and sum being exact. The frames
+//   of such a run can be computed in any order, and the compiler vectorises them.
+// - A run also ends before the last sample, whose neighbour depends on the kind of voice, and at
+//   the end of the buffer. The frames between runs follow the rules one by one.
+// - Only the window thread moves the targets, under the lock, so a voice whose glide step changes
+//   nothing stays settled for the whole buffer and its gains are worked out once. The glide of a
+//   moving voice is a chain in which each frame waits for the one before; it is worked out a block
+//   of frames ahead, for several loops side by side so that their chains overlap.
+// - The voices are mixed into separate left and right buffers, which keeps the vector code free of
+//   shuffles; the device layout is written once at the end.
 namespace {
+
+constexpr uint64_t EXPONENT_BITS = 0x7ff0000000000000u;
+constexpr uint64_t EXPONENT_ONE = uint64_t{1} << 52;
+// Sample indexes inside a run are 32-bit, which the vector conversions from double need.
+constexpr size_t MAX_RUN_SAMPLES = size_t{1} << 31;
+// Frames mixed for all voices before the next ones, and so the frames of glide worked out ahead:
+// small enough for the stack and the first-level cache.
+constexpr size_t GLIDE_BLOCK = 256;
+// Gliding loops whose glides are worked out side by side.
+constexpr size_t GLIDE_LANES = 8;
+// Frames of a run whose positions and samples are gathered before they are mixed.
+constexpr size_t RUN_BLOCK = 256;
+// 0, 1, 2... as doubles: loading them is cheaper than converting the frame counter.
+constexpr std::array<double, RUN_BLOCK> FRAME_NUMBERS = [] {
+  std::array<double, RUN_BLOCK> numbers{};
+  for (size_t j = 0; j < RUN_BLOCK; ++j) numbers[j] = static_cast<double>(j);
+  return numbers;
+}();
+// Frames that the interleaved mix_voices mixes at a time through buffers on the stack.
+constexpr size_t INTERLEAVED_BLOCK = 256;
+
+uint64_t exponent_of(double x) {
+  return std::bit_cast<uint64_t>(x) & EXPONENT_BITS;
+}
+
+// The power of two above a positive normal number.
+double binade_end(double x) {
+  return std::bit_cast<double>(exponent_of(x) + EXPONENT_ONE);
+}
+
+// min(1, 1 - pan), written as a choice between values so that the compiler vectorises it.
+float left_gain(float pan) {
+  const float gain = 1.0f - pan;
+  return gain < 1.0f ? gain : 1.0f;
+}
+
+float right_gain(float pan) {
+  const float gain = 1.0f + pan;
+  return gain < 1.0f ? gain : 1.0f;
+}
+
+// The gains of a voice whose glide has settled.
+struct SettledGains {
+  float volume;
+  float left;
+  float right;
+
+  float volume_at(size_t) const { return volume; }
+  float left_at(size_t) const { return left; }
+  float right_at(size_t) const { return right; }
+};
+
+// The gains of a gliding voice in each frame of a block; those of frame k are `stride` * k places
+// into their arrays.
+template <size_t STRIDE>
+struct GlidingGains {
+  const float* __restrict volume;
+  const float* __restrict left;
+  const float* __restrict right;
+
+  float volume_at(size_t k) const { return volume[k * STRIDE]; }
+  float left_at(size_t k) const { return left[k * STRIDE]; }
+  float right_at(size_t k) const { return right[k * STRIDE]; }
+};
+
+bool glide_changes(const Voice& voice) {
+  return voice.volume + (voice.target_volume - voice.volume) * GLIDE_PER_FRAME != voice.volume ||
+         voice.pan + (voice.target_pan - voice.pan) * GLIDE_PER_FRAME != voice.pan;
+}
+
+// A gliding loop that sounds in every frame of the block, so that its glide does not depend on
+// its position. A NaN position is left to the rules, which start the loop again.
+bool glides_throughout(const Voice& voice) {
+  return voice.key && !voice.variant->samples.empty() && voice.position >= 0.0 &&
+         voice.step > 0.0 && glide_changes(voice);
+}
+
+// The volumes and pans of up to GLIDE_LANES such loops over the frames of one block, worked out
+// side by side and stored frame by frame.
+class GlideBatch {
+ public:
+  void clear() { lanes_ = 0; }
+
+  // The voice at `first` and the next ones that glide throughout, up to the lane count.
+  void fill(std::span<const Voice> voices, size_t first, size_t frames) {
+    lanes_ = 0;
+    for (size_t n = first; n < voices.size() && lanes_ < GLIDE_LANES; ++n) {
+      if (n == first || glides_throughout(voices[n]))
+        members_[lanes_++] = n;
+    }
+    float volume[GLIDE_LANES];
+    float pan[GLIDE_LANES];
+    float target_volume[GLIDE_LANES];
+    float target_pan[GLIDE_LANES];
+    for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
+      // Unused lanes repeat the first voice and are never read.
+      const Voice& voice = voices[members_[lane < lanes_ ? lane : 0]];
+      volume[lane] = voice.volume;
+      pan[lane] = voice.pan;
+      target_volume[lane] = voice.target_volume;
+      target_pan[lane] = voice.target_pan;
+    }
+    for (size_t k = 0; k < frames; ++k) {
+      for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
+        volume[lane] += (target_volume[lane] - volume[lane]) * GLIDE_PER_FRAME;
+        pan[lane] += (target_pan[lane] - pan[lane]) * GLIDE_PER_FRAME;
+        volumes_[k * GLIDE_LANES + lane] = volume[lane];
+        pans_[k * GLIDE_LANES + lane] = pan[lane];
+      }
+    }
+  }
+
+  // The lane of the voice at `n`, if it is in the batch.
+  std::optional<size_t> lane_of(size_t n) const {
+    for (size_t lane = 0; lane < lanes_; ++lane) {
+      if (members_[lane] == n)
+        return lane;
+    }
+    return std::nullopt;
+  }
+
+  // The volumes and pans of the voice in `lane`, GLIDE_LANES apart.
+  // The volumes and pans of the voice in `lane`, one frame every GLIDE_LANES places.
+  const float* volumes(size_t lane) const { return volumes_ + lane; }
+  const float* pans(size_t lane) const { return pans_ + lane; }
+
+ private:
+  size_t members_[GLIDE_LANES] = {};
+  size_t lanes_ = 0;
+  float volumes_[GLIDE_BLOCK * GLIDE_LANES];
+  float pans_[GLIDE_BLOCK * GLIDE_LANES];
+};
+
+// How many frames from `base` on stay below `limit`, at most `most`. The division is only a guess
+// within a frame or so; the comparisons settle it exactly as each frame would see it.
+size_t run_length(double base, double increment, double limit, size_t most) {
+  const double guess = (limit - base) / increment;  // infinite for a step too small to move
+  size_t count = guess < static_cast<double>(most) ? static_cast<size_t>(guess) : most;
+  while (count < most && base + static_cast<double>(count) * increment < limit) ++count;
+  while (count > 0 && !(base + static_cast<double>(count - 1) * increment < limit)) --count;
+  return count;
+}
+
+// Frame j reads at base + j * increment, at or above 0 and below the last sample. The gains of
+// frame j are at `first_gain` + j. In three passes over blocks of frames, each of which the
+// compiler vectorises: the positions, then the pairs of samples around them (one 8-byte copy
+// each), then the interpolation and the gains. The samples are read while the buffers are
+// written: only the promise that they do not overlap lets the compiler vectorise.
+template <typename Gains>
+void mix_run(const float* __restrict data, double base, double increment, size_t count,
+             const Gains& gains, size_t first_gain, float master, float* __restrict left,
+             float* __restrict right) {
+  alignas(16) int32_t indexes[RUN_BLOCK];
+  alignas(16) float fractions[RUN_BLOCK];
+  alignas(16) float pairs[2 * RUN_BLOCK];
+  for (size_t done = 0; done < count; done += RUN_BLOCK) {
+    // An int counter converts to double in vector registers, where a size_t would not.
+    const int frames = static_cast<int>(std::min(RUN_BLOCK, count - done));
+    const double block_base = base + static_cast<double>(done) * increment;
+    for (int j = 0; j < frames; ++j) {
+      const double position = block_base + FRAME_NUMBERS[j] * increment;
+      const auto i = static_cast<int32_t>(position);
+      indexes[j] = i;
+      fractions[j] = static_cast<float>(position - static_cast<double>(i));
+    }
+    for (int j = 0; j < frames; ++j)
+      std::memcpy(pairs + 2 * j, data + indexes[j], 2 * sizeof(float));
+    float* __restrict block_left = left + done;
+    float* __restrict block_right = right + done;
+    const size_t k = first_gain + done;
+    for (int j = 0; j < frames; ++j) {
+      const float a = pairs[2 * j];
+      const float b = pairs[2 * j + 1];
+      const float x = a + (b - a) * fractions[j];
+      const auto g = k + static_cast<size_t>(j);
+      const float y = x * gains.volume_at(g) * master;
+      block_left[j] += y * gains.left_at(g);
+      block_right[j] += y * gains.right_at(g);
+    }
+  }
+}
+
+// One voice through one buffer. The state lives in members while mixing, copied back at the end,
+// so that the compiler need not fear that writing the buffers changes it.
+class VoiceMixer {
+ public:
+  // At most GLIDE_BLOCK frames.
+  VoiceMixer(Voice& voice, float master, std::span<float> left, std::span<float> right)
+      : voice_(voice),
+        data_(voice.variant->samples.data()),
+        length_(voice.variant->samples.size()),
+        end_(static_cast<double>(length_)),
+        last_sample_(end_ - 1.0),
+        // What follows the last sample: itself again for a one-shot, the first one for a loop.
+        after_last_(voice.key ? data_[0] : data_[length_ - 1]),
+        looping_(voice.key.has_value()),
+        step_(voice.step),
+        runs_(length_ >= 2 && length_ <= MAX_RUN_SAMPLES && step_ > 0.0 &&
+              step_ < std::numeric_limits<double>::infinity()),
+        master_(master),
+        left_(left.data()),
+        right_(right.data()),
+        frames_(std::min(left.size(), right.size())),
+        position_(voice.position),
+        volume_(voice.volume),
+        pan_(voice.pan) {}
+
+  // Mixes the frames by the rules.
+  void mix() {
+    mix_from(0);
+    store();
+  }
+
+  // Mixes the frames with the glide that `batch` worked out for this voice in `lane`.
+  void mix_gliding(const GlideBatch& batch, size_t lane) {
+    // In arrays of this voice's own, which the mixing loops read faster.
+    const float* batch_volumes = batch.volumes(lane);
+    const float* batch_pans = batch.pans(lane);
+    float volumes[GLIDE_BLOCK];
+    float pans[GLIDE_BLOCK];
+    float lefts[GLIDE_BLOCK];
+    float rights[GLIDE_BLOCK];
+    const size_t frames = frames_;  // a local, which the stores below cannot change
+    for (size_t k = 0; k < frames; ++k) {
+      volumes[k] = batch_volumes[k * GLIDE_LANES];
+      pans[k] = batch_pans[k * GLIDE_LANES];
+    }
+    // Apart from the copies, which the compiler does not vectorise.
+    for (size_t k = 0; k < frames; ++k) lefts[k] = left_gain(pans[k]);
+    for (size_t k = 0; k < frames; ++k) rights[k] = right_gain(pans[k]);
+    const size_t end = sound(0, frames_, GlidingGains<1>{volumes, lefts, rights}, 0);
+    if (end > 0) {
+      volume_ = batch_volumes[(end - 1) * GLIDE_LANES];
+      pan_ = batch_pans[(end - 1) * GLIDE_LANES];
+    }
+    mix_from(end);  // nothing is left, unless the voice stopped sounding after all
+    store();
+  }
+
+ private:
+  void mix_from(size_t f) {
+    while (f < frames_) {
+      if (position_ < 0.0) {  // a delayed one-shot still waiting
+        do {
+          position_ += step_;
+          ++f;
+        } while (f < frames_ && position_ < 0.0);
+        continue;
+      }
+      if (!ensure_inside())
+        break;
+      const float next_volume = volume_ + (voice_.target_volume - volume_) * GLIDE_PER_FRAME;
+      const float next_pan = pan_ + (voice_.target_pan - pan_) * GLIDE_PER_FRAME;
+      if (next_volume == volume_ && next_pan == pan_) {
+        f = sound(f, frames_, SettledGains{volume_, left_gain(pan_), right_gain(pan_)}, 0);
+      } else {
+        f = glide(f);
+      }
+    }
+  }
+
+  void store() {
+    voice_.position = position_;
+    voice_.volume = volume_;
+    voice_.pan = pan_;
+  }
+
+  // Brings the position inside the samples; false when a one-shot has reached its end.
+  bool ensure_inside() {
+    // Written as "not below the end" so that a NaN position also stops or wraps.
+    if (position_ < end_)
+      return true;
+    if (!looping_)
+      return false;
+    // The same as subtracting the length once, and still inside the samples when one step spans
+    // more than the whole variant.
+    position_ = std::fmod(position_, end_);
+    if (!(position_ >= 0.0 && position_ < end_))
+      position_ = 0.0;
+    return true;
+  }
+
+  // Frames from `f` on with the glide of this voice alone worked out ahead for all of them. The
+  // voice sounds in every frame from `f` until it ends or the frames do.
+  size_t glide(size_t f) {
+    const size_t count = frames_ - f;
+    float volumes[GLIDE_BLOCK];
+    float pans[GLIDE_BLOCK];
+    float lefts[GLIDE_BLOCK];
+    float rights[GLIDE_BLOCK];
+    float volume = volume_;
+    float pan = pan_;
+    const float target_volume = voice_.target_volume;
+    const float target_pan = voice_.target_pan;
+    for (size_t k = 0; k < count; ++k) {
+      volume += (target_volume - volume) * GLIDE_PER_FRAME;
+      pan += (target_pan - pan) * GLIDE_PER_FRAME;
+      volumes[k] = volume;
+      pans[k] = pan;
+    }
+    for (size_t k = 0; k < count; ++k) lefts[k] = left_gain(pans[k]);
+    for (size_t k = 0; k < count; ++k) rights[k] = right_gain(pans[k]);
+    const size_t end = sound(f, frames_, GlidingGains<1>{volumes, lefts, rights}, f);
+    // The glide moved only in the frames that sounded.
+    if (end > f) {
+      volume_ = volumes[end - f - 1];
+      pan_ = pans[end - f - 1];
+    }
+    return end;
+  }
+
+  // Mixes frames from `f` while the voice sounds, up to `stop`, with the gains of frame f at
+  // `first_gain`. Returns the frame where it stopped: `stop`, or earlier when a one-shot reached
+  // its end or the position went below zero.
+  template <typename Gains>
+  size_t sound(size_t f, size_t stop, const Gains& gains, size_t first_gain) {
+    while (f < stop) {
+      if (position_ < 0.0 || !ensure_inside())
+        return f;
+      const size_t count = run_from_here(stop - f);
+      if (count == 0) {
+        mix_frame(gains.volume_at(f - first_gain), gains.left_at(f - first_gain),
+                  gains.right_at(f - first_gain), f);
+        position_ += step_;
+        ++f;
+        continue;
+      }
+      const double increment = (position_ + step_) - position_;
+      mix_run(data_, position_, increment, count, gains, f - first_gain, master_, left_ + f,
+              right_ + f);
+      position_ = (position_ + static_cast<double>(count - 1) * increment) + step_;
+      f += count;
+    }
+    return f;
+  }
+
+  // How many of the next frames, at most `most`, form a run that starts at the position; 0 when
+  // this frame must follow the rules alone.
+  size_t run_from_here(size_t most) const {
+    const double base = position_;
+    if (!runs_ || !(base >= std::numeric_limits<double>::min() && base < last_sample_))
+      return 0;
+    const double next = base + step_;
+    if (exponent_of(next) != exponent_of(base))
+      return 0;
+    const double increment = next - base;
+    if ((next + step_) - next != increment)
+      return 0;  // the first addition was a tie; the run starts one frame later
+    return run_length(base, increment, std::min(binade_end(base), last_sample_), most);
+  }
+
+  // One frame by the rules, at a position inside the samples.
+  void mix_frame(float volume, float left, float right, size_t f) {
+    const auto i = static_cast<size_t>(position_);
+    const float a = data_[i];
+    const float b = i + 1 < length_ ? data_[i + 1] : after_last_;
+    const float x = a + (b - a) * static_cast<float>(position_ - static_cast<double>(i));
+    const float y = x * volume * master_;
+    left_[f] += y * left;
+    right_[f] += y * right;
+  }
+
+  Voice& voice_;
+  const float* data_;
+  size_t length_;
+  double end_;
+  double last_sample_;
+  float after_last_;
+  bool looping_;
+  double step_;
+  bool runs_;
+  float master_;
+  float* left_;
+  float* right_;
+  size_t frames_;
+  double position_;
+  float volume_;
+  float pan_;
+};
 
 // Written so that a NaN also ends up inside the range, never reaching an integer conversion.
 float clamp_unit(float value) {
@@ -27,63 +430,49 @@ int16_t device_sample<int16_t>(float value) {
 
 }  // namespace
 
-void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo) {
-  const size_t frames = stereo.size() / 2;
-  float* out = stereo.data();
-  for (Voice& voice : voices) {
-    const std::vector<float>& samples = voice.variant->samples;
-    const size_t length = samples.size();
-    if (length == 0)
-      continue;
-    const auto end = static_cast<double>(length);
-    const bool looping = voice.key.has_value();
-    const float* data = samples.data();
-    // What follows the last sample: itself again for a one-shot, the first one for a loop.
-    const float after_last = looping ? data[0] : data[length - 1];
-
-    size_t f = 0;
-    while (f < frames) {
-      if (voice.position < 0.0) {  // a delayed one-shot still waiting
-        voice.position += voice.step;
-        ++f;
+void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
+                std::span<float> right) {
+  const size_t frames = std::min(left.size(), right.size());
+  GlideBatch batch;
+  for (size_t done = 0; done < frames; done += GLIDE_BLOCK) {
+    const size_t count = std::min(GLIDE_BLOCK, frames - done);
+    const std::span<float> block_left = left.subspan(done, count);
+    const std::span<float> block_right = right.subspan(done, count);
+    batch.clear();
+    for (size_t n = 0; n < voices.size(); ++n) {
+      Voice& voice = voices[n];
+      if (voice.variant->samples.empty())
         continue;
+      VoiceMixer mixer(voice, master, block_left, block_right);
+      std::optional<size_t> lane = batch.lane_of(n);
+      if (!lane && glides_throughout(voice)) {
+        batch.fill(voices, n, count);
+        lane = 0;
       }
-      // Written as "not below the end" so that a NaN position also stops or wraps.
-      if (!(voice.position < end)) {
-        if (!looping)
-          break;
-        // The same as subtracting the length once, and still inside the samples when one step
-        // spans more than the whole variant.
-        voice.position = std::fmod(voice.position, end);
-        if (!(voice.position >= 0.0 && voice.position < end))
-          voice.position = 0.0;
+      if (lane) {
+        mixer.mix_gliding(batch, *lane);
+      } else {
+        mixer.mix();
       }
+    }
+  }
+}
 
-      const float volume = voice.volume + (voice.target_volume - voice.volume) * GLIDE_PER_FRAME;
-      const float pan = voice.pan + (voice.target_pan - voice.pan) * GLIDE_PER_FRAME;
-      const bool gliding = volume != voice.volume || pan != voice.pan;
-      voice.volume = volume;
-      voice.pan = pan;
-      const float left_gain = std::min(1.0f, 1.0f - pan);
-      const float right_gain = std::min(1.0f, 1.0f + pan);
-
-      // Once a glide step changes nothing, no later one will: the frames up to the end of the
-      // samples or of the buffer are mixed with fixed gains, giving the same values as one by one.
-      double position = voice.position;
-      const double step = voice.step;
-      const size_t last = gliding ? f + 1 : frames;
-      do {
-        const auto i = static_cast<size_t>(position);
-        const float a = data[i];
-        const float b = i + 1 < length ? data[i + 1] : after_last;
-        const float x = a + (b - a) * static_cast<float>(position - static_cast<double>(i));
-        const float y = x * volume * master;
-        out[2 * f] += y * left_gain;
-        out[2 * f + 1] += y * right_gain;
-        position += step;
-        ++f;
-      } while (f < last && position < end);
-      voice.position = position;
+void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo) {
+  float left[INTERLEAVED_BLOCK];
+  float right[INTERLEAVED_BLOCK];
+  const size_t frames = stereo.size() / 2;
+  for (size_t done = 0; done < frames; done += INTERLEAVED_BLOCK) {
+    const size_t count = std::min(INTERLEAVED_BLOCK, frames - done);
+    float* frame = stereo.data() + 2 * done;
+    for (size_t f = 0; f < count; ++f) {
+      left[f] = frame[2 * f];
+      right[f] = frame[2 * f + 1];
+    }
+    mix_voices(voices, master, std::span<float>(left, count), std::span<float>(right, count));
+    for (size_t f = 0; f < count; ++f) {
+      frame[2 * f] = left[f];
+      frame[2 * f + 1] = right[f];
     }
   }
 }
@@ -106,7 +495,10 @@ void remove_finished_one_shots(std::vector<Voice>& voices) {
 }
 
 MixerCallback::MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels)
-    : shared_(std::move(shared)), channels_(channels), scratch_(2 * FRAMES_PER_PASS) {}
+    : shared_(std::move(shared)),
+      channels_(channels),
+      left_(FRAMES_PER_PASS),
+      right_(FRAMES_PER_PASS) {}
 
 void MixerCallback::fill(std::span<float> samples) {
   fill_device(samples);
@@ -130,16 +522,26 @@ void MixerCallback::fill_device(std::span<Sample> samples) {
 
   for (size_t done = 0; done < frames;) {
     const size_t count = std::min(FRAMES_PER_PASS, frames - done);
-    const std::span<float> stereo(scratch_.data(), 2 * count);
-    std::fill(stereo.begin(), stereo.end(), 0.0f);
-    mix_voices(shared_->voices, master, stereo);
+    const std::span<float> left(left_.data(), count);
+    const std::span<float> right(right_.data(), count);
+    std::fill(left.begin(), left.end(), 0.0f);
+    std::fill(right.begin(), right.end(), 0.0f);
+    mix_voices(shared_->voices, master, left, right);
     remove_finished_one_shots(shared_->voices);
 
     Sample* out = samples.data() + done * channels;
-    for (size_t f = 0; f < count; ++f, out += channels) {
-      out[0] = device_sample<Sample>(clamp_unit(stereo[2 * f]));
-      if (channels >= 2)
-        out[1] = device_sample<Sample>(clamp_unit(stereo[2 * f + 1]));
+    if (channels == 1) {
+      for (size_t f = 0; f < count; ++f) out[f] = device_sample<Sample>(clamp_unit(left[f]));
+    } else if (channels == 2) {
+      for (size_t f = 0; f < count; ++f) {
+        out[2 * f] = device_sample<Sample>(clamp_unit(left[f]));
+        out[2 * f + 1] = device_sample<Sample>(clamp_unit(right[f]));
+      }
+    } else {
+      for (size_t f = 0; f < count; ++f, out += channels) {
+        out[0] = device_sample<Sample>(clamp_unit(left[f]));
+        out[1] = device_sample<Sample>(clamp_unit(right[f]));
+      }
     }
     done += count;
   }

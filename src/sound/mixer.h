@@ -39,8 +39,11 @@ struct MixerShared {
   std::atomic<float> master{1.0f};
 };
 
-// Adds the voices into `stereo` (interleaved left, right; its frame count is size / 2) and
-// advances them. The caller holds the lock. Touches no memory but the voices' and the buffer's.
+// Adds the voices into `left` and `right` (of the same frame count) and advances them. The caller
+// holds the lock. Touches no memory but the voices', the buffers' and the stack's.
+void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
+                std::span<float> right);
+// The same for an interleaved buffer (left, right; its frame count is size / 2).
 void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo);
 
 // Removes the one-shots that have played to their end, keeping the order of the rest.
@@ -64,7 +67,9 @@ class MixerCallback final : public AudioCallback {
 
   std::shared_ptr<MixerShared> shared_;
   uint16_t channels_;
-  std::vector<float> scratch_;  // FRAMES_PER_PASS stereo frames, allocated once
+  // FRAMES_PER_PASS frames of each side, allocated once.
+  std::vector<float> left_;
+  std::vector<float> right_;
 };
 
 }  // namespace tinbrawl

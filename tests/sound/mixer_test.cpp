@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <type_traits>
 
 #include "sound_fixtures.h"
 
@@ -93,6 +95,186 @@ TEST(MixVoices, GivesExactlyTheFrameByFrameResult) {
       EXPECT_EQ(voices[n].position, expected_voices[n].position) << n;
       EXPECT_EQ(voices[n].volume, expected_voices[n].volume) << n;
       EXPECT_EQ(voices[n].pan, expected_voices[n].pan) << n;
+    }
+  }
+}
+
+TEST(MixVoices, GivesExactlyTheFrameByFrameResultFarIntoLongRecordings) {
+  // Starts near the edges of binades, and steps whose additions there round halfway (1 + 2^-37
+  // above 2^16) or are exact, over buffers longer than a run's block.
+  struct Case {
+    double position;
+    double step;
+    bool looping;
+  };
+  const Case cases[] = {
+      {65535.75, 1.0 + std::ldexp(1.0, -37), false},
+      {65536.0 + std::ldexp(1.0, -36), 1.0 + std::ldexp(1.0, -37), true},
+      {131071.9, 0.3, true},
+      {0.0, 0.5, false},
+      {3.0, 1.0, true},
+      {100.0 / 3.0, 1.0 / 3.0, false},
+      {1023.99, 44100.0 / 48000.0, true},
+      {190000.5, 2.75, true},
+  };
+  std::vector<float> samples(200000);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = std::sin(static_cast<float>(i) * 0.37f);
+  const SharedVariant variant = make_variant(samples, 44100);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    std::vector<Voice> voices = {c.looping ? loop(variant, "k") : one_shot(variant)};
+    voices[0].position = c.position;
+    voices[0].step = c.step;
+    voices[0].volume = voices[0].target_volume = 0.7f;
+    voices[0].pan = voices[0].target_pan = -0.3f;
+    std::vector<Voice> expected_voices = voices;
+    for (int buffer = 0; buffer < 3; ++buffer) {
+      std::vector<float> expected(2 * 3000, 0.0f);
+      std::vector<float> mixed(2 * 3000, 0.0f);
+      mix_frame_by_frame(expected_voices, 0.9f, expected);
+      mix_voices(voices, 0.9f, mixed);
+      ASSERT_EQ(mixed, expected) << "buffer " << buffer;
+      ASSERT_EQ(voices[0].position, expected_voices[0].position) << "buffer " << buffer;
+    }
+  }
+}
+
+// The whole callback by the rules, plainly: mix frame by frame, drop the one-shots that have
+// reached their end, clamp, and lay the frames out for the device.
+template <typename Sample>
+std::vector<Sample> reference_callback(std::vector<Voice>& voices, float master, size_t channels,
+                                       size_t sample_count) {
+  const size_t frames = sample_count / channels;
+  std::vector<float> stereo(2 * frames, 0.0f);
+  mix_frame_by_frame(voices, master, stereo);
+  std::erase_if(voices, [](const Voice& v) {
+    const auto end = static_cast<double>(v.variant->samples.size());
+    return !v.key && (end == 0 || v.position >= end);
+  });
+  std::vector<Sample> device(sample_count, Sample{});
+  for (size_t f = 0; f < frames; ++f) {
+    for (size_t c = 0; c < std::min<size_t>(channels, 2); ++c) {
+      const float value = std::clamp(stereo[2 * f + c], -1.0f, 1.0f);
+      if constexpr (std::is_same_v<Sample, float>) {
+        device[f * channels + c] = value;
+      } else {
+        device[f * channels + c] =
+            static_cast<int16_t>(std::clamp(value * 32767.0f, -32768.0f, 32767.0f));
+      }
+    }
+  }
+  return device;
+}
+
+struct Dice {
+  uint32_t seed;
+  uint32_t below(uint32_t range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  }
+  float between(float low, float high) {
+    return low + (high - low) * static_cast<float>(below(1u << 16)) / 65536.0f;
+  }
+};
+
+// A voice as the engine makes them, or as it finds them later: waiting for its delay, partway
+// through, gliding towards new targets.
+Voice random_voice(Dice& dice, int number) {
+  const bool looping = dice.below(2) == 0;
+  // Some long enough for positions of several binades above the buffer's length.
+  size_t length = dice.below(8) == 0 ? 70000 + dice.below(70000) : 8 + dice.below(3000);
+  if (!looping && dice.below(6) == 0)
+    length = 1 + dice.below(4);
+  std::vector<float> samples(length);
+  for (float& x : samples) x = dice.between(-1.0f, 1.0f);
+  Voice v = looping ? loop(make_variant(std::move(samples), 44100), std::to_string(number))
+                    : one_shot(make_variant(std::move(samples), 44100));
+  constexpr double RATE_RATIOS[] = {1.0, 44100.0 / 48000.0, 22050.0 / 48000.0, 48000.0 / 44100.0};
+  v.step = static_cast<double>(dice.between(0.1f, 3.0f)) * RATE_RATIOS[dice.below(4)];
+  switch (dice.below(3)) {
+    case 0:
+      v.position = 0.0;
+      break;
+    case 1:  // partway through
+      v.position = static_cast<double>(dice.below(static_cast<uint32_t>(length))) +
+                   static_cast<double>(dice.below(1u << 20)) / (1 << 20);
+      break;
+    default:  // a delay of up to a twentieth of a second
+      v.position = looping ? 0.0 : -(48000.0 * dice.between(0.0f, 0.05f) * v.step);
+  }
+  v.volume = v.target_volume = dice.between(0.0f, 1.2f);
+  v.pan = v.target_pan = dice.between(-1.0f, 1.0f);
+  if (dice.below(looping ? 2 : 6) == 0) {
+    v.target_volume = dice.between(0.0f, 1.2f);
+    v.target_pan = dice.between(-1.0f, 1.0f);
+  }
+  return v;
+}
+
+template <typename Sample>
+void expect_callback_follows_the_rules(MixerCallback& callback, MixerShared& shared,
+                                       size_t channels, size_t sample_count) {
+  std::vector<Voice> expected_voices = shared.voices;
+  const std::vector<Sample> expected =
+      reference_callback<Sample>(expected_voices, shared.master.load(), channels, sample_count);
+  std::vector<Sample> mixed(sample_count, Sample{1});
+  callback.fill(std::span<Sample>(mixed));
+  for (size_t s = 0; s < sample_count; ++s) {
+    if constexpr (std::is_same_v<Sample, float>) {
+      ASSERT_NEAR(mixed[s], expected[s], 1e-6f) << "sample " << s;
+    } else {
+      ASSERT_LE(std::abs(mixed[s] - expected[s]), 1) << "sample " << s;
+    }
+  }
+  ASSERT_EQ(shared.voices.size(), expected_voices.size());
+  for (size_t n = 0; n < expected_voices.size(); ++n) {
+    const Voice& v = shared.voices[n];
+    const Voice& e = expected_voices[n];
+    ASSERT_EQ(v.key, e.key) << n;
+    ASSERT_NEAR(v.position, e.position, 1e-9) << n;
+    ASSERT_NEAR(v.volume, e.volume, 1e-7f) << n;
+    ASSERT_NEAR(v.pan, e.pan, 1e-7f) << n;
+  }
+}
+
+TEST(MixerCallback, FollowsThePlainRulesOverRandomVoicesAndBuffers) {
+  Dice dice{2024};
+  constexpr size_t FRAME_COUNTS[] = {
+      1, 3, 64, 255, 256, 441, 480, 1024, MixerCallback::FRAMES_PER_PASS + 37};
+  constexpr float MASTERS[] = {0.0f, 0.35f, 0.8f, 1.0f};
+  constexpr size_t CHANNELS[] = {1, 2, 6};
+  for (int scenario = 0; scenario < 40; ++scenario) {
+    SCOPED_TRACE(scenario);
+    auto shared = std::make_shared<MixerShared>();
+    int added = 0;
+    for (uint32_t n = dice.below(30); n > 0; --n)
+      shared->voices.push_back(random_voice(dice, added++));
+    const size_t channels = CHANNELS[dice.below(3)];
+    const bool sixteen_bits = dice.below(3) == 0;
+    MixerCallback callback(shared, static_cast<uint16_t>(channels));
+    for (int buffer = 0; buffer < 12; ++buffer) {
+      SCOPED_TRACE(buffer);
+      // What the window thread may do between two buffers.
+      if (dice.below(3) == 0)
+        shared->master.store(MASTERS[dice.below(4)]);
+      for (Voice& v : shared->voices) {
+        if (v.key && dice.below(4) == 0) {
+          v.target_volume = dice.between(0.0f, 1.2f);
+          v.target_pan = dice.between(-1.0f, 1.0f);
+        }
+      }
+      if (dice.below(2) == 0)
+        shared->voices.push_back(random_voice(dice, added++));
+      // Now and then a partial frame at the end.
+      const size_t sample_count =
+          FRAME_COUNTS[dice.below(std::size(FRAME_COUNTS))] * channels + dice.below(2);
+      if (sixteen_bits) {
+        expect_callback_follows_the_rules<int16_t>(callback, *shared, channels, sample_count);
+      } else {
+        expect_callback_follows_the_rules<float>(callback, *shared, channels, sample_count);
+      }
+      if (HasFatalFailure())
+        return;
     }
   }
 }

@@ -41,8 +41,11 @@ TEST(SoundThreads, TheWindowThreadEditsVoicesWhileTheCallbackMixes) {
     }
   });
 
+  // The edits start once the audio thread mixes, and go on until it has mixed many buffers
+  // meanwhile, however the two threads happen to be scheduled.
+  while (buffers.load() == 0) std::this_thread::yield();
   std::vector<LoopRequest> requests;
-  for (int frame = 0; frame < 1000; ++frame) {
+  for (int frame = 0; frame < 1000 || buffers.load() < 100; ++frame) {
     requests.clear();
     for (int i = 0; i < frame % 24; ++i) {
       requests.push_back(LoopRequest{"thing " + std::to_string(i),
@@ -65,7 +68,6 @@ TEST(SoundThreads, TheWindowThreadEditsVoicesWhileTheCallbackMixes) {
   engine.set_continuous(last);
   done = true;
   audio.join();
-  EXPECT_GT(buffers.load(), 0u);
   EXPECT_FALSE(out_of_range.load());
 
   // Now alone: the one-shots play out and only the requested loops are left, in order.
