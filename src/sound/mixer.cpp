@@ -59,15 +59,12 @@ double binade_end(double x) {
   return std::bit_cast<double>(exponent_of(x) + EXPONENT_ONE);
 }
 
-// min(1, 1 - pan), written as a choice between values so that the compiler vectorises it.
 float left_gain(float pan) {
-  const float gain = 1.0f - pan;
-  return gain < 1.0f ? gain : 1.0f;
+  return std::min(1.0f, 1.0f - pan);
 }
 
 float right_gain(float pan) {
-  const float gain = 1.0f + pan;
-  return gain < 1.0f ? gain : 1.0f;
+  return std::min(1.0f, 1.0f + pan);
 }
 
 // The gains of a voice whose glide has settled.
@@ -81,17 +78,15 @@ struct SettledGains {
   float right_at(size_t) const { return right; }
 };
 
-// The gains of a gliding voice in each frame of a block; those of frame k are `stride` * k places
-// into their arrays.
-template <size_t STRIDE>
+// The gains of a gliding voice, one per frame of a block, in arrays of their own.
 struct GlidingGains {
   const float* __restrict volume;
   const float* __restrict left;
   const float* __restrict right;
 
-  float volume_at(size_t k) const { return volume[k * STRIDE]; }
-  float left_at(size_t k) const { return left[k * STRIDE]; }
-  float right_at(size_t k) const { return right[k * STRIDE]; }
+  float volume_at(size_t k) const { return volume[k]; }
+  float left_at(size_t k) const { return left[k]; }
+  float right_at(size_t k) const { return right[k]; }
 };
 
 bool glide_changes(const Voice& voice) {
@@ -150,7 +145,6 @@ class GlideBatch {
     return std::nullopt;
   }
 
-  // The volumes and pans of the voice in `lane`, GLIDE_LANES apart.
   // The volumes and pans of the voice in `lane`, one frame every GLIDE_LANES places.
   const float* volumes(size_t lane) const { return volumes_ + lane; }
   const float* pans(size_t lane) const { return pans_ + lane; }
@@ -244,22 +238,23 @@ class VoiceMixer {
 
   // Mixes the frames with the glide that `batch` worked out for this voice in `lane`.
   void mix_gliding(const GlideBatch& batch, size_t lane) {
-    // In arrays of this voice's own, which the mixing loops read faster.
+    // Copied into arrays of this voice's own, which the mixing loops read faster.
     const float* batch_volumes = batch.volumes(lane);
     const float* batch_pans = batch.pans(lane);
     float volumes[GLIDE_BLOCK];
     float pans[GLIDE_BLOCK];
     float lefts[GLIDE_BLOCK];
     float rights[GLIDE_BLOCK];
-    const size_t frames = frames_;  // a local, which the stores below cannot change
+    const size_t frames = frames_;
     for (size_t k = 0; k < frames; ++k) {
       volumes[k] = batch_volumes[k * GLIDE_LANES];
       pans[k] = batch_pans[k * GLIDE_LANES];
     }
-    // Apart from the copies, which the compiler does not vectorise.
+    // Apart from the copies, which the compiler does not vectorise, and one result a loop, which
+    // it does.
     for (size_t k = 0; k < frames; ++k) lefts[k] = left_gain(pans[k]);
     for (size_t k = 0; k < frames; ++k) rights[k] = right_gain(pans[k]);
-    const size_t end = sound(0, frames_, GlidingGains<1>{volumes, lefts, rights}, 0);
+    const size_t end = sound(0, frames_, GlidingGains{volumes, lefts, rights}, 0);
     if (end > 0) {
       volume_ = batch_volumes[(end - 1) * GLIDE_LANES];
       pan_ = batch_pans[(end - 1) * GLIDE_LANES];
@@ -329,9 +324,10 @@ class VoiceMixer {
       volumes[k] = volume;
       pans[k] = pan;
     }
+    // Apart from the chain, and one result a loop, so that the compiler vectorises them.
     for (size_t k = 0; k < count; ++k) lefts[k] = left_gain(pans[k]);
     for (size_t k = 0; k < count; ++k) rights[k] = right_gain(pans[k]);
-    const size_t end = sound(f, frames_, GlidingGains<1>{volumes, lefts, rights}, f);
+    const size_t end = sound(f, frames_, GlidingGains{volumes, lefts, rights}, f);
     // The glide moved only in the frames that sounded.
     if (end > f) {
       volume_ = volumes[end - f - 1];
@@ -375,8 +371,10 @@ class VoiceMixer {
     if (exponent_of(next) != exponent_of(base))
       return 0;
     const double increment = next - base;
+    // The first increment can differ after a tie that rounded to even; the run starts one frame
+    // later then.
     if ((next + step_) - next != increment)
-      return 0;  // the first addition was a tie; the run starts one frame later
+      return 0;
     return run_length(base, increment, std::min(binade_end(base), last_sample_), most);
   }
 
