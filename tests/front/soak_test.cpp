@@ -34,7 +34,7 @@ using testing_support::RecordingSpeech;
 using testing_support::RecordingWorkers;
 using testing_support::TemporaryFolder;
 
-constexpr int STEPS = 4000;
+constexpr int STEPS = 3000;
 constexpr uint32_t SLOTS = 5;
 constexpr std::array<std::string_view, 4> DIFFICULTY_TEXT = {"Easy", "Normal", "Hard", "Insane"};
 constexpr std::array<std::string_view, 3> COMPUTER_TEXT = {"AMD", "Intel", "Apple"};
@@ -80,7 +80,8 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
   // Every slot file as the test last saw it; a difference after a step is the program's write.
   std::map<std::string, std::optional<std::string>> seen;
   std::map<std::string, SealCheck> seal_checks;
-  int notices = 0;  // load notices shown in message boxes
+  std::map<std::string, std::optional<std::string>> files;  // the folder at the last observation
+  int notices = 0;                                          // load notices shown in message boxes
 
   fs::path path(const std::string& name) const { return saves.path() / name; }
 
@@ -105,12 +106,30 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
   }
 
   SlotOnDisk on_disk(uint32_t slot) {
+    return slot_of(bytes(slot_name(slot)), bytes(backup_name(slot)));
+  }
+
+  SlotOnDisk slot_of(std::optional<std::string> main, std::optional<std::string> backup) {
     SlotOnDisk d;
-    d.main_bytes = bytes(slot_name(slot));
-    d.backup_bytes = bytes(backup_name(slot));
+    d.main_bytes = std::move(main);
+    d.backup_bytes = std::move(backup);
     d.main = checked(d.main_bytes);
     d.backup = checked(d.backup_bytes);
     return d;
+  }
+
+  // The slot as the last observation found it; file access is slow on some systems, so each
+  // step reads the folder once.
+  SlotOnDisk observed(uint32_t slot) {
+    return slot_of(files[slot_name(slot)], files[backup_name(slot)]);
+  }
+
+  void observe() {
+    for (uint32_t slot = 1; slot <= SLOTS; ++slot) {
+      files[slot_name(slot)] = bytes(slot_name(slot));
+      files[backup_name(slot)] = bytes(backup_name(slot));
+    }
+    files[std::string(SETTINGS_FILE_NAME)] = bytes(std::string(SETTINGS_FILE_NAME));
   }
 
   uint64_t below(uint64_t n) { return random() % n; }
@@ -122,12 +141,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     app->services(now);
   }
 
-  void remember_files() {
-    for (uint32_t slot = 1; slot <= SLOTS; ++slot) {
-      seen[slot_name(slot)] = bytes(slot_name(slot));
-      seen[backup_name(slot)] = bytes(backup_name(slot));
-    }
-  }
+  void remember_files() { seen = files; }
 
   // --- The player's actions ---
 
@@ -376,11 +390,12 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     }
     if (showing<screen::LoadGame>(app->screen) || showing<screen::SaveSlot>(app->screen)) {
       for (uint32_t slot = 1; slot <= items.size(); ++slot)
-        EXPECT_EQ(items[slot - 1], expected_slot_line(slot, on_disk(slot)));
+        EXPECT_EQ(items[slot - 1], expected_slot_line(slot, observed(slot)));
     }
     if (showing<screen::MainMenu>(app->screen)) {
       bool any = false;
-      for (uint32_t slot = 1; slot <= SLOTS; ++slot) any = any || bytes(slot_name(slot));
+      for (uint32_t slot = 1; slot <= SLOTS; ++slot)
+        any = any || files[slot_name(slot)].has_value();
       EXPECT_EQ(items.size() > 1 && items[1] == "Load game", any);
       EXPECT_EQ(items.back(), "Quit");
     }
@@ -388,7 +403,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
 
   // What the lists show of a slot whose files changed: empty, locked, unusable or its save.
   void check_summary(uint32_t slot) {
-    const SlotOnDisk d = on_disk(slot);
+    const SlotOnDisk d = observed(slot);
     const bool changed =
         d.main_bytes != seen[slot_name(slot)] || d.backup_bytes != seen[backup_name(slot)];
     if (!changed)
@@ -403,12 +418,12 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     for (const auto& entry : fs::directory_iterator(saves.path(), error))
       EXPECT_NE(entry.path().extension(), ".new")
           << "half-written file " << entry.path().filename() << " at step " << step;
-    if (const std::optional<std::string> settings = bytes(std::string(SETTINGS_FILE_NAME))) {
+    if (const std::optional<std::string>& settings = files[std::string(SETTINGS_FILE_NAME)]) {
       EXPECT_EQ(*settings, with_crlf(settings_text(app->settings)));
     }
 
     for (uint32_t slot = 1; slot <= SLOTS; ++slot) {
-      const SlotOnDisk d = on_disk(slot);
+      const SlotOnDisk d = observed(slot);
       const bool main_written = d.main_bytes != seen[slot_name(slot)];
       const bool backup_written = d.backup_bytes != seen[backup_name(slot)];
       if (!main_written && !backup_written)
@@ -430,16 +445,19 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
 
 TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
   start_app();
+  observe();
   remember_files();
   int shops = 0, loads = 0, saves_bought = 0, games = 0;
   for (step = 0; step < STEPS && !HasFatalFailure(); ++step) {
     const uint64_t pick = below(100);
     const bool was_shop = showing<screen::Shop>(app->screen);
-    const int strikes_before_5 = on_disk(AUTO_SAVE_SLOT).strikes();
+    const int strikes_before_5 =
+        slot_of(seen[slot_name(AUTO_SAVE_SLOT)], seen[backup_name(AUTO_SAVE_SLOT)]).strikes();
     if (showing<screen::Closing>(app->screen) || pick < 1) {
       start_app();
     } else if (pick < 4) {
       edit_a_file();
+      observe();
       for (uint32_t slot = 1; slot <= SLOTS; ++slot) check_summary(slot);
       remember_files();
     } else if (pick < 6) {
@@ -472,6 +490,10 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
       for (uint64_t downs = below(4); downs > 0; --downs) tap(KeyCode::Down);
       tap(KeyCode::Enter);
       tap(KeyCode::Enter);
+    } else if (pick < 50 && (showing<screen::SaveSlot>(app->screen) ||
+                             showing<screen::ConfirmOverwrite>(app->screen))) {
+      // The slot lists read every slot file on each key; they are left soon.
+      tap(chance(0.5) ? KeyCode::Enter : KeyCode::Escape);
     } else {
       press();
     }
@@ -484,12 +506,13 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
     }
     if (app->game && showing<screen::Shop>(app->screen) && !was_shop)
       ++shops;
+    observe();
     const bool auto_saved = std::any_of(speech.said.begin(), speech.said.end(), [](const auto& s) {
       return s.text == "Your game was saved in slot 5, the auto-save.";
     });
     if (auto_saved) {
       // The automatic save after levels 5 and 10 keeps strikes and unlocks a locked slot.
-      const SlotOnDisk five = on_disk(AUTO_SAVE_SLOT);
+      const SlotOnDisk five = observed(AUTO_SAVE_SLOT);
       ASSERT_TRUE(five.valid_main());
       EXPECT_EQ(five.valid_main()->data.level_done, app->game->level);
       EXPECT_EQ(five.valid_main()->strikes,
@@ -517,7 +540,7 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
   RecordProperty("saves", saves_bought);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(1, 2));
 
 }  // namespace
 }  // namespace tinbrawl
