@@ -7,6 +7,7 @@
 #include <AL/alext.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/mixer.h"
 #include "sound/sound_engine.h"
 #include "sound_bench_ratios.h"
 
@@ -252,6 +254,38 @@ void BM_OpenAlSoftLoopback(benchmark::State& state) {
   alcCloseDevice(device);
 }
 
+// The mixing alone, by each kernel this processor can run, on the voices the engine made for the
+// scene: shows what a processor without the newest instructions gets.
+void BM_MixKernel(benchmark::State& state, const MixKernel* kernel) {
+  const Scene& s = scene();
+  SoundEngine engine(s.groups, 0.8f, std::make_unique<NullOutput>());
+  for (const VoicePlan& v : s.one_shots) engine.play(v.group, v.pan, v.volume, v.pitch, 0);
+  std::vector<LoopRequest> requests;
+  for (size_t i = 0; i < s.loops.size(); ++i) {
+    const VoicePlan& v = s.loops[i];
+    requests.push_back({"source " + std::to_string(i), v.group, v.pan, v.volume, v.pitch});
+  }
+  engine.set_continuous(requests);
+  const std::vector<Voice> start = engine.voices();
+  std::vector<Voice> voices;
+  std::vector<float> left(BUFFER_FRAMES);
+  std::vector<float> right(BUFFER_FRAMES);
+  for (auto _ : state) {
+    state.PauseTiming();
+    voices = start;
+    state.ResumeTiming();
+    for (size_t frames = 0; frames < RATE; frames += BUFFER_FRAMES) {
+      std::fill(left.begin(), left.end(), 0.0f);
+      std::fill(right.begin(), right.end(), 0.0f);
+      mix_voices(voices, 0.8f, left, right, *kernel);
+      remove_finished_one_shots(voices);
+      benchmark::DoNotOptimize(left.data());
+      benchmark::DoNotOptimize(right.data());
+    }
+  }
+  count_realtime(state, static_cast<double>(voices.size()));
+}
+
 // The window thread's side: one frame's loop list of 64 sources that all keep playing, as in a
 // busy room. The lock is held for only part of this.
 void BM_SetContinuous(benchmark::State& state) {
@@ -277,5 +311,14 @@ BENCHMARK(BM_SetContinuous)->Unit(benchmark::kMicrosecond);
 }  // namespace tinbrawl
 
 int main(int argc, char** argv) {
-  return tinbrawl::run_with_ratios(argc, argv, {{"BM_TinbrawlMixer", "BM_OpenAlSoftLoopback"}});
+  std::vector<std::pair<std::string, std::string>> ratios = {
+      {"BM_TinbrawlMixer", "BM_OpenAlSoftLoopback"},
+      {"BM_TinbrawlMixerGliding", "BM_OpenAlSoftLoopback"}};
+  for (const tinbrawl::MixKernel& kernel : tinbrawl::usable_mix_kernels()) {
+    const std::string name = "BM_MixKernel/" + std::string(kernel.name);
+    benchmark::RegisterBenchmark(name.c_str(), tinbrawl::BM_MixKernel, &kernel)
+        ->Unit(benchmark::kMillisecond);
+    ratios.emplace_back(name, "BM_OpenAlSoftLoopback");
+  }
+  return tinbrawl::run_with_ratios(argc, argv, ratios);
 }

@@ -1,11 +1,9 @@
 #include "sound/mixer.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -19,13 +17,16 @@ namespace tinbrawl {
 //   step rounds to the same multiple of that unit every time; only a tie can make the first
 //   increment differ, since it rounds to even. So once two increments in a row agree, the position
 //   j frames later is exactly base + j * increment, every product and sum being exact. The frames
-//   of such a run can be computed in any order, and the compiler vectorises them.
+//   of such a run can be computed in any order, several at a time by the vector kernels of
+//   mixer_runs.cpp.
 // - A run also ends before the last sample, whose neighbour depends on the kind of voice, and at
 //   the end of the buffer. The frames between runs follow the rules one by one.
 // - Only the window thread moves the targets, under the lock, so a voice whose glide step changes
 //   nothing stays settled for the whole buffer and its gains are worked out once. The glide of a
 //   moving voice is a chain in which each frame waits for the one before; it is worked out a block
 //   of frames ahead, for several loops side by side so that their chains overlap.
+// - Each voice starts a new stream of reads in every block; the samples of the voice after next
+//   are fetched into the cache while this one is mixed.
 // - The voices are mixed into separate left and right buffers, which keeps the vector code free of
 //   shuffles; the device layout is written once at the end.
 namespace {
@@ -34,19 +35,6 @@ constexpr uint64_t EXPONENT_BITS = 0x7ff0000000000000u;
 constexpr uint64_t EXPONENT_ONE = uint64_t{1} << 52;
 // Sample indexes inside a run are 32-bit, which the vector conversions from double need.
 constexpr size_t MAX_RUN_SAMPLES = size_t{1} << 31;
-// Frames mixed for all voices before the next ones, and so the frames of glide worked out ahead:
-// small enough for the stack and the first-level cache.
-constexpr size_t GLIDE_BLOCK = 256;
-// Gliding loops whose glides are worked out side by side.
-constexpr size_t GLIDE_LANES = 8;
-// Frames of a run whose positions and samples are gathered before they are mixed.
-constexpr size_t RUN_BLOCK = 256;
-// 0, 1, 2... as doubles: loading them is cheaper than converting the frame counter.
-constexpr std::array<double, RUN_BLOCK> FRAME_NUMBERS = [] {
-  std::array<double, RUN_BLOCK> numbers{};
-  for (size_t j = 0; j < RUN_BLOCK; ++j) numbers[j] = static_cast<double>(j);
-  return numbers;
-}();
 // Frames that the interleaved mix_voices mixes at a time through buffers on the stack.
 constexpr size_t INTERLEAVED_BLOCK = 256;
 
@@ -59,14 +47,6 @@ double binade_end(double x) {
   return std::bit_cast<double>(exponent_of(x) + EXPONENT_ONE);
 }
 
-float left_gain(float pan) {
-  return std::min(1.0f, 1.0f - pan);
-}
-
-float right_gain(float pan) {
-  return std::min(1.0f, 1.0f + pan);
-}
-
 // The gains of a voice whose glide has settled.
 struct SettledGains {
   float volume;
@@ -76,17 +56,18 @@ struct SettledGains {
   float volume_at(size_t) const { return volume; }
   float left_at(size_t) const { return left; }
   float right_at(size_t) const { return right; }
+  RunGains from(size_t) const { return {false, &volume, nullptr, left, right}; }
 };
 
-// The gains of a gliding voice, one per frame of a block, in arrays of their own.
+// The volumes and pans of a gliding voice, one per frame of a block.
 struct GlidingGains {
-  const float* __restrict volume;
-  const float* __restrict left;
-  const float* __restrict right;
+  const float* volume;
+  const float* pan;
 
   float volume_at(size_t k) const { return volume[k]; }
-  float left_at(size_t k) const { return left[k]; }
-  float right_at(size_t k) const { return right[k]; }
+  float left_at(size_t k) const { return left_gain(pan[k]); }
+  float right_at(size_t k) const { return right_gain(pan[k]); }
+  RunGains from(size_t k) const { return {true, volume + k, pan + k, 0.0f, 0.0f}; }
 };
 
 bool glide_changes(const Voice& voice) {
@@ -102,38 +83,27 @@ bool glides_throughout(const Voice& voice) {
 }
 
 // The volumes and pans of up to GLIDE_LANES such loops over the frames of one block, worked out
-// side by side and stored frame by frame.
+// side by side.
 class GlideBatch {
  public:
   void clear() { lanes_ = 0; }
 
   // The voice at `first` and the next ones that glide throughout, up to the lane count.
-  void fill(std::span<const Voice> voices, size_t first, size_t frames) {
+  void fill(std::span<const Voice> voices, size_t first, size_t frames, const MixKernel& kernel) {
     lanes_ = 0;
     for (size_t n = first; n < voices.size() && lanes_ < GLIDE_LANES; ++n) {
       if (n == first || glides_throughout(voices[n]))
         members_[lanes_++] = n;
     }
-    float volume[GLIDE_LANES];
-    float pan[GLIDE_LANES];
-    float target_volume[GLIDE_LANES];
-    float target_pan[GLIDE_LANES];
     for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
       // Unused lanes repeat the first voice and are never read.
       const Voice& voice = voices[members_[lane < lanes_ ? lane : 0]];
-      volume[lane] = voice.volume;
-      pan[lane] = voice.pan;
-      target_volume[lane] = voice.target_volume;
-      target_pan[lane] = voice.target_pan;
+      glides_.volume[lane] = voice.volume;
+      glides_.pan[lane] = voice.pan;
+      glides_.target_volume[lane] = voice.target_volume;
+      glides_.target_pan[lane] = voice.target_pan;
     }
-    for (size_t k = 0; k < frames; ++k) {
-      for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
-        volume[lane] += (target_volume[lane] - volume[lane]) * GLIDE_PER_FRAME;
-        pan[lane] += (target_pan[lane] - pan[lane]) * GLIDE_PER_FRAME;
-        volumes_[k * GLIDE_LANES + lane] = volume[lane];
-        pans_[k * GLIDE_LANES + lane] = pan[lane];
-      }
-    }
+    kernel.glide(glides_, frames);
   }
 
   // The lane of the voice at `n`, if it is in the batch.
@@ -145,15 +115,13 @@ class GlideBatch {
     return std::nullopt;
   }
 
-  // The volumes and pans of the voice in `lane`, one frame every GLIDE_LANES places.
-  const float* volumes(size_t lane) const { return volumes_ + lane; }
-  const float* pans(size_t lane) const { return pans_ + lane; }
+  const float* volumes(size_t lane) const { return glides_.volumes[lane]; }
+  const float* pans(size_t lane) const { return glides_.pans[lane]; }
 
  private:
   size_t members_[GLIDE_LANES] = {};
   size_t lanes_ = 0;
-  float volumes_[GLIDE_BLOCK * GLIDE_LANES];
-  float pans_[GLIDE_BLOCK * GLIDE_LANES];
+  GlideLanes glides_;
 };
 
 // How many frames from `base` on stay below `limit`, at most `most`. The division is only a guess
@@ -166,52 +134,15 @@ size_t run_length(double base, double increment, double limit, size_t most) {
   return count;
 }
 
-// Frame j reads at base + j * increment, at or above 0 and below the last sample. The gains of
-// frame j are at `first_gain` + j. In three passes over blocks of frames, each of which the
-// compiler vectorises: the positions, then the pairs of samples around them (one 8-byte copy
-// each), then the interpolation and the gains. The samples are read while the buffers are
-// written: only the promise that they do not overlap lets the compiler vectorise.
-template <typename Gains>
-void mix_run(const float* __restrict data, double base, double increment, size_t count,
-             const Gains& gains, size_t first_gain, float master, float* __restrict left,
-             float* __restrict right) {
-  alignas(16) int32_t indexes[RUN_BLOCK];
-  alignas(16) float fractions[RUN_BLOCK];
-  alignas(16) float pairs[2 * RUN_BLOCK];
-  for (size_t done = 0; done < count; done += RUN_BLOCK) {
-    // An int counter converts to double in vector registers, where a size_t would not.
-    const int frames = static_cast<int>(std::min(RUN_BLOCK, count - done));
-    const double block_base = base + static_cast<double>(done) * increment;
-    for (int j = 0; j < frames; ++j) {
-      const double position = block_base + FRAME_NUMBERS[j] * increment;
-      const auto i = static_cast<int32_t>(position);
-      indexes[j] = i;
-      fractions[j] = static_cast<float>(position - static_cast<double>(i));
-    }
-    for (int j = 0; j < frames; ++j)
-      std::memcpy(pairs + 2 * j, data + indexes[j], 2 * sizeof(float));
-    float* __restrict block_left = left + done;
-    float* __restrict block_right = right + done;
-    const size_t k = first_gain + done;
-    for (int j = 0; j < frames; ++j) {
-      const float a = pairs[2 * j];
-      const float b = pairs[2 * j + 1];
-      const float x = a + (b - a) * fractions[j];
-      const auto g = k + static_cast<size_t>(j);
-      const float y = x * gains.volume_at(g) * master;
-      block_left[j] += y * gains.left_at(g);
-      block_right[j] += y * gains.right_at(g);
-    }
-  }
-}
-
 // One voice through one buffer. The state lives in members while mixing, copied back at the end,
 // so that the compiler need not fear that writing the buffers changes it.
 class VoiceMixer {
  public:
   // At most GLIDE_BLOCK frames.
-  VoiceMixer(Voice& voice, float master, std::span<float> left, std::span<float> right)
+  VoiceMixer(Voice& voice, const MixKernel& kernel, float master, std::span<float> left,
+             std::span<float> right)
       : voice_(voice),
+        run_(kernel.run),
         data_(voice.variant->samples.data()),
         length_(voice.variant->samples.size()),
         end_(static_cast<double>(length_)),
@@ -238,26 +169,12 @@ class VoiceMixer {
 
   // Mixes the frames with the glide that `batch` worked out for this voice in `lane`.
   void mix_gliding(const GlideBatch& batch, size_t lane) {
-    // Copied into arrays of this voice's own, which the mixing loops read faster.
-    const float* batch_volumes = batch.volumes(lane);
-    const float* batch_pans = batch.pans(lane);
-    float volumes[GLIDE_BLOCK];
-    float pans[GLIDE_BLOCK];
-    float lefts[GLIDE_BLOCK];
-    float rights[GLIDE_BLOCK];
-    const size_t frames = frames_;
-    for (size_t k = 0; k < frames; ++k) {
-      volumes[k] = batch_volumes[k * GLIDE_LANES];
-      pans[k] = batch_pans[k * GLIDE_LANES];
-    }
-    // Apart from the copies, which the compiler does not vectorise, and one result a loop, which
-    // it does.
-    for (size_t k = 0; k < frames; ++k) lefts[k] = left_gain(pans[k]);
-    for (size_t k = 0; k < frames; ++k) rights[k] = right_gain(pans[k]);
-    const size_t end = sound(0, frames_, GlidingGains{volumes, lefts, rights}, 0);
+    const float* volumes = batch.volumes(lane);
+    const float* pans = batch.pans(lane);
+    const size_t end = sound(0, frames_, GlidingGains{volumes, pans}, 0);
     if (end > 0) {
-      volume_ = batch_volumes[(end - 1) * GLIDE_LANES];
-      pan_ = batch_pans[(end - 1) * GLIDE_LANES];
+      volume_ = volumes[end - 1];
+      pan_ = pans[end - 1];
     }
     mix_from(end);  // nothing is left, unless the voice stopped sounding after all
     store();
@@ -312,8 +229,6 @@ class VoiceMixer {
     const size_t count = frames_ - f;
     float volumes[GLIDE_BLOCK];
     float pans[GLIDE_BLOCK];
-    float lefts[GLIDE_BLOCK];
-    float rights[GLIDE_BLOCK];
     float volume = volume_;
     float pan = pan_;
     const float target_volume = voice_.target_volume;
@@ -324,10 +239,7 @@ class VoiceMixer {
       volumes[k] = volume;
       pans[k] = pan;
     }
-    // Apart from the chain, and one result a loop, so that the compiler vectorises them.
-    for (size_t k = 0; k < count; ++k) lefts[k] = left_gain(pans[k]);
-    for (size_t k = 0; k < count; ++k) rights[k] = right_gain(pans[k]);
-    const size_t end = sound(f, frames_, GlidingGains{volumes, lefts, rights}, f);
+    const size_t end = sound(f, frames_, GlidingGains{volumes, pans}, f);
     // The glide moved only in the frames that sounded.
     if (end > f) {
       volume_ = volumes[end - f - 1];
@@ -353,8 +265,8 @@ class VoiceMixer {
         continue;
       }
       const double increment = (position_ + step_) - position_;
-      mix_run(data_, position_, increment, count, gains, f - first_gain, master_, left_ + f,
-              right_ + f);
+      run_(data_, length_, position_, increment, count, gains.from(f - first_gain), master_,
+           left_ + f, right_ + f);
       position_ = (position_ + static_cast<double>(count - 1) * increment) + step_;
       f += count;
     }
@@ -390,6 +302,7 @@ class VoiceMixer {
   }
 
   Voice& voice_;
+  RunKernel run_;
   const float* data_;
   size_t length_;
   double end_;
@@ -406,6 +319,24 @@ class VoiceMixer {
   float volume_;
   float pan_;
 };
+
+// Asks the processor to fetch the samples that `voice` will read in the next `frames` frames while
+// the voices before it are mixed: every voice starts a new stream of reads in each block, and
+// waiting for its first cache lines would otherwise cost about as much as mixing them.
+void prefetch_block(const Voice& voice, size_t frames) {
+  const std::vector<float>& samples = voice.variant->samples;
+  const double position = voice.position;
+  if (!(position >= 0.0 && position < static_cast<double>(samples.size())))
+    return;
+  const auto first = static_cast<size_t>(position);
+  const double span = static_cast<double>(frames) * voice.step + 2.0;
+  const size_t last = span < static_cast<double>(samples.size() - first)
+                          ? first + static_cast<size_t>(span)
+                          : samples.size() - 1;
+  constexpr size_t FLOATS_PER_LINE = 64 / sizeof(float);
+  for (size_t i = first; i <= last; i += FLOATS_PER_LINE) __builtin_prefetch(samples.data() + i);
+  __builtin_prefetch(samples.data() + last);
+}
 
 // Written so that a NaN also ends up inside the range, never reaching an integer conversion.
 float clamp_unit(float value) {
@@ -429,7 +360,7 @@ int16_t device_sample<int16_t>(float value) {
 }  // namespace
 
 void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
-                std::span<float> right) {
+                std::span<float> right, const MixKernel& kernel) {
   const size_t frames = std::min(left.size(), right.size());
   GlideBatch batch;
   for (size_t done = 0; done < frames; done += GLIDE_BLOCK) {
@@ -439,12 +370,15 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
     batch.clear();
     for (size_t n = 0; n < voices.size(); ++n) {
       Voice& voice = voices[n];
+      // Two voices ahead: one was not early enough.
+      if (n + 2 < voices.size())
+        prefetch_block(voices[n + 2], count);
       if (voice.variant->samples.empty())
         continue;
-      VoiceMixer mixer(voice, master, block_left, block_right);
+      VoiceMixer mixer(voice, kernel, master, block_left, block_right);
       std::optional<size_t> lane = batch.lane_of(n);
       if (!lane && glides_throughout(voice)) {
-        batch.fill(voices, n, count);
+        batch.fill(voices, n, count, kernel);
         lane = 0;
       }
       if (lane) {
@@ -456,7 +390,8 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
   }
 }
 
-void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo) {
+void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo,
+                const MixKernel& kernel) {
   float left[INTERLEAVED_BLOCK];
   float right[INTERLEAVED_BLOCK];
   const size_t frames = stereo.size() / 2;
@@ -467,7 +402,8 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo) 
       left[f] = frame[2 * f];
       right[f] = frame[2 * f + 1];
     }
-    mix_voices(voices, master, std::span<float>(left, count), std::span<float>(right, count));
+    mix_voices(voices, master, std::span<float>(left, count), std::span<float>(right, count),
+               kernel);
     for (size_t f = 0; f < count; ++f) {
       frame[2 * f] = left[f];
       frame[2 * f + 1] = right[f];
@@ -495,6 +431,7 @@ void remove_finished_one_shots(std::vector<Voice>& voices) {
 MixerCallback::MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels)
     : shared_(std::move(shared)),
       channels_(channels),
+      kernel_(best_mix_kernel()),
       left_(FRAMES_PER_PASS),
       right_(FRAMES_PER_PASS) {}
 
@@ -524,7 +461,7 @@ void MixerCallback::fill_device(std::span<Sample> samples) {
     const std::span<float> right(right_.data(), count);
     std::fill(left.begin(), left.end(), 0.0f);
     std::fill(right.begin(), right.end(), 0.0f);
-    mix_voices(shared_->voices, master, left, right);
+    mix_voices(shared_->voices, master, left, right, kernel_);
     remove_finished_one_shots(shared_->voices);
 
     Sample* out = samples.data() + done * channels;

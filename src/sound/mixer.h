@@ -11,13 +11,12 @@
 #include <vector>
 
 #include "sound/audio_output.h"
+#include "sound/mixer_runs.h"
 #include "sound/sound_variant.h"
 
 namespace tinbrawl {
 
 inline constexpr size_t MAX_ONE_SHOTS = 32;
-// How far current volume and pan move towards their targets in one output frame.
-inline constexpr float GLIDE_PER_FRAME = 0.0005f;
 
 struct Voice {
   std::optional<std::string> key;  // present for a continuous sound, absent for a one-shot
@@ -42,9 +41,10 @@ struct MixerShared {
 // Adds the voices into `left` and `right` (of the same frame count) and advances them. The caller
 // holds the lock. Touches no memory but the voices', the buffers' and the stack's.
 void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
-                std::span<float> right);
+                std::span<float> right, const MixKernel& kernel = best_mix_kernel());
 // The same for an interleaved buffer (left, right; its frame count is size / 2).
-void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo);
+void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo,
+                const MixKernel& kernel = best_mix_kernel());
 
 // Removes the one-shots that have played to their end, keeping the order of the rest.
 void remove_finished_one_shots(std::vector<Voice>& voices);
@@ -67,6 +67,7 @@ class MixerCallback final : public AudioCallback {
 
   std::shared_ptr<MixerShared> shared_;
   uint16_t channels_;
+  const MixKernel& kernel_;
   // FRAMES_PER_PASS frames of each side, allocated once.
   std::vector<float> left_;
   std::vector<float> right_;

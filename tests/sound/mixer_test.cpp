@@ -83,18 +83,59 @@ TEST(MixVoices, GivesExactlyTheFrameByFrameResult) {
       v.target_pan = next(2) == 0 ? v.pan : static_cast<float>(next(201)) / 100.0f - 1.0f;
       voices.push_back(v);
     }
-    std::vector<Voice> expected_voices = voices;
-    for (int buffer = 0; buffer < 8; ++buffer) {
-      std::vector<float> expected(2 * 512, 0.0f);
-      std::vector<float> mixed(2 * 512, 0.0f);
-      mix_frame_by_frame(expected_voices, 0.8f, expected);
-      mix_voices(voices, 0.8f, mixed);
-      ASSERT_EQ(mixed, expected) << "buffer " << buffer;
+    for (const MixKernel& kernel : usable_mix_kernels()) {
+      SCOPED_TRACE(kernel.name);
+      std::vector<Voice> mixed_voices = voices;
+      std::vector<Voice> expected_voices = voices;
+      for (int buffer = 0; buffer < 8; ++buffer) {
+        std::vector<float> expected(2 * 512, 0.0f);
+        std::vector<float> mixed(2 * 512, 0.0f);
+        mix_frame_by_frame(expected_voices, 0.8f, expected);
+        mix_voices(mixed_voices, 0.8f, mixed, kernel);
+        ASSERT_EQ(mixed, expected) << "buffer " << buffer;
+      }
+      for (size_t n = 0; n < voices.size(); ++n) {
+        EXPECT_EQ(mixed_voices[n].position, expected_voices[n].position) << n;
+        EXPECT_EQ(mixed_voices[n].volume, expected_voices[n].volume) << n;
+        EXPECT_EQ(mixed_voices[n].pan, expected_voices[n].pan) << n;
+      }
     }
-    for (size_t n = 0; n < voices.size(); ++n) {
-      EXPECT_EQ(voices[n].position, expected_voices[n].position) << n;
-      EXPECT_EQ(voices[n].volume, expected_voices[n].volume) << n;
-      EXPECT_EQ(voices[n].pan, expected_voices[n].pan) << n;
+  }
+}
+
+TEST(MixKernels, ThePlainOneIsAlwaysThereAndEveryOneCanGlide) {
+  const std::span<const MixKernel> kernels = usable_mix_kernels();
+  ASSERT_FALSE(kernels.empty());
+  EXPECT_EQ(kernels.front().name, "plain");
+  EXPECT_EQ(best_mix_kernel().name, kernels.back().name);
+#if defined(__x86_64__)
+  // Every 64-bit x86 processor has SSE2.
+  ASSERT_GE(kernels.size(), 2u);
+  EXPECT_EQ(kernels[1].name, "sse2");
+#endif
+  // The glides of eight lanes, against the rule worked out one lane at a time, over a block that
+  // does not end on a multiple of four frames.
+  for (const MixKernel& kernel : kernels) {
+    SCOPED_TRACE(kernel.name);
+    GlideLanes lanes{};
+    for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
+      lanes.volume[lane] = 0.1f * static_cast<float>(lane);
+      lanes.target_volume[lane] = 1.0f - 0.07f * static_cast<float>(lane);
+      lanes.pan[lane] = -1.0f + 0.25f * static_cast<float>(lane);
+      lanes.target_pan[lane] = lane % 2 == 0 ? 1.0f : -0.5f;
+    }
+    constexpr size_t FRAMES = GLIDE_BLOCK - 3;
+    GlideLanes expected = lanes;
+    kernel.glide(lanes, FRAMES);
+    for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
+      float volume = expected.volume[lane];
+      float pan = expected.pan[lane];
+      for (size_t k = 0; k < FRAMES; ++k) {
+        volume += (expected.target_volume[lane] - volume) * 0.0005f;
+        pan += (expected.target_pan[lane] - pan) * 0.0005f;
+        ASSERT_EQ(lanes.volumes[lane][k], volume) << lane << " " << k;
+        ASSERT_EQ(lanes.pans[lane][k], pan) << lane << " " << k;
+      }
     }
   }
 }
@@ -122,19 +163,22 @@ TEST(MixVoices, GivesExactlyTheFrameByFrameResultFarIntoLongRecordings) {
   const SharedVariant variant = make_variant(samples, 44100);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.position);
-    std::vector<Voice> voices = {c.looping ? loop(variant, "k") : one_shot(variant)};
-    voices[0].position = c.position;
-    voices[0].step = c.step;
-    voices[0].volume = voices[0].target_volume = 0.7f;
-    voices[0].pan = voices[0].target_pan = -0.3f;
-    std::vector<Voice> expected_voices = voices;
-    for (int buffer = 0; buffer < 3; ++buffer) {
-      std::vector<float> expected(2 * 3000, 0.0f);
-      std::vector<float> mixed(2 * 3000, 0.0f);
-      mix_frame_by_frame(expected_voices, 0.9f, expected);
-      mix_voices(voices, 0.9f, mixed);
-      ASSERT_EQ(mixed, expected) << "buffer " << buffer;
-      ASSERT_EQ(voices[0].position, expected_voices[0].position) << "buffer " << buffer;
+    for (const MixKernel& kernel : usable_mix_kernels()) {
+      SCOPED_TRACE(kernel.name);
+      std::vector<Voice> voices = {c.looping ? loop(variant, "k") : one_shot(variant)};
+      voices[0].position = c.position;
+      voices[0].step = c.step;
+      voices[0].volume = voices[0].target_volume = 0.7f;
+      voices[0].pan = voices[0].target_pan = -0.3f;
+      std::vector<Voice> expected_voices = voices;
+      for (int buffer = 0; buffer < 3; ++buffer) {
+        std::vector<float> expected(2 * 3000, 0.0f);
+        std::vector<float> mixed(2 * 3000, 0.0f);
+        mix_frame_by_frame(expected_voices, 0.9f, expected);
+        mix_voices(voices, 0.9f, mixed, kernel);
+        ASSERT_EQ(mixed, expected) << "buffer " << buffer;
+        ASSERT_EQ(voices[0].position, expected_voices[0].position) << "buffer " << buffer;
+      }
     }
   }
 }

@@ -1,0 +1,391 @@
+#include "sound/mixer_runs.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define TINBRAWL_X86_KERNELS 1
+#endif
+
+namespace tinbrawl {
+namespace {
+
+// Every position of a run is exact, so the kernels may compute it as base + j * increment, or by
+// adding a multiple of the increment to an earlier one, and still read what frame j would. The
+// interpolation and the gains are the same float operations in the same order in every kernel
+// (none of them may fuse a multiplication with an addition), so the results agree to the bit.
+
+// One frame of a run, as every kernel computes it.
+inline void mix_one(const float* data, double position, const RunGains& gains, size_t k,
+                    float master, float* left, float* right) {
+  const auto i = static_cast<int32_t>(position);
+  const float a = data[i];
+  const float b = data[i + 1];
+  const float x = a + (b - a) * static_cast<float>(position - static_cast<double>(i));
+  const float volume = gains.per_frame ? gains.volume[k] : gains.volume[0];
+  const float y = x * volume * master;
+  left[k] += y * (gains.per_frame ? left_gain(gains.pan[k]) : gains.left);
+  right[k] += y * (gains.per_frame ? right_gain(gains.pan[k]) : gains.right);
+}
+
+// Frames of a run whose positions and samples are gathered before they are mixed.
+constexpr size_t PLAIN_BLOCK = 256;
+// 0, 1, 2... as doubles: loading them is cheaper than converting the frame counter.
+constexpr std::array<double, PLAIN_BLOCK> FRAME_NUMBERS = [] {
+  std::array<double, PLAIN_BLOCK> numbers{};
+  for (size_t j = 0; j < PLAIN_BLOCK; ++j) numbers[j] = static_cast<double>(j);
+  return numbers;
+}();
+
+// Portable C++ in three passes over blocks of frames, each of which a compiler can vectorise:
+// the positions, then the pairs of samples around them (one 8-byte copy each), then the
+// interpolation and the gains. The samples are read while the buffers are written: only the
+// promise that they do not overlap lets the compiler vectorise.
+template <bool PerFrame>
+void run_plain(const float* __restrict data, size_t /*length*/, double base, double increment,
+               size_t count, const RunGains& gains, float master, float* __restrict left,
+               float* __restrict right) {
+  alignas(16) int32_t indexes[PLAIN_BLOCK];
+  alignas(16) float fractions[PLAIN_BLOCK];
+  alignas(16) float pairs[2 * PLAIN_BLOCK];
+  const float* __restrict volumes = gains.volume;
+  const float* __restrict pans = gains.pan;
+  for (size_t done = 0; done < count; done += PLAIN_BLOCK) {
+    // An int counter converts to double in vector registers, where a size_t would not.
+    const int frames = static_cast<int>(std::min(PLAIN_BLOCK, count - done));
+    const double block_base = base + static_cast<double>(done) * increment;
+    for (int j = 0; j < frames; ++j) {
+      const double position = block_base + FRAME_NUMBERS[j] * increment;
+      const auto i = static_cast<int32_t>(position);
+      indexes[j] = i;
+      fractions[j] = static_cast<float>(position - static_cast<double>(i));
+    }
+    for (int j = 0; j < frames; ++j)
+      std::memcpy(pairs + 2 * j, data + indexes[j], 2 * sizeof(float));
+    float* __restrict block_left = left + done;
+    float* __restrict block_right = right + done;
+    for (int j = 0; j < frames; ++j) {
+      const float a = pairs[2 * j];
+      const float b = pairs[2 * j + 1];
+      const float x = a + (b - a) * fractions[j];
+      const size_t g = done + static_cast<size_t>(j);
+      const float y = x * (PerFrame ? volumes[g] : volumes[0]) * master;
+      block_left[j] += y * (PerFrame ? left_gain(pans[g]) : gains.left);
+      block_right[j] += y * (PerFrame ? right_gain(pans[g]) : gains.right);
+    }
+  }
+}
+
+void run_plain_kernel(const float* data, size_t length, double base, double increment, size_t count,
+                      const RunGains& gains, float master, float* left, float* right) {
+  if (gains.per_frame) {
+    run_plain<true>(data, length, base, increment, count, gains, master, left, right);
+  } else {
+    run_plain<false>(data, length, base, increment, count, gains, master, left, right);
+  }
+}
+
+// Each glide is a chain in which every frame waits for the one before; the lanes' chains are
+// independent, so they are worked out side by side, frame by frame.
+void glide_plain(GlideLanes& lanes, size_t frames) {
+  float volume[GLIDE_LANES];
+  float pan[GLIDE_LANES];
+  std::copy_n(lanes.volume, GLIDE_LANES, volume);
+  std::copy_n(lanes.pan, GLIDE_LANES, pan);
+  for (size_t k = 0; k < frames; ++k) {
+    for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
+      volume[lane] += (lanes.target_volume[lane] - volume[lane]) * GLIDE_PER_FRAME;
+      pan[lane] += (lanes.target_pan[lane] - pan[lane]) * GLIDE_PER_FRAME;
+      lanes.volumes[lane][k] = volume[lane];
+      lanes.pans[lane][k] = pan[lane];
+    }
+  }
+}
+
+#ifdef TINBRAWL_X86_KERNELS
+
+// The indexes of two frames, converted side by side in the low half of a vector, moved out to
+// a general register at once and split there. Indexes of a run are never negative.
+struct IndexPair {
+  uint32_t first;
+  uint32_t second;
+};
+
+inline IndexPair split_indexes(__m128i indexes) {
+  const auto both = static_cast<uint64_t>(_mm_cvtsi128_si64(indexes));
+  return {static_cast<uint32_t>(both), static_cast<uint32_t>(both >> 32)};
+}
+
+// Samples i and i + 1 of two frames into one vector: a, b of the first and a, b of the second.
+inline __m128 load_pairs(const float* data, IndexPair indexes) {
+  const __m128 first =
+      _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(data + indexes.first));
+  return _mm_loadh_pi(first, reinterpret_cast<const __m64*>(data + indexes.second));
+}
+
+// Four frames at a time in one pass, the positions in two pairs of doubles.
+template <bool PerFrame>
+void run_sse2(const float* data, size_t /*length*/, double base, double increment, size_t count,
+              const RunGains& gains, float master, float* left, float* right) {
+  const __m128d increment4 = _mm_set1_pd(4.0 * increment);
+  __m128d p01 = _mm_set_pd(base + increment, base);
+  __m128d p23 = _mm_set_pd(base + 3.0 * increment, base + 2.0 * increment);
+  const __m128 vmaster = _mm_set1_ps(master);
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 settled_volume = _mm_set1_ps(gains.volume[0]);
+  const __m128 settled_left = _mm_set1_ps(gains.left);
+  const __m128 settled_right = _mm_set1_ps(gains.right);
+  size_t j = 0;
+  for (; j + 4 <= count; j += 4) {
+    const __m128i i01 = _mm_cvttpd_epi32(p01);
+    const __m128i i23 = _mm_cvttpd_epi32(p23);
+    const __m128d f01 = _mm_sub_pd(p01, _mm_cvtepi32_pd(i01));
+    const __m128d f23 = _mm_sub_pd(p23, _mm_cvtepi32_pd(i23));
+    const __m128 fraction = _mm_movelh_ps(_mm_cvtpd_ps(f01), _mm_cvtpd_ps(f23));
+    const __m128 q01 = load_pairs(data, split_indexes(i01));
+    const __m128 q23 = load_pairs(data, split_indexes(i23));
+    const __m128 a = _mm_shuffle_ps(q01, q23, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 b = _mm_shuffle_ps(q01, q23, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 x = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction));
+    __m128 volume = settled_volume;
+    __m128 side_left = settled_left;
+    __m128 side_right = settled_right;
+    if constexpr (PerFrame) {
+      volume = _mm_loadu_ps(gains.volume + j);
+      const __m128 pan = _mm_loadu_ps(gains.pan + j);
+      // min(x, 1) picks 1 unless x < 1, as std::min(1, x) does.
+      side_left = _mm_min_ps(_mm_sub_ps(one, pan), one);
+      side_right = _mm_min_ps(_mm_add_ps(one, pan), one);
+    }
+    const __m128 y = _mm_mul_ps(_mm_mul_ps(x, volume), vmaster);
+    _mm_storeu_ps(left + j, _mm_add_ps(_mm_loadu_ps(left + j), _mm_mul_ps(y, side_left)));
+    _mm_storeu_ps(right + j, _mm_add_ps(_mm_loadu_ps(right + j), _mm_mul_ps(y, side_right)));
+    p01 = _mm_add_pd(p01, increment4);
+    p23 = _mm_add_pd(p23, increment4);
+  }
+  for (; j < count; ++j)
+    mix_one(data, base + static_cast<double>(j) * increment, gains, j, master, left, right);
+}
+
+void run_sse2_kernel(const float* data, size_t length, double base, double increment, size_t count,
+                     const RunGains& gains, float master, float* left, float* right) {
+  if (gains.per_frame) {
+    run_sse2<true>(data, length, base, increment, count, gains, master, left, right);
+  } else {
+    run_sse2<false>(data, length, base, increment, count, gains, master, left, right);
+  }
+}
+
+// One frame of the glides of four lanes.
+inline __m128 glide_step(__m128 current, __m128 target, __m128 rate) {
+  return _mm_add_ps(current, _mm_mul_ps(_mm_sub_ps(target, current), rate));
+}
+
+// The glides of four frames for the four lanes from `first`, turned from frame by frame into lane
+// by lane on the way out.
+inline void glide_four_frames(__m128& current, __m128 target, __m128 rate,
+                              float (*out)[GLIDE_BLOCK], size_t first, size_t k) {
+  __m128 f0 = current = glide_step(current, target, rate);
+  __m128 f1 = current = glide_step(current, target, rate);
+  __m128 f2 = current = glide_step(current, target, rate);
+  __m128 f3 = current = glide_step(current, target, rate);
+  _MM_TRANSPOSE4_PS(f0, f1, f2, f3);
+  _mm_storeu_ps(out[first] + k, f0);
+  _mm_storeu_ps(out[first + 1] + k, f1);
+  _mm_storeu_ps(out[first + 2] + k, f2);
+  _mm_storeu_ps(out[first + 3] + k, f3);
+}
+
+void glide_sse2(GlideLanes& lanes, size_t frames) {
+  static_assert(GLIDE_LANES == 8);
+  const __m128 rate = _mm_set1_ps(GLIDE_PER_FRAME);
+  __m128 volume0 = _mm_loadu_ps(lanes.volume);
+  __m128 volume1 = _mm_loadu_ps(lanes.volume + 4);
+  __m128 pan0 = _mm_loadu_ps(lanes.pan);
+  __m128 pan1 = _mm_loadu_ps(lanes.pan + 4);
+  const __m128 target_volume0 = _mm_loadu_ps(lanes.target_volume);
+  const __m128 target_volume1 = _mm_loadu_ps(lanes.target_volume + 4);
+  const __m128 target_pan0 = _mm_loadu_ps(lanes.target_pan);
+  const __m128 target_pan1 = _mm_loadu_ps(lanes.target_pan + 4);
+  size_t k = 0;
+  for (; k + 4 <= frames; k += 4) {
+    glide_four_frames(volume0, target_volume0, rate, lanes.volumes, 0, k);
+    glide_four_frames(volume1, target_volume1, rate, lanes.volumes, 4, k);
+    glide_four_frames(pan0, target_pan0, rate, lanes.pans, 0, k);
+    glide_four_frames(pan1, target_pan1, rate, lanes.pans, 4, k);
+  }
+  alignas(16) float volume[GLIDE_LANES];
+  alignas(16) float pan[GLIDE_LANES];
+  _mm_store_ps(volume, volume0);
+  _mm_store_ps(volume + 4, volume1);
+  _mm_store_ps(pan, pan0);
+  _mm_store_ps(pan + 4, pan1);
+  for (; k < frames; ++k) {
+    for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
+      volume[lane] += (lanes.target_volume[lane] - volume[lane]) * GLIDE_PER_FRAME;
+      pan[lane] += (lanes.target_pan[lane] - pan[lane]) * GLIDE_PER_FRAME;
+      lanes.volumes[lane][k] = volume[lane];
+      lanes.pans[lane][k] = pan[lane];
+    }
+  }
+}
+
+// How the AVX2 kernel fetches the samples of eight frames. The eight indexes of a run never go
+// down and grow by less than eight times the increment, so below an increment of 1 they lie within
+// the eight samples from the first one, and below 2 within sixteen: those samples are loaded as
+// whole vectors and each frame picks its own with a permute. Faster runs load them one by one.
+enum class Fetch { Window8, Window16, OneByOne };
+
+// Eight frames at a time, the positions in two quadruples of doubles. AVX2 without FMA: a fused
+// multiply-add would round differently from the other kernels. (The processor's gather
+// instructions were slower here than any of the three ways.)
+template <bool PerFrame, Fetch How>
+__attribute__((target("avx2"))) void run_avx2(const float* data, size_t length, double base,
+                                              double increment, size_t count, const RunGains& gains,
+                                              float master, float* left, float* right) {
+  // The window loads read up to this many samples from the first index on.
+  constexpr size_t REACH = How == Fetch::Window8 ? 9 : 17;
+  const __m256d increment8 = _mm256_set1_pd(8.0 * increment);
+  __m256d p0 =
+      _mm256_set_pd(base + 3.0 * increment, base + 2.0 * increment, base + increment, base);
+  __m256d p1 = _mm256_set_pd(base + 7.0 * increment, base + 6.0 * increment, base + 5.0 * increment,
+                             base + 4.0 * increment);
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256i seven = _mm256_set1_epi32(7);
+  const __m256 vmaster = _mm256_set1_ps(master);
+  const __m256 settled_volume = _mm256_set1_ps(gains.volume[0]);
+  const __m256 settled_left = _mm256_set1_ps(gains.left);
+  const __m256 settled_right = _mm256_set1_ps(gains.right);
+  size_t j = 0;
+  for (; j + 8 <= count; j += 8) {
+    const __m128i i0 = _mm256_cvttpd_epi32(p0);
+    const __m128i i1 = _mm256_cvttpd_epi32(p1);
+    const __m256d f0 = _mm256_sub_pd(p0, _mm256_cvtepi32_pd(i0));
+    const __m256d f1 = _mm256_sub_pd(p1, _mm256_cvtepi32_pd(i1));
+    const __m256 fraction = _mm256_set_m128(_mm256_cvtpd_ps(f1), _mm256_cvtpd_ps(f0));
+    __m256 a;
+    __m256 b;
+    const auto first = static_cast<size_t>(_mm_cvtsi128_si32(i0));
+    if (How != Fetch::OneByOne && first + REACH <= length) {
+      const __m256i relative = _mm256_sub_epi32(_mm256_set_m128i(i1, i0),
+                                                _mm256_set1_epi32(static_cast<int32_t>(first)));
+      const float* window = data + first;
+      // b is sample i + 1: the same pick from the window one sample on.
+      a = _mm256_permutevar8x32_ps(_mm256_loadu_ps(window), relative);
+      b = _mm256_permutevar8x32_ps(_mm256_loadu_ps(window + 1), relative);
+      if constexpr (How == Fetch::Window16) {
+        // The permutes use the low three bits of each index; the second half of the window
+        // serves the indexes from 8 on.
+        const __m256 upper = _mm256_castsi256_ps(_mm256_cmpgt_epi32(relative, seven));
+        a = _mm256_blendv_ps(a, _mm256_permutevar8x32_ps(_mm256_loadu_ps(window + 8), relative),
+                             upper);
+        b = _mm256_blendv_ps(b, _mm256_permutevar8x32_ps(_mm256_loadu_ps(window + 9), relative),
+                             upper);
+      }
+    } else {
+      // Frames 0, 1 | 4, 5 and 2, 3 | 6, 7 in the halves of two vectors, so that one shuffle
+      // within the halves gives all the a and another all the b in frame order.
+      const __m128 q01 = load_pairs(data, split_indexes(i0));
+      const __m128 q23 = load_pairs(data, split_indexes(_mm_unpackhi_epi64(i0, i0)));
+      const __m128 q45 = load_pairs(data, split_indexes(i1));
+      const __m128 q67 = load_pairs(data, split_indexes(_mm_unpackhi_epi64(i1, i1)));
+      const __m256 q0 = _mm256_set_m128(q45, q01);
+      const __m256 q1 = _mm256_set_m128(q67, q23);
+      a = _mm256_shuffle_ps(q0, q1, _MM_SHUFFLE(2, 0, 2, 0));
+      b = _mm256_shuffle_ps(q0, q1, _MM_SHUFFLE(3, 1, 3, 1));
+    }
+    const __m256 x = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), fraction));
+    __m256 volume = settled_volume;
+    __m256 side_left = settled_left;
+    __m256 side_right = settled_right;
+    if constexpr (PerFrame) {
+      volume = _mm256_loadu_ps(gains.volume + j);
+      const __m256 pan = _mm256_loadu_ps(gains.pan + j);
+      side_left = _mm256_min_ps(_mm256_sub_ps(one, pan), one);
+      side_right = _mm256_min_ps(_mm256_add_ps(one, pan), one);
+    }
+    const __m256 y = _mm256_mul_ps(_mm256_mul_ps(x, volume), vmaster);
+    _mm256_storeu_ps(left + j,
+                     _mm256_add_ps(_mm256_loadu_ps(left + j), _mm256_mul_ps(y, side_left)));
+    _mm256_storeu_ps(right + j,
+                     _mm256_add_ps(_mm256_loadu_ps(right + j), _mm256_mul_ps(y, side_right)));
+    p0 = _mm256_add_pd(p0, increment8);
+    p1 = _mm256_add_pd(p1, increment8);
+  }
+  for (; j < count; ++j)
+    mix_one(data, base + static_cast<double>(j) * increment, gains, j, master, left, right);
+}
+
+template <bool PerFrame>
+__attribute__((target("avx2"))) void run_avx2_fetching(const float* data, size_t length,
+                                                       double base, double increment, size_t count,
+                                                       const RunGains& gains, float master,
+                                                       float* left, float* right) {
+  if (increment < 1.0) {
+    run_avx2<PerFrame, Fetch::Window8>(data, length, base, increment, count, gains, master, left,
+                                       right);
+  } else if (increment < 2.0) {
+    run_avx2<PerFrame, Fetch::Window16>(data, length, base, increment, count, gains, master, left,
+                                        right);
+  } else {
+    run_avx2<PerFrame, Fetch::OneByOne>(data, length, base, increment, count, gains, master, left,
+                                        right);
+  }
+}
+
+__attribute__((target("avx2"))) void run_avx2_kernel(const float* data, size_t length, double base,
+                                                     double increment, size_t count,
+                                                     const RunGains& gains, float master,
+                                                     float* left, float* right) {
+  if (gains.per_frame) {
+    run_avx2_fetching<true>(data, length, base, increment, count, gains, master, left, right);
+  } else {
+    run_avx2_fetching<false>(data, length, base, increment, count, gains, master, left, right);
+  }
+}
+
+#endif  // TINBRAWL_X86_KERNELS
+
+struct KernelList {
+  std::array<MixKernel, 3> kernels;
+  size_t count = 0;
+
+  void add(MixKernel kernel) { kernels[count++] = kernel; }
+};
+
+KernelList find_usable_kernels() {
+  KernelList list;
+  list.add({"plain", run_plain_kernel, glide_plain});
+#ifdef TINBRAWL_X86_KERNELS
+  // SSE2 is part of every 64-bit x86 processor; AVX2 needs asking (the check also makes sure
+  // that the operating system saves the wide registers).
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("sse2"))
+    list.add({"sse2", run_sse2_kernel, glide_sse2});
+  if (__builtin_cpu_supports("avx2"))
+    list.add({"avx2", run_avx2_kernel, glide_sse2});
+#endif
+  return list;
+}
+
+const KernelList& usable_kernels() {
+  static const KernelList list = find_usable_kernels();
+  return list;
+}
+
+}  // namespace
+
+std::span<const MixKernel> usable_mix_kernels() {
+  const KernelList& list = usable_kernels();
+  return {list.kernels.data(), list.count};
+}
+
+const MixKernel& best_mix_kernel() {
+  const KernelList& list = usable_kernels();
+  return list.kernels[list.count - 1];
+}
+
+}  // namespace tinbrawl
