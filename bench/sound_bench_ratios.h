@@ -1,7 +1,7 @@
 #pragma once
 
 // A main for the sound benchmarks: runs them as usual, then prints how each named pair compares
-// (the second's CPU time divided by the first's), so that a comparison with an outside library
+// (the second's time divided by the first's), so that a comparison with an outside library
 // reads as one number.
 
 #include <benchmark/benchmark.h>
@@ -21,10 +21,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const std::string name = run.run_name.str();
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        seconds_[name] = run.GetAdjustedCPUTime();
+        seconds_[name] = seconds_of(run);
         has_median_[name] = true;
       } else if (run.run_type == Run::RT_Iteration && !has_median_[name]) {
-        seconds_[name] = run.GetAdjustedCPUTime();
+        seconds_[name] = seconds_of(run);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -32,6 +32,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   const std::map<std::string, double>& seconds() const { return seconds_; }
 
  private:
+  // The time on the clock for a benchmark whose work is shared by threads, else the CPU time.
+  static double seconds_of(const Run& run) {
+    return run.run_name.time_type.empty() ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime();
+  }
+
   std::map<std::string, double> seconds_;
   std::map<std::string, bool> has_median_;
 };

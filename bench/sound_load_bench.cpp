@@ -80,28 +80,36 @@ const Pack& pack() {
   return p;
 }
 
+// The argument is the number of threads (0: as many as the loader takes).
 void BM_LoadSoundsDat(benchmark::State& state) {
   const Pack& p = pack();
+  const auto workers = static_cast<unsigned>(state.range(0));
   Bytes copy;
   size_t groups = 0;
   for (auto _ : state) {
     state.PauseTiming();
     copy = p.file;  // the loader unscrambles its buffer in place
     state.ResumeTiming();
-    const GroupTable table = build_group_table(copy, "", sounds_seed());
+    GroupTable table = build_group_table(copy, "", sounds_seed(), workers);
+    // Giving the memory back belongs to the end of the game, not to its start.
+    state.PauseTiming();
     groups = table.size();
+    table = {};
+    state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * p.file.size()));
   state.counters["groups"] = static_cast<double>(groups);
   state.counters["megabytes"] = static_cast<double>(p.file.size()) / 1e6;
 }
 
-// The part of loading that libsndfile has no counterpart for: one xorshift step per byte.
+// The part of loading that libsndfile has no counterpart for: one xorshift step per byte. The
+// argument is the number of threads (0: as many as the loader takes).
 void BM_Unscramble(benchmark::State& state) {
   const Pack& p = pack();
   Bytes copy = p.file;
+  const auto workers = static_cast<unsigned>(state.range(0));
   for (auto _ : state) {
-    scramble_sounds(std::span<uint8_t>(copy).subspan(SOUNDS_MAGIC.size()), sounds_seed());
+    scramble_sounds(std::span<uint8_t>(copy).subspan(SOUNDS_MAGIC.size()), sounds_seed(), workers);
     benchmark::DoNotOptimize(copy.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * p.file.size()));
@@ -168,16 +176,61 @@ void BM_LibsndfileDecode(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * p.wav_bytes));
 }
 
-BENCHMARK(BM_LoadSoundsDat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Unscramble)->Unit(benchmark::kMillisecond);
+// Threads share the loading, so the time that counts is the time on the clock.
+// What a loader built on libsndfile would do with the same recordings once unscrambled: decode
+// every one and keep them all, so that it too pays for the new memory the samples fill.
+void BM_LibsndfileLoad(benchmark::State& state) {
+  const Pack& p = pack();
+  SF_VIRTUAL_IO io{MemoryReader::length, MemoryReader::seek, MemoryReader::read,
+                   MemoryReader::write, MemoryReader::tell};
+  std::vector<std::vector<float>> kept(p.wavs.size());
+  for (auto _ : state) {
+    for (size_t i = 0; i < p.wavs.size(); ++i) {
+      MemoryReader reader{&p.wavs[i]};
+      SF_INFO info{};
+      SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &reader);
+      if (sf == nullptr) {
+        state.SkipWithError("libsndfile could not open a recording");
+        return;
+      }
+      kept[i].resize(static_cast<size_t>(info.frames));
+      sf_readf_float(sf, kept[i].data(), info.frames);
+      sf_close(sf);
+    }
+    state.PauseTiming();
+    for (std::vector<float>& samples : kept) std::vector<float>().swap(samples);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * p.wav_bytes));
+}
+
+BENCHMARK(BM_LoadSoundsDat)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Unscramble)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_DecodeWav)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibsndfileDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibsndfileLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tinbrawl
 
 int main(int argc, char** argv) {
-  return tinbrawl::run_with_ratios(
-      argc, argv,
-      {{"BM_DecodeWav", "BM_LibsndfileDecode"}, {"BM_LoadSoundsDat", "BM_LibsndfileDecode"}});
+  return tinbrawl::run_with_ratios(argc, argv,
+                                   {{"BM_DecodeWav", "BM_LibsndfileDecode"},
+                                    {"BM_LoadSoundsDat/1/real_time", "BM_LibsndfileLoad"},
+                                    {"BM_LoadSoundsDat/2/real_time", "BM_LibsndfileLoad"},
+                                    {"BM_LoadSoundsDat/4/real_time", "BM_LibsndfileLoad"},
+                                    {"BM_LoadSoundsDat/0/real_time", "BM_LibsndfileLoad"},
+                                    {"BM_LoadSoundsDat/0/real_time", "BM_LibsndfileDecode"}});
 }

@@ -24,6 +24,18 @@ std::optional<std::vector<uint8_t>> read_whole_file(const std::filesystem::path&
   if (!in)
     return std::nullopt;
   std::vector<uint8_t> bytes;
+  // Read in one piece when the size is known; a file that changes meanwhile is still read to its
+  // end in the loop.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0 && in) {
+    bytes.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+  }
+  if (!in.bad())
+    in.clear();
   char buffer[65536];
   while (in) {
     in.read(buffer, sizeof buffer);
@@ -49,9 +61,11 @@ void apply_aliases(GroupTable& table, std::string_view catalogue) {
 }
 
 GroupTable build_group_table(std::span<uint8_t> sounds_file, std::string_view catalogue,
-                             uint64_t seed) {
+                             uint64_t seed, unsigned workers) {
+  if (workers == AUTOMATIC_WORKERS)
+    workers = load_workers(sounds_file.size());
   std::vector<NamedEntry> kept;
-  for (const SoundEntry& entry : read_sound_entries(sounds_file, seed)) {
+  for (const SoundEntry& entry : read_sound_entries(sounds_file, seed, workers)) {
     if (const std::optional<EntryName> name = parse_entry_name(entry.name)) {
       kept.push_back(NamedEntry{*name, entry.data});
     }
@@ -62,13 +76,16 @@ GroupTable build_group_table(std::span<uint8_t> sounds_file, std::string_view ca
     return a.name.number < b.name.number;
   });
 
+  // Decoded side by side, then put in the table in order.
+  std::vector<SharedVariant> decoded(kept.size());
+  for_each_in_parallel(kept.size(), workers, [&](size_t i) {
+    if (std::optional<SoundVariant> variant = decode_wav(kept[i].data))
+      decoded[i] = std::make_shared<const SoundVariant>(std::move(*variant));
+  });
   GroupTable table;
-  for (const NamedEntry& entry : kept) {
-    std::optional<SoundVariant> variant = decode_wav(entry.data);
-    if (!variant)
-      continue;
-    table[std::string(entry.name.group)].push_back(
-        std::make_shared<const SoundVariant>(std::move(*variant)));
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (decoded[i])
+      table[std::string(kept[i].name.group)].push_back(std::move(decoded[i]));
   }
   apply_aliases(table, catalogue);
   return table;

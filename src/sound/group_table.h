@@ -5,15 +5,17 @@
 #include <span>
 #include <string_view>
 
+#include "sound/load_workers.h"
 #include "sound/sound_variant.h"
 
 namespace tinbrawl {
 
 // The group table from the bytes of a sounds.dat (unscrambled in place, so the caller's buffer
 // is changed) and the alias lines of a catalogue text. A damaged file gives an empty table; a
-// recording that does not decode is left out of its group.
+// recording that does not decode is left out of its group. The same table whatever the number of
+// worker threads.
 GroupTable build_group_table(std::span<uint8_t> sounds_file, std::string_view catalogue,
-                             uint64_t seed);
+                             uint64_t seed, unsigned workers = AUTOMATIC_WORKERS);
 
 // Makes each alias group of the catalogue a copy of its target's list, in catalogue order,
 // replacing a group of that name. Aliases to missing groups are ignored.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "sound/processor.h"
+
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define TINBRAWL_X86_KERNELS 1
@@ -200,35 +202,38 @@ inline void glide_four_frames(__m128& current, __m128 target, __m128 rate,
 }
 
 void glide_sse2(GlideLanes& lanes, size_t frames) {
-  static_assert(GLIDE_LANES == 8);
+  static_assert(GLIDE_LANES % 4 == 0);
+  constexpr size_t GROUPS = GLIDE_LANES / 4;
   const __m128 rate = _mm_set1_ps(GLIDE_PER_FRAME);
-  __m128 volume0 = _mm_loadu_ps(lanes.volume);
-  __m128 volume1 = _mm_loadu_ps(lanes.volume + 4);
-  __m128 pan0 = _mm_loadu_ps(lanes.pan);
-  __m128 pan1 = _mm_loadu_ps(lanes.pan + 4);
-  const __m128 target_volume0 = _mm_loadu_ps(lanes.target_volume);
-  const __m128 target_volume1 = _mm_loadu_ps(lanes.target_volume + 4);
-  const __m128 target_pan0 = _mm_loadu_ps(lanes.target_pan);
-  const __m128 target_pan1 = _mm_loadu_ps(lanes.target_pan + 4);
+  __m128 volume[GROUPS];
+  __m128 pan[GROUPS];
+  __m128 target_volume[GROUPS];
+  __m128 target_pan[GROUPS];
+  for (size_t g = 0; g < GROUPS; ++g) {
+    volume[g] = _mm_loadu_ps(lanes.volume + 4 * g);
+    pan[g] = _mm_loadu_ps(lanes.pan + 4 * g);
+    target_volume[g] = _mm_loadu_ps(lanes.target_volume + 4 * g);
+    target_pan[g] = _mm_loadu_ps(lanes.target_pan + 4 * g);
+  }
   size_t k = 0;
   for (; k + 4 <= frames; k += 4) {
-    glide_four_frames(volume0, target_volume0, rate, lanes.volumes, 0, k);
-    glide_four_frames(volume1, target_volume1, rate, lanes.volumes, 4, k);
-    glide_four_frames(pan0, target_pan0, rate, lanes.pans, 0, k);
-    glide_four_frames(pan1, target_pan1, rate, lanes.pans, 4, k);
+    for (size_t g = 0; g < GROUPS; ++g) {
+      glide_four_frames(volume[g], target_volume[g], rate, lanes.volumes, 4 * g, k);
+      glide_four_frames(pan[g], target_pan[g], rate, lanes.pans, 4 * g, k);
+    }
   }
-  alignas(16) float volume[GLIDE_LANES];
-  alignas(16) float pan[GLIDE_LANES];
-  _mm_store_ps(volume, volume0);
-  _mm_store_ps(volume + 4, volume1);
-  _mm_store_ps(pan, pan0);
-  _mm_store_ps(pan + 4, pan1);
+  alignas(16) float last_volume[GLIDE_LANES];
+  alignas(16) float last_pan[GLIDE_LANES];
+  for (size_t g = 0; g < GROUPS; ++g) {
+    _mm_store_ps(last_volume + 4 * g, volume[g]);
+    _mm_store_ps(last_pan + 4 * g, pan[g]);
+  }
   for (; k < frames; ++k) {
     for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
-      volume[lane] += (lanes.target_volume[lane] - volume[lane]) * GLIDE_PER_FRAME;
-      pan[lane] += (lanes.target_pan[lane] - pan[lane]) * GLIDE_PER_FRAME;
-      lanes.volumes[lane][k] = volume[lane];
-      lanes.pans[lane][k] = pan[lane];
+      last_volume[lane] += (lanes.target_volume[lane] - last_volume[lane]) * GLIDE_PER_FRAME;
+      last_pan[lane] += (lanes.target_pan[lane] - last_pan[lane]) * GLIDE_PER_FRAME;
+      lanes.volumes[lane][k] = last_volume[lane];
+      lanes.pans[lane][k] = last_pan[lane];
     }
   }
 }
@@ -360,12 +365,9 @@ KernelList find_usable_kernels() {
   KernelList list;
   list.add({"plain", run_plain_kernel, glide_plain});
 #ifdef TINBRAWL_X86_KERNELS
-  // SSE2 is part of every 64-bit x86 processor; AVX2 needs asking (the check also makes sure
-  // that the operating system saves the wide registers).
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("sse2"))
-    list.add({"sse2", run_sse2_kernel, glide_sse2});
-  if (__builtin_cpu_supports("avx2"))
+  // SSE2 is part of every 64-bit x86 processor; AVX2 needs asking.
+  list.add({"sse2", run_sse2_kernel, glide_sse2});
+  if (processor_has_avx2())
     list.add({"avx2", run_avx2_kernel, glide_sse2});
 #endif
   return list;

@@ -41,7 +41,8 @@ class BodyReader {
 
 }  // namespace
 
-std::vector<SoundEntry> read_sound_entries(std::span<uint8_t> file, uint64_t seed) {
+std::vector<SoundEntry> read_sound_entries(std::span<uint8_t> file, uint64_t seed,
+                                           unsigned workers) {
   if (file.size() < 12)
     return {};
   for (size_t i = 0; i < SOUNDS_MAGIC.size(); ++i) {
@@ -49,7 +50,7 @@ std::vector<SoundEntry> read_sound_entries(std::span<uint8_t> file, uint64_t see
       return {};
   }
   const std::span<uint8_t> body = file.subspan(SOUNDS_MAGIC.size());
-  scramble_sounds(body, seed);
+  scramble_sounds(body, seed, workers);
 
   BodyReader reader(body);
   const uint32_t count = *reader.u32();  // the body has at least 4 bytes

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sound/load_workers.h"
+
 namespace tinbrawl {
 
 // sounds.dat: the magic, then a scrambled body holding a count and that many named WAV files.
@@ -22,7 +24,8 @@ struct SoundEntry {
 // Unscrambles the body of `file` in place and lists its entries in file order. A damaged
 // container (no magic, too many entries, a name that is not UTF-8, an entry running past the
 // end) gives no entries at all.
-std::vector<SoundEntry> read_sound_entries(std::span<uint8_t> file, uint64_t seed);
+std::vector<SoundEntry> read_sound_entries(std::span<uint8_t> file, uint64_t seed,
+                                           unsigned workers = AUTOMATIC_WORKERS);
 
 // An entry named "{group}_{n}.wav".
 struct EntryName {

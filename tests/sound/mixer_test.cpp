@@ -113,7 +113,7 @@ TEST(MixKernels, ThePlainOneIsAlwaysThereAndEveryOneCanGlide) {
   ASSERT_GE(kernels.size(), 2u);
   EXPECT_EQ(kernels[1].name, "sse2");
 #endif
-  // The glides of eight lanes, against the rule worked out one lane at a time, over a block that
+  // The glides of every lane, against the rule worked out one lane at a time, over a block that
   // does not end on a multiple of four frames.
   for (const MixKernel& kernel : kernels) {
     SCOPED_TRACE(kernel.name);

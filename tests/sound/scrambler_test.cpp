@@ -27,5 +27,36 @@ TEST(Scrambler, FirstByteUsesBits24To31OfTheFirstAdvancedState) {
   EXPECT_EQ(body[0], static_cast<uint8_t>(x >> 24));
 }
 
+// The key stream byte by byte, as the format states it.
+std::vector<uint8_t> scrambled_one_byte_at_a_time(std::vector<uint8_t> body, uint64_t seed) {
+  uint64_t x = seed;
+  for (uint8_t& byte : body) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    byte ^= static_cast<uint8_t>(x >> 24);
+  }
+  return body;
+}
+
+TEST(Scrambler, LongBodiesCutIntoStretchesGiveTheBytesOfTheOneChain) {
+  // From the sizes that take the one chain to several megabytes with ragged ends, on one thread
+  // and on several.
+  const size_t sizes[] = {0, 1, 7, 65536, 600000, 1053696, 1053697, 3 * 1048576 + 12345};
+  const uint64_t seeds[] = {1, 0x5EED70B1A5C0FFEE, 0xFFFFFFFFFFFFFFFF};
+  for (const size_t size : sizes) {
+    std::vector<uint8_t> body(size);
+    for (size_t i = 0; i < size; ++i) body[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    for (const uint64_t seed : seeds) {
+      const std::vector<uint8_t> expected = scrambled_one_byte_at_a_time(body, seed);
+      for (const unsigned workers : {1u, 3u, AUTOMATIC_WORKERS}) {
+        std::vector<uint8_t> scrambled = body;
+        scramble_sounds(scrambled, seed, workers);
+        ASSERT_TRUE(scrambled == expected) << size << " bytes, seed " << seed << ", " << workers;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tinbrawl

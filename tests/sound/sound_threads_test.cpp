@@ -5,9 +5,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "sound/group_table.h"
+#include "sound/load_workers.h"
 #include "sound/sound_engine.h"
 #include "sound_fixtures.h"
 
@@ -75,6 +79,58 @@ TEST(SoundThreads, TheWindowThreadEditsVoicesWhileTheCallbackMixes) {
   std::vector<std::string> keys;
   for (const Voice& v : engine.voices()) keys.push_back(v.key.value_or("one-shot"));
   EXPECT_EQ(keys, (std::vector<std::string>{"ambience", "door 0"}));
+}
+
+// Several threads unscramble and decode; the table must be the one a single thread makes.
+TEST(SoundThreads, LoadingOnSeveralThreadsGivesTheTableOfOne) {
+  std::vector<NamedBlob> entries;
+  for (int n = 0; n < 60; ++n) {
+    // Recordings of different lengths and rates, some broken, over more than a megabyte.
+    Bytes wav = constant_wav(2000 + 997 * static_cast<size_t>(n), static_cast<int16_t>(100 * n),
+                             22050 + 10 * static_cast<uint32_t>(n));
+    if (n % 9 == 4)
+      wav.resize(10);
+    entries.push_back({"g" + std::to_string(n % 7) + "_" + std::to_string(n) + ".wav", wav});
+  }
+  const Bytes file = sounds_dat(entries);
+  ASSERT_GT(file.size(), size_t{1} << 20);
+  Bytes one_copy = file;
+  const GroupTable one = build_group_table(one_copy, "h | =g1", sounds_seed(), 1);
+  for (const unsigned workers : {2u, 5u, 8u}) {
+    Bytes copy = file;
+    const GroupTable many = build_group_table(copy, "h | =g1", sounds_seed(), workers);
+    EXPECT_EQ(copy, one_copy) << workers;
+    ASSERT_EQ(many.size(), one.size()) << workers;
+    for (const auto& [name, variants] : one) {
+      const auto found = many.find(name);
+      ASSERT_NE(found, many.end()) << name;
+      ASSERT_EQ(found->second.size(), variants.size()) << name;
+      for (size_t v = 0; v < variants.size(); ++v) {
+        EXPECT_EQ(found->second[v]->sample_rate, variants[v]->sample_rate) << name;
+        EXPECT_EQ(found->second[v]->samples, variants[v]->samples) << name;
+      }
+    }
+  }
+}
+
+TEST(SoundThreads, ParallelTasksRunOnceEachAndAFailureReachesTheCaller) {
+  std::vector<std::atomic<int>> runs(1000);
+  for_each_in_parallel(runs.size(), 6, [&](size_t i) { runs[i].fetch_add(1); });
+  for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].load(), 1) << i;
+
+  std::atomic<int> started{0};
+  EXPECT_THROW(for_each_in_parallel(1000, 4,
+                                    [&](size_t i) {
+                                      started.fetch_add(1);
+                                      if (i == 10)
+                                        throw std::runtime_error("broken recording");
+                                      // Long enough for the failure to be seen well before
+                                      // the last task.
+                                      std::this_thread::sleep_for(std::chrono::microseconds(200));
+                                    }),
+               std::runtime_error);
+  // The others stop taking tasks once one has failed.
+  EXPECT_LT(started.load(), 1000);
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tinbrawl {
+
+// Whether this processor runs AVX2 instructions and the operating system keeps their registers.
+// Always false away from 64-bit x86.
+bool processor_has_avx2();
+
+}  // namespace tinbrawl
