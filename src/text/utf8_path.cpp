@@ -9,8 +9,8 @@ namespace {
 
 using Native = std::filesystem::path::string_type;
 
-// The library's own u8string() and char8_t constructor would do the same for valid text, but
-// on Windows they throw for what UTF-8 cannot hold; these replace it instead.
+// The library's own u8string() and char8_t constructor do the same for valid text, but on
+// Windows they throw for what UTF-8 cannot hold; these put U+FFFD in its place instead.
 template <typename String>
 std::string utf8_of(const String& native) {
   if constexpr (std::is_same_v<typename String::value_type, char>)

@@ -176,7 +176,8 @@ TEST_F(Win32Restart, TheNewProgramStartsFromItsOwnFolderWhateverItsName) {
     start_quietly();
     app->worker_message(InstallFinished{install_outcome::Restart{program}}, now);
     updates.restart_if_pending(*app);
-    // The new process is not waited for by the game; the test waits for its sign of life.
+    // The game does not wait for the new process; the test waits for its sign of life, which the
+    // probe leaves only when it was started without arguments.
     for (int i = 0; i < 1500 && !fs::exists(started); ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(fs::exists(started));
