@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -145,7 +146,7 @@ struct Game {
   // Outputs produced by updates and keys, taken by the App after every tick and key.
   std::vector<OutputEvent> outputs;
 
-  std::string saves_folder;
+  std::filesystem::path saves_folder;
 
   Room& current_room() { return rooms[room]; }
   const Room& current_room() const { return rooms[room]; }

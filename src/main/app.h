@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,7 +43,7 @@ using HeldKeys = std::array<bool, 5>;
 using WorkerInbox = std::function<std::optional<WorkerMessage>()>;
 
 struct AppSetup {
-  std::string saves_folder;  // "My saves"
+  std::filesystem::path saves_folder;  // "My saves"
   bool on_zonix = false;
   uint64_t seed = 0;  // the program-wide seed
   double now = 0.0;   // the monotonic clock at creation, in seconds
@@ -68,7 +69,7 @@ struct App {
   bool on_zonix = false;
   bool quit_signal = false;  // the game asked to be dropped
   Rng rng{0};
-  std::string saves_folder;
+  std::filesystem::path saves_folder;
 
   // Shell
   double last_tick = 0.0;
@@ -77,7 +78,7 @@ struct App {
   std::vector<OutputEvent> outputs;
   std::vector<AppRequest> requests;
   std::deque<std::string> box_queue;
-  std::optional<std::string> pending_restart;  // program to start once the window is gone
+  std::optional<std::filesystem::path> pending_restart;  // program to start once the window is gone
   bool manual_requested = false;
 
   SpeechSink* speech;

@@ -64,7 +64,7 @@ class LinuxShell {
                 static_cast<float>(load_settings(saves_folder()).volume) / 10.0f,
                 make_sdl_output()) {
     AppSetup setup;
-    setup.saves_folder = saves_folder().string();
+    setup.saves_folder = saves_folder();
     setup.on_zonix = on_zonix;
     setup.seed = start_seed(nanoseconds_since_1970(), static_cast<uint64_t>(::getpid()));
     setup.now = monotonic_seconds();

@@ -79,7 +79,7 @@ class WindowsShell {
                 static_cast<float>(load_settings(saves_folder()).volume) / 10.0f,
                 make_wasapi_output()) {
     AppSetup setup;
-    setup.saves_folder = saves_folder().string();
+    setup.saves_folder = saves_folder();
     setup.on_zonix = on_zonix;
     setup.seed = start_seed(nanoseconds_since_1970(), ::GetCurrentProcessId());
     setup.now = clock_.now_seconds();

@@ -78,7 +78,7 @@ namespace {
 // Starts nothing: the simulator without a website runs no outside program.
 class NoProcesses final : public ProcessRunner {
  public:
-  ProcessRun run(const std::string&, const std::vector<std::string>&, uint64_t) override {
+  ProcessRun run(const std::filesystem::path&, const std::vector<std::string>&, uint64_t) override {
     return {};
   }
 };
@@ -100,10 +100,12 @@ class SimulatedPlatform final : public UpdatePlatform {
     return system_ ? system_->process_runner() : no_processes_;
   }
   FileSystem& file_system() override { return system_ ? system_->file_system() : files_; }
-  std::optional<std::string> find_program(std::string_view name) override {
+  std::optional<std::filesystem::path> find_program(std::string_view name) override {
     return system_ ? system_->find_program(name) : std::nullopt;
   }
-  std::string tar_program() override { return system_ ? system_->tar_program() : ""; }
+  std::filesystem::path tar_program() override {
+    return system_ ? system_->tar_program() : std::filesystem::path();
+  }
   NewProgramRule new_program_rule() const override { return NewProgramRule::SameName; }
   std::optional<std::filesystem::path> own_program_path() override { return program_; }
   bool open_in_browser(const std::filesystem::path&) override {
@@ -121,9 +123,8 @@ class SimulatedPlatform final : public UpdatePlatform {
 };
 
 std::filesystem::path game_folder_of(const SessionOptions& options) {
-  std::filesystem::path folder = options.game_folder.empty()
-                                     ? std::filesystem::path(options.saves_folder).parent_path()
-                                     : std::filesystem::path(options.game_folder);
+  std::filesystem::path folder =
+      options.game_folder.empty() ? options.saves_folder.parent_path() : options.game_folder;
   std::error_code error;
   std::filesystem::path full = std::filesystem::absolute(folder, error);
   if (error)

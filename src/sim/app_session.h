@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,9 +22,9 @@ struct SessionOptions {
   uint64_t seed = 1;
   std::optional<std::pair<Computer, Difficulty>> start_game;
   std::optional<bool> extra_speech;  // overrides the settings file when given
-  std::string saves_folder;
+  std::filesystem::path saves_folder;
   // The game folder, where the manual is written; the saves folder's parent when empty.
-  std::string game_folder;
+  std::filesystem::path game_folder;
   bool on_zonix = false;
   // With a website, update checks and downloads really run, through this platform backend
   // (curl, tar); the running program is "tinbrawl" in the game folder. Without one they are

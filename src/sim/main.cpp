@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "sim/app_session.h"
+#include "sim/arguments.h"
 #include "sim/options.h"
 #include "sim/script.h"
+#include "text/utf8_path.h"
 #include "update/platform.h"
 #include "update/zonix.h"
 
@@ -51,13 +53,13 @@ class TemporaryFolder {
 
 int main(int argc, char** argv) {
   using namespace tinbrawl::sim;
-  const auto parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+  const auto parsed = parse_options(command_line_arguments(argc, argv));
   if (const auto* error = std::get_if<OptionsError>(&parsed))
     return fail(error->message);
   const Options& options = std::get<Options>(parsed);
   std::stringstream text;
   if (options.script_path) {
-    std::ifstream file(*options.script_path, std::ios::binary);
+    std::ifstream file(tinbrawl::path_from_utf8(*options.script_path), std::ios::binary);
     if (!file)
       return fail("cannot read the script " + *options.script_path);
     text << file.rdbuf();
@@ -71,15 +73,16 @@ int main(int argc, char** argv) {
   }
 
   TemporaryFolder scratch;
-  const fs::path saves =
-      options.saves_folder ? fs::path(*options.saves_folder) : scratch.path() / "My saves";
+  const fs::path saves = options.saves_folder ? tinbrawl::path_from_utf8(*options.saves_folder)
+                                              : scratch.path() / "My saves";
   SessionOptions session;
   session.seed = options.seed;
   if (options.game)
     session.start_game = {{options.game->computer, options.game->difficulty}};
   session.extra_speech = options.extra_speech;
-  session.saves_folder = saves.string();
-  session.game_folder = options.game_folder ? *options.game_folder : scratch.path().string();
+  session.saves_folder = saves;
+  session.game_folder =
+      options.game_folder ? tinbrawl::path_from_utf8(*options.game_folder) : scratch.path();
   session.on_zonix = tinbrawl::is_zonix();
   session.website = options.website;
   if (options.website)

@@ -16,6 +16,7 @@ struct StartGame {
 
 struct Options {
   uint64_t seed = 1;
+  // Folders and the script as the command line names them, in UTF-8: paths by path_from_utf8.
   std::optional<std::string> saves_folder;
   std::optional<std::string> game_folder;
   std::optional<StartGame> game;

@@ -23,8 +23,9 @@ struct UpdateEnvironment {
   bool on_zonix = false;
   ProcessRunner* runner = nullptr;
   FileSystem* files = nullptr;
-  std::optional<std::string> curl;  // from the program search; none when it is not installed
-  std::string tar;                  // the system's tar program
+  // From the program search; none when it is not installed.
+  std::optional<std::filesystem::path> curl;
+  std::filesystem::path tar;                          // the system's tar program
   std::optional<std::filesystem::path> program_path;  // the running program's own file
   NewProgramRule new_program = NewProgramRule::SameName;
 };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "sha256/sha256.h"
+#include "text/utf8_path.h"
 #include "update/fetch.h"
 #include "update/names.h"
 #include "update/text.h"
@@ -32,7 +33,7 @@ std::string hex(const Digest& digest) {
 
 bool is_new_program(const fs::path& file, const UpdateEnvironment& environment) {
   if (environment.new_program == NewProgramRule::ExeExtension)
-    return equals_ignoring_ascii_case(file.extension().string(), ".exe");
+    return equals_ignoring_ascii_case(utf8_path(file.extension()), ".exe");
   return environment.program_path && file.filename() == environment.program_path->filename();
 }
 
@@ -44,7 +45,7 @@ InstallResult install_staged(std::string_view package, const UpdatePaths& paths,
     return failure(update_texts::NOT_SAVED);
 
   const ProcessRun tar = environment.runner->run(
-      environment.tar, {"-xf", paths.package.string(), "-C", paths.unpack.string()},
+      environment.tar, {"-xf", utf8_path(paths.package), "-C", utf8_path(paths.unpack)},
       /*output_limit=*/1'000'000);
   if (!tar.succeeded())
     return failure(update_texts::NOT_UNPACKED);
@@ -81,7 +82,7 @@ InstallResult install_staged(std::string_view package, const UpdatePaths& paths,
     if (files.exists(from))
       (void)files.copy_over(from, paths.game_folder / name);
   }
-  return install_outcome::Restart{paths.program.string()};
+  return install_outcome::Restart{paths.program};
 }
 
 }  // namespace
@@ -100,7 +101,7 @@ UpdatePaths update_paths(const fs::path& program) {
 
 bool is_build_folder(const fs::path& game_folder) {
   for (const fs::path& component : game_folder)
-    if (equals_ignoring_ascii_case(component.string(), "target"))
+    if (equals_ignoring_ascii_case(utf8_path(component), "target"))
       return true;
   return false;
 }

@@ -42,6 +42,7 @@ UpdatePaths update_paths(const std::filesystem::path& program);
 // update must never replace.
 bool is_build_folder(const std::filesystem::path& game_folder);
 
+// The package's bytes, or why there are none.
 using DownloadResult = std::variant<std::string, install_outcome::Failure>;
 using InstallResult = std::variant<install_outcome::Restart, install_outcome::Failure>;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -40,7 +41,7 @@ struct CheckResult {
 namespace install_outcome {
 // The new program is in place; start it when the window is gone.
 struct Restart {
-  std::string program_path;
+  std::filesystem::path program_path;
 };
 struct Failure {
   std::string text;  // for the player

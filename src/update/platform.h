@@ -22,9 +22,9 @@ class UpdatePlatform {
   virtual ProcessRunner& process_runner() = 0;
   virtual FileSystem& file_system() = 0;
   // The normal program search for a program of that name.
-  virtual std::optional<std::string> find_program(std::string_view name) = 0;
+  virtual std::optional<std::filesystem::path> find_program(std::string_view name) = 0;
   // The system's own tar program, at its fixed place.
-  virtual std::string tar_program() = 0;
+  virtual std::filesystem::path tar_program() = 0;
   virtual NewProgramRule new_program_rule() const = 0;
 
   // Window thread only.

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "text/utf8_path.h"
 #include "update/program_search.h"
 
 extern char** environ;
@@ -29,8 +30,9 @@ constexpr std::chrono::milliseconds BROWSER_ANSWER_WAIT{2000};
 constexpr std::chrono::milliseconds BROWSER_POLL{20};
 
 // Starts the program with the given arguments (no shell); none when it could not start.
-std::optional<pid_t> spawn(const std::string& program, const std::vector<std::string>& arguments,
-                           bool quiet, bool own_session) {
+std::optional<pid_t> spawn(const std::filesystem::path& program,
+                           const std::vector<std::string>& arguments, bool quiet,
+                           bool own_session) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (quiet) {
@@ -81,13 +83,13 @@ void reap_later(pid_t pid) {
 
 }  // namespace
 
-bool is_executable_file(const std::string& path) {
+bool is_executable_file(const std::filesystem::path& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
          ::access(path.c_str(), X_OK) == 0;
 }
 
-std::optional<std::string> LinuxUpdatePlatform::find_program(std::string_view name) {
+std::optional<std::filesystem::path> LinuxUpdatePlatform::find_program(std::string_view name) {
   const char* path = std::getenv("PATH");
   return tinbrawl::find_program(name, path ? std::string_view(path) : DEFAULT_SEARCH_PATH, ':',
                                 is_executable_file);
@@ -102,14 +104,14 @@ std::optional<std::filesystem::path> LinuxUpdatePlatform::own_program_path() {
 }
 
 bool LinuxUpdatePlatform::open_in_browser(const std::filesystem::path& file) {
-  const std::optional<std::string> opener = find_program("xdg-open");
+  const std::optional<std::filesystem::path> opener = find_program("xdg-open");
   if (!opener)
     return false;
   std::error_code error;
   const std::filesystem::path full = std::filesystem::absolute(file, error);
   if (error)
     return false;
-  const std::optional<pid_t> pid = spawn(*opener, {full.string()}, true, false);
+  const std::optional<pid_t> pid = spawn(*opener, {utf8_path(full)}, true, false);
   if (!pid)
     return false;
   const auto deadline = std::chrono::steady_clock::now() + BROWSER_ANSWER_WAIT;
@@ -128,7 +130,7 @@ bool LinuxUpdatePlatform::open_in_browser(const std::filesystem::path& file) {
 
 void LinuxUpdatePlatform::start_program(const std::filesystem::path& program) {
   // The parent ends right after this; the child is then adopted and reaped by the system.
-  (void)spawn(program.string(), {}, false, true);
+  (void)spawn(program, {}, false, true);
 }
 
 std::shared_ptr<UpdatePlatform> make_system_update_platform() {

@@ -16,8 +16,8 @@ class LinuxUpdatePlatform final : public UpdatePlatform {
  public:
   ProcessRunner& process_runner() override { return runner_; }
   FileSystem& file_system() override { return files_; }
-  std::optional<std::string> find_program(std::string_view name) override;
-  std::string tar_program() override { return "/usr/bin/bsdtar"; }
+  std::optional<std::filesystem::path> find_program(std::string_view name) override;
+  std::filesystem::path tar_program() override { return "/usr/bin/bsdtar"; }
   NewProgramRule new_program_rule() const override { return NewProgramRule::SameName; }
   std::optional<std::filesystem::path> own_program_path() override;
   bool open_in_browser(const std::filesystem::path& file) override;
@@ -29,6 +29,6 @@ class LinuxUpdatePlatform final : public UpdatePlatform {
 };
 
 // True for a regular file that this process may run.
-bool is_executable_file(const std::string& path);
+bool is_executable_file(const std::filesystem::path& path);
 
 }  // namespace tinbrawl

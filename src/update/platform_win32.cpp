@@ -38,21 +38,22 @@ bool Win32FileSystem::copy_over(const Path& from, const Path& to) {
   return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
 }
 
-std::optional<std::string> environment_variable(const wchar_t* name) {
+std::optional<std::u16string> environment_variable(const wchar_t* name) {
   std::vector<wchar_t> value(256);
   while (true) {
     const DWORD length =
         ::GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
     if (length == 0)
       return ::GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt
-                                                        : std::optional<std::string>("");
+                                                        : std::optional<std::u16string>(u"");
     if (length < value.size())
-      return utf8_from_utf16(u16(std::wstring_view(value.data(), length)));
+      return u16(std::wstring_view(value.data(), length));
     value.resize(length);
   }
 }
 
-std::optional<std::string> search_program(std::u16string_view name, std::u16string_view search) {
+std::optional<std::filesystem::path> search_program(std::u16string_view name,
+                                                    std::u16string_view search) {
   if (name.empty())
     return std::nullopt;
   while (true) {
@@ -65,8 +66,8 @@ std::optional<std::string> search_program(std::u16string_view name, std::u16stri
       if (candidate.back() != u'\\' && candidate.back() != u'/')
         candidate += u'\\';
       candidate += name;
-      if (is_file(wide(candidate)))
-        return utf8_from_utf16(candidate);
+      if (std::wstring file = wide(candidate); is_file(file))
+        return std::filesystem::path(std::move(file));
     }
     if (end == std::u16string_view::npos)
       return std::nullopt;
@@ -88,23 +89,23 @@ std::optional<std::wstring> own_module_path() {
   return std::nullopt;
 }
 
-std::optional<std::string> Win32UpdatePlatform::find_program(std::string_view name) {
+std::optional<std::filesystem::path> Win32UpdatePlatform::find_program(std::string_view name) {
   std::u16string file = utf16_from_utf8(name);
   if (file.find(u'.') == std::u16string::npos)
     file += u".exe";
-  const std::optional<std::string> search = environment_variable(L"PATH");
+  const std::optional<std::u16string> search = environment_variable(L"PATH");
   if (!search)
     return std::nullopt;
-  return search_program(file, utf16_from_utf8(*search));
+  return search_program(file, *search);
 }
 
-std::string Win32UpdatePlatform::tar_program() {
-  std::optional<std::string> root = environment_variable(L"SystemRoot");
-  if (!root || root->empty())
-    root = utf8_from_utf16(DEFAULT_SYSTEM_ROOT);
-  if (root->back() != '\\' && root->back() != '/')
-    *root += '\\';
-  return *root + "System32\\tar.exe";
+std::filesystem::path Win32UpdatePlatform::tar_program() {
+  std::u16string root = environment_variable(L"SystemRoot").value_or(u"");
+  if (root.empty())
+    root = DEFAULT_SYSTEM_ROOT;
+  if (root.back() != u'\\' && root.back() != u'/')
+    root += u'\\';
+  return std::filesystem::path(wide(root + u"System32\\tar.exe"));
 }
 
 std::optional<std::filesystem::path> Win32UpdatePlatform::own_program_path() {

@@ -36,15 +36,14 @@ class Win32FileSystem final : public FileSystem {
 };
 
 // The Windows backend: curl.exe from the program search, the system's own tar.exe in System32,
-// GetModuleFileNameW for the program's own file, ShellExecuteW for the manual. Paths handed to
-// the core are UTF-8.
+// GetModuleFileNameW for the program's own file, ShellExecuteW for the manual.
 class Win32UpdatePlatform final : public UpdatePlatform {
  public:
   ProcessRunner& process_runner() override { return runner_; }
   FileSystem& file_system() override { return files_; }
   // A name without an extension is looked for as "<name>.exe".
-  std::optional<std::string> find_program(std::string_view name) override;
-  std::string tar_program() override;
+  std::optional<std::filesystem::path> find_program(std::string_view name) override;
+  std::filesystem::path tar_program() override;
   NewProgramRule new_program_rule() const override { return NewProgramRule::ExeExtension; }
   std::optional<std::filesystem::path> own_program_path() override;
   bool open_in_browser(const std::filesystem::path& file) override;
@@ -55,13 +54,15 @@ class Win32UpdatePlatform final : public UpdatePlatform {
   Win32FileSystem files_;
 };
 
-// The value of an environment variable as UTF-8; none when it is not set.
-std::optional<std::string> environment_variable(const wchar_t* name);
+// The value of an environment variable as Windows holds it, so that a folder in it stays
+// whole; none when it is not set.
+std::optional<std::u16string> environment_variable(const wchar_t* name);
 
 // The program search over a search path of folders separated by ";", each maybe in quotes:
 // the first absolute folder that holds a file of that name. Relative entries are skipped, so a
 // program is never taken from whatever the current folder happens to be.
-std::optional<std::string> search_program(std::u16string_view name, std::u16string_view search);
+std::optional<std::filesystem::path> search_program(std::u16string_view name,
+                                                    std::u16string_view search);
 
 // The running program's own file, however long its path.
 std::optional<std::wstring> own_module_path();

@@ -64,7 +64,7 @@ std::optional<int> wait_for(pid_t pid) {
 
 }  // namespace
 
-ProcessRun PosixProcessRunner::run(const std::string& program,
+ProcessRun PosixProcessRunner::run(const std::filesystem::path& program,
                                    const std::vector<std::string>& arguments,
                                    uint64_t output_limit) {
   ProcessRun result;

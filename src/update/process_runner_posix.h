@@ -8,7 +8,7 @@ namespace tinbrawl {
 // standard output comes back through a pipe. Safe to use from several threads at once.
 class PosixProcessRunner final : public ProcessRunner {
  public:
-  ProcessRun run(const std::string& program, const std::vector<std::string>& arguments,
+  ProcessRun run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                  uint64_t output_limit) override;
 };
 

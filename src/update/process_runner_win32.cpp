@@ -35,6 +35,10 @@ std::wstring wide(std::u16string_view text) {
   return std::wstring(text.begin(), text.end());
 }
 
+std::u16string u16(std::wstring_view text) {
+  return std::u16string(text.begin(), text.end());
+}
+
 }  // namespace
 
 std::u16string quoted_argument(std::u16string_view argument) {
@@ -59,8 +63,9 @@ std::u16string quoted_argument(std::u16string_view argument) {
   return out;
 }
 
-std::u16string command_line(const std::string& program, const std::vector<std::string>& arguments) {
-  std::u16string line = quoted_argument(utf16_from_utf8(program));
+std::u16string command_line(const std::filesystem::path& program,
+                            const std::vector<std::string>& arguments) {
+  std::u16string line = quoted_argument(u16(program.native()));
   for (const std::string& argument : arguments) {
     line += u' ';
     line += quoted_argument(utf16_from_utf8(argument));
@@ -68,7 +73,7 @@ std::u16string command_line(const std::string& program, const std::vector<std::s
   return line;
 }
 
-ProcessRun Win32ProcessRunner::run(const std::string& program,
+ProcessRun Win32ProcessRunner::run(const std::filesystem::path& program,
                                    const std::vector<std::string>& arguments,
                                    uint64_t output_limit) {
   ProcessRun result;
@@ -105,11 +110,10 @@ ProcessRun Win32ProcessRunner::run(const std::string& program,
   startup.StartupInfo.hStdError = errors.value;
   startup.lpAttributeList = list;
 
-  const std::wstring application = wide(utf16_from_utf8(program));
   std::wstring line = wide(command_line(program, arguments));
   PROCESS_INFORMATION process{};
   const BOOL created =
-      listed && ::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
+      listed && ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
                                  CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
                                  &startup.StartupInfo, &process);
   ::DeleteProcThreadAttributeList(list);

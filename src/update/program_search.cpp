@@ -1,19 +1,19 @@
 #include "update/program_search.h"
 
-#include <filesystem>
+#include "text/utf8_path.h"
 
 namespace tinbrawl {
 
-std::optional<std::string> find_program(
+std::optional<std::filesystem::path> find_program(
     std::string_view name, std::string_view search_path, char separator,
-    const std::function<bool(const std::string& path)>& is_executable) {
+    const std::function<bool(const std::filesystem::path& path)>& is_executable) {
   if (name.empty())
     return std::nullopt;
   while (true) {
     const size_t end = search_path.find(separator);
-    const std::filesystem::path folder(search_path.substr(0, end));
+    const std::filesystem::path folder = path_from_utf8(search_path.substr(0, end));
     if (!folder.empty() && folder.is_absolute()) {
-      const std::string candidate = (folder / name).string();
+      std::filesystem::path candidate = folder / path_from_utf8(name);
       if (is_executable(candidate))
         return candidate;
     }

@@ -22,8 +22,8 @@ class AutoSaveTest : public FrontTest {
   RecordingFileAttributes attributes;
 
   void start_with_attributes() {
-    app = std::make_unique<App>(AppSetup{saves.path().string(), false, 7, now, &attributes}, speech,
-                                sound, workers);
+    app = std::make_unique<App>(AppSetup{saves.path(), false, 7, now, &attributes}, speech, sound,
+                                workers);
     app->services(now);
     clear();
   }

@@ -94,8 +94,8 @@ class FrontTest : public ::testing::Test {
   double now = 100.0;
 
   App& start(bool on_zonix = false, uint64_t seed = 1) {
-    app = std::make_unique<App>(AppSetup{saves.path().string(), on_zonix, seed, now}, speech, sound,
-                                workers);
+    app =
+        std::make_unique<App>(AppSetup{saves.path(), on_zonix, seed, now}, speech, sound, workers);
     app->services(now);
     return *app;
   }

@@ -49,7 +49,7 @@ TEST_F(MainMenuTest, ItemsFollowTheSavesTheUpdateAndZonix) {
     TemporaryFolder folder;
     if (c.save_on_disk)
       std::ofstream(folder.path() / "Slot 4.txt") << "x";
-    App menu(AppSetup{folder.path().string(), c.on_zonix, 1, 0.0}, speech, sound, workers);
+    App menu(AppSetup{folder.path(), c.on_zonix, 1, 0.0}, speech, sound, workers);
     if (c.update_known)
       menu.update_version = "Beta 0.4";
     EXPECT_EQ(screen_items(menu), c.items);
@@ -61,13 +61,13 @@ TEST_F(MainMenuTest, AnyOfTheFiveSlotFilesOffersLoadGame) {
   for (uint32_t slot = 1; slot <= 5; ++slot) {
     TemporaryFolder folder;
     std::ofstream(folder.path() / ("Slot " + std::to_string(slot) + ".txt")) << "x";
-    app->saves_folder = folder.path().string();
+    app->saves_folder = folder.path();
     EXPECT_EQ(screen_items(*app)[1], "Load game") << slot;
   }
   TemporaryFolder folder;
   std::ofstream(folder.path() / "Slot 6.txt") << "x";
   std::ofstream(folder.path() / "Slot 1 backup.dat") << "x";
-  app->saves_folder = folder.path().string();
+  app->saves_folder = folder.path();
   EXPECT_EQ(screen_items(*app)[1], "Settings");
 }
 
@@ -167,7 +167,7 @@ TEST_F(MainMenuTest, ANewGameTakesTheBeepOfItsDifficultyAndTheVolume) {
     start_new_game(*app, Computer::Amd, c.difficulty);
     EXPECT_EQ(app->game->beep_on, c.expected);
     EXPECT_EQ(app->game->volume, 3u);
-    EXPECT_EQ(app->game->saves_folder, saves.path().string());
+    EXPECT_EQ(app->game->saves_folder, saves.path());
   }
 }
 

@@ -69,9 +69,9 @@ class SlotsTest : public FrontTest {
   }
 
   // A folder that cannot be made: its parent is a file.
-  std::string unwritable_folder() {
+  std::filesystem::path unwritable_folder() {
     write_all(saves.path() / "in the way", "x");
-    return (saves.path() / "in the way" / "My saves").string();
+    return saves.path() / "in the way" / "My saves";
   }
 };
 
@@ -261,8 +261,8 @@ TEST_F(SlotsTest, SavingIntoAnEmptySlotPaysAndWritesBothFiles) {
 
 TEST_F(SlotsTest, TheBackupIsHiddenThroughTheShellsFileAttributes) {
   RecordingFileAttributes attributes;
-  app = std::make_unique<App>(AppSetup{saves.path().string(), false, 1, now, &attributes}, speech,
-                              sound, workers);
+  app = std::make_unique<App>(AppSetup{saves.path(), false, 1, now, &attributes}, speech, sound,
+                              workers);
   open_shop(Computer::Apple, Difficulty::Easy, 1, 50);
   letter('s');
   press(KeyCode::Down);

@@ -136,7 +136,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; }
 
   void start_app() {
-    AppSetup setup{saves.path().string(), chance(0.15), random(), now};
+    AppSetup setup{saves.path(), chance(0.15), random(), now};
     app = std::make_unique<App>(setup, speech, sound, workers);
     app->services(now);
   }

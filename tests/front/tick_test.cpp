@@ -27,7 +27,7 @@ TEST_F(TickTest, GameOverWithAnySaveAsksToLoadIt) {
     testing_support::TemporaryFolder folder;
     std::ofstream(folder.path() / ("Slot " + std::to_string(slot) + ".txt")) << "x";
     Game& game = start_game();
-    app->saves_folder = folder.path().string();
+    app->saves_folder = folder.path();
     game.state = game_state::GameOver{};
     wait(0.02);
     EXPECT_FALSE(app->game.has_value());

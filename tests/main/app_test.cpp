@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 
+#include "front/front.h"
 #include "front/front_fixture.h"
+#include "front/slots.h"
 #include "main/app.h"
 #include "rng/rng.h"
+#include "saves/slots.h"
 
 namespace tinbrawl {
 namespace {
@@ -214,6 +218,40 @@ TEST_F(AppTest, AFailedAskedCheckWhileDownloadingReturnsToTheMainMenu) {
   app->services(now);
   EXPECT_EQ(spoken(), (Items{"No luck.", "Main menu. New game, 1 of 4"}));
   EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
+}
+
+// A player whose game lies in a folder named beyond ASCII finds the settings and the saves of
+// the last run again, written under the folder's own name and nowhere else.
+TEST_F(AppTest, ASavesFolderNamedBeyondAsciiKeepsTheSettingsAndTheSaves) {
+  namespace fs = std::filesystem;
+  const fs::path game_folder = saves.path() / fs::path(u8"Zo\u00EB \u65E5\u672C \U0001F3AE");
+  const fs::path folder = game_folder / "My saves";
+  const AppSetup setup{folder, false, 1, now};
+  app = std::make_unique<App>(setup, speech, sound, workers);
+  app->settings.volume = 3;
+  write_settings(*app);
+  Game& game = start_game(Computer::Intel, Difficulty::Hard);
+  EXPECT_EQ(game.saves_folder, folder);
+  game.level = 5;
+  game.money = 1234;
+  auto_save(*app);
+  app->services(now);
+  EXPECT_EQ(spoken(), Items{"Your game was saved in slot 5, the auto-save."});
+
+  EXPECT_TRUE(fs::exists(folder / "Settings.txt"));
+  EXPECT_TRUE(fs::exists(slot_file(folder, 5)));
+  std::vector<fs::path> made;
+  for (const auto& entry : fs::directory_iterator(saves.path())) made.push_back(entry.path());
+  EXPECT_EQ(made, std::vector<fs::path>{game_folder});
+
+  App again(setup, speech, sound, workers);
+  EXPECT_EQ(again.settings.volume, 3u);
+  EXPECT_TRUE(any_slot_saved(again));
+  again.screen = screen::LoadGame{4};
+  load_slot_enter(again);
+  ASSERT_TRUE(again.game.has_value());
+  EXPECT_EQ(again.game->level, 5u);
+  EXPECT_EQ(again.game->money, 1234);
 }
 
 TEST_F(AppTest, AFinishedInstallClosesAndRestartsThreeSecondsLater) {

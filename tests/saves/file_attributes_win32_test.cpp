@@ -28,12 +28,15 @@ TEST(Win32FileAttributes, HidesAndShowsAFile) {
 }
 
 TEST(Win32FileAttributes, TheSlotsBackupIsHiddenAfterEverySaveAndTheSlotFileIsNot) {
-  TempFolder saves;
+  TempFolder base;
   Win32FileAttributes attributes;
-  for (int save = 0; save < 2; ++save) {
-    ASSERT_EQ(save_into_slot(saves.path(), 2, sample_save(), attributes), WriteResult::Written);
-    EXPECT_TRUE(hidden(backup_file(saves.path(), 2))) << save;
-    EXPECT_FALSE(hidden(slot_file(saves.path(), 2))) << save;
+  for (const char8_t* name : {u8"My saves", u8"Zo\u00EB \u65E5\u672C"}) {
+    const std::filesystem::path saves = base.path() / std::filesystem::path(name);
+    for (int save = 0; save < 2; ++save) {
+      ASSERT_EQ(save_into_slot(saves, 2, sample_save(), attributes), WriteResult::Written);
+      EXPECT_TRUE(hidden(backup_file(saves, 2))) << save;
+      EXPECT_FALSE(hidden(slot_file(saves, 2))) << save;
+    }
   }
 }
 

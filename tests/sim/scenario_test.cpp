@@ -74,7 +74,7 @@ std::vector<std::string> run_session(const Options& options, const Script& scrip
   if (options.game)
     session.start_game = {{options.game->computer, options.game->difficulty}};
   session.extra_speech = options.extra_speech;
-  session.saves_folder = saves.string();
+  session.saves_folder = saves;
   std::vector<std::string> lines;
   {
     AppSession program(session, [&lines](const std::string& line) { lines.push_back(line); });

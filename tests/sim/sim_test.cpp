@@ -122,7 +122,7 @@ TEST(SimSession, EveryRunNumbersItsFloorItemsFromOne) {
     SessionOptions options;
     options.seed = 6;
     options.start_game = {{Computer::Amd, Difficulty::Normal}};
-    options.saves_folder = (folder / "My saves").string();
+    options.saves_folder = folder / "My saves";
     std::string last;
     {
       AppSession session(options, [&last](const std::string& line) { last = line; });

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "sha256/sha256.h"
+#include "text/utf8_path.h"
 #include "update/check.h"
 #include "update/fetch.h"
 #include "update/install.h"
@@ -124,7 +125,7 @@ class EndToEnd : public ::testing::Test {
   std::string zip(const std::map<std::string, std::string>& files) {
     const fs::path folder = base / ("package " + std::to_string(++packages));
     std::vector<std::string> arguments = {
-        "--format", "zip", "-cf", (folder / "p.zip").string(), "-C", (folder / "content").string()};
+        "--format", "zip", "-cf", utf8_path(folder / "p.zip"), "-C", utf8_path(folder / "content")};
     std::set<std::string> top;
     for (const auto& [name, bytes] : files) {
       write_file_at(folder / "content" / name, bytes);
@@ -208,7 +209,7 @@ TEST_F(EndToEnd, DownloadAndInstallThroughTheDownloadPage) {
   const InstallFinished finished = download_and_install(info, environment());
   const auto* restart = std::get_if<install_outcome::Restart>(&finished.outcome);
   ASSERT_TRUE(restart) << failure_of(finished);
-  EXPECT_EQ(restart->program_path, program.string());
+  EXPECT_EQ(restart->program_path, program);
   EXPECT_EQ(site->requests(),
             std::vector<std::string>{"/site/download.php?f=Tinbrawl%200.4.zip&from=update 200"});
   EXPECT_EQ(read_bytes(program), "#!/bin/sh\necho new\n");
@@ -219,7 +220,7 @@ TEST_F(EndToEnd, DownloadAndInstallThroughTheDownloadPage) {
   EXPECT_EQ(read_bytes(game / "My saves" / "Settings.txt"), "Tinbrawl settings\n");
   EXPECT_FALSE(fs::exists(game / "update in progress"));
   // The new program runs.
-  EXPECT_EQ(platform.process_runner().run(program.string(), {}, 100).output, "new\n");
+  EXPECT_EQ(platform.process_runner().run(program, {}, 100).output, "new\n");
 }
 
 TEST_F(EndToEnd, FallsBackToThePackageBesideTheSite) {
@@ -306,8 +307,8 @@ class SimulatorEndToEnd : public EndToEnd {
     write_file_at(script_file, script);
     std::vector<std::string> arguments = environment_settings;
     arguments.insert(arguments.end(),
-                     {SIM_PROGRAM, "--website", site->address(), "--game-folder", game.string(),
-                      "--saves", (game / "My saves").string(), script_file.string()});
+                     {SIM_PROGRAM, "--website", site->address(), "--game-folder", utf8_path(game),
+                      "--saves", utf8_path(game / "My saves"), utf8_path(script_file)});
     const ProcessRun run = platform.process_runner().run("/usr/bin/env", arguments, 10'000'000);
     EXPECT_TRUE(run.succeeded());
     std::vector<std::string> lines;

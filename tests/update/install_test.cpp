@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
 #include "sha256/sha256.h"
+#include "text/utf8_path.h"
 #include "update/install.h"
 #include "update_fixture.h"
 
@@ -70,9 +72,9 @@ class InstallTest : public ::testing::Test {
     runner.answer = [this](const FakeRunner::Call& call) {
       if (call.program != environment.tar)
         return ProcessRun{};
-      package_seen_by_tar = read_bytes(call.arguments.at(1));
+      package_seen_by_tar = read_bytes(path_from_utf8(call.arguments.at(1)));
       for (const auto& [name, bytes] : unpacked)
-        write_file_at(fs::path(call.arguments.at(3)) / name, bytes);
+        write_file_at(path_from_utf8(call.arguments.at(3)) / name, bytes);
       return finished(tar_exit);
     };
   }
@@ -90,13 +92,13 @@ TEST_F(InstallTest, SwapsTheProgramKeepsTheOldOneAndCopiesTheCompanionFiles) {
   const InstallResult result = install();
   const auto* restart = std::get_if<install_outcome::Restart>(&result);
   ASSERT_TRUE(restart) << failure_of(result);
-  EXPECT_EQ(restart->program_path, program.string());
+  EXPECT_EQ(restart->program_path, program);
   EXPECT_EQ(package_seen_by_tar, std::string(PACKAGE));
   ASSERT_EQ(runner.calls.size(), 1u);
   const fs::path staging = game / "update in progress";
   EXPECT_EQ(runner.calls[0].arguments,
-            (std::vector<std::string>{"-xf", (staging / "update.zip").string(), "-C",
-                                      (staging / "unpacked").string()}));
+            (std::vector<std::string>{"-xf", utf8_path(staging / "update.zip"), "-C",
+                                      utf8_path(staging / "unpacked")}));
   EXPECT_EQ(read_bytes(program), "new program");
   EXPECT_EQ(read_bytes(game / "tinbrawl.old"), "old program");
   EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
@@ -106,6 +108,36 @@ TEST_F(InstallTest, SwapsTheProgramKeepsTheOldOneAndCopiesTheCompanionFiles) {
   EXPECT_FALSE(fs::exists(staging));
   // The new program can be run even when the package did not say so.
   EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
+}
+
+// The folder's name reaches tar as UTF-8 and the new program lands under it, not in a folder
+// of a look-alike name.
+TEST_F(InstallTest, AGameFolderNamedBeyondAsciiIsUpdatedInPlace) {
+  const fs::path home = base.path() / fs::path(u8"Zo\u00EB \u65E5\u672C");
+  game = home / "Game";
+  program = game / "tinbrawl";
+  write_file_at(program, "old program");
+  environment.program_path = program;
+  const InstallResult result = install();
+  const auto* restart = std::get_if<install_outcome::Restart>(&result);
+  ASSERT_TRUE(restart) << failure_of(result);
+  EXPECT_EQ(restart->program_path.native(), program.native());
+  ASSERT_EQ(runner.calls.size(), 1u);
+  const auto as_utf8 = [](const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+  };
+  const std::vector<std::string>& arguments = runner.calls[0].arguments;
+  ASSERT_EQ(arguments.size(), 4u);
+  EXPECT_EQ(as_utf8(arguments[1]), game / "update in progress" / "update.zip");
+  EXPECT_EQ(as_utf8(arguments[3]), game / "update in progress" / "unpacked");
+  EXPECT_EQ(package_seen_by_tar, std::string(PACKAGE));
+  EXPECT_EQ(read_bytes(program), "new program");
+  EXPECT_EQ(read_bytes(game / "tinbrawl.old"), "old program");
+  EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
+  std::vector<fs::path> folders;
+  for (const auto& entry : fs::directory_iterator(base.path())) folders.push_back(entry.path());
+  std::sort(folders.begin(), folders.end());
+  EXPECT_EQ(folders, (std::vector<fs::path>{base / "Game", home}));
 }
 
 TEST_F(InstallTest, ACompanionFileThatCannotBeCopiedIsSkipped) {
@@ -207,7 +239,7 @@ TEST_F(InstallTest, ALinkInThePackageIsNeverTakenForTheProgram) {
   const auto tar = runner.answer;
   runner.answer = [tar](const FakeRunner::Call& call) {
     ProcessRun run = tar(call);
-    fs::create_symlink("/bin/sh", fs::path(call.arguments.at(3)) / "Tinbrawl" / "tinbrawl");
+    fs::create_symlink("/bin/sh", path_from_utf8(call.arguments.at(3)) / "Tinbrawl" / "tinbrawl");
     return run;
   };
   expect_failure_leaves_the_game_folder(

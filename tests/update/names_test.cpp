@@ -31,7 +31,7 @@ TEST(PackageNames, PercentEncodingKeepsOnlyLettersDigitsAndThreeMarks) {
 }
 
 TEST(ProgramSearch, TakesTheFirstAbsoluteFolderThatHoldsTheProgram) {
-  const auto executable = [](const std::string& path) {
+  const auto executable = [](const std::filesystem::path& path) {
     return path == "/opt/bin/curl" || path == "/usr/bin/curl" || path == "bin/curl";
   };
   EXPECT_EQ(find_program("curl", "/usr/local/bin:/opt/bin:/usr/bin", ':', executable),

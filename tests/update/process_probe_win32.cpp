@@ -1,4 +1,6 @@
-// A small program for the process runner's tests. Its first argument says what it does:
+// A small program for the process runner's tests. Without arguments it leaves an empty file
+// "<its own file>.started" beside itself, to show where it was started from, and exits with 100.
+// Otherwise its first argument says what it does:
 //   echo ARGS...   writes each further argument on a line of its own, as UTF-8
 //   exit CODE      writes "out" to standard output and "err" to standard error, then exits
 //   flood          writes to standard output without end
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,8 +43,13 @@ int main() {
   ::_setmode(::_fileno(stdout), _O_BINARY);
   int count = 0;
   wchar_t** arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  if (count < 2)
+  if (count < 2) {
+    std::vector<wchar_t> own(32768);
+    const DWORD length = ::GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
+    if (length > 0 && length < own.size())
+      std::ofstream(std::filesystem::path(std::wstring(own.data(), length) + L".started"));
     return 100;
+  }
   const std::wstring mode = arguments[1];
   if (mode == L"echo") {
     for (int i = 2; i < count; ++i) write(utf8(arguments[i]) + "\n");

@@ -54,7 +54,7 @@ TEST(PosixProcessRunner, AProgramThatWritesPastTheLimitIsStoppedAndFails) {
 
 TEST(LinuxUpdatePlatform, FindsCurlAndItsOwnProgram) {
   LinuxUpdatePlatform platform;
-  const std::optional<std::string> curl = platform.find_program("curl");
+  const std::optional<std::filesystem::path> curl = platform.find_program("curl");
   ASSERT_TRUE(curl);
   EXPECT_TRUE(is_executable_file(*curl));
   EXPECT_FALSE(platform.find_program("no-such-program-tinbrawl"));

@@ -9,11 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "front/front_fixture.h"
 #include "saves/temp_folder.h"
-#include "speech/utf16.h"
+#include "text/utf8_path.h"
 #include "update/install.h"
 #include "update/platform_win32.h"
 #include "update/process_runner_win32.h"
+#include "update/update_services.h"
 
 namespace tinbrawl {
 namespace {
@@ -25,12 +27,18 @@ void write_bytes_at(const fs::path& path, std::string_view bytes) {
   write_bytes(path, bytes);
 }
 
-std::string probe() {
+fs::path probe() {
   const std::optional<std::wstring> own = own_module_path();
-  const fs::path folder = fs::path(*own).parent_path();
-  const std::wstring probe_path = (folder / "process_probe_win32.exe").wstring();
-  return utf8_from_utf16(std::u16string(probe_path.begin(), probe_path.end()));
+  return fs::path(*own).parent_path() / "process_probe_win32.exe";
 }
+
+std::wstring wide(std::u16string_view text) {
+  return std::wstring(text.begin(), text.end());
+}
+
+// The folder names an update meets: plain, and one beyond ASCII with a pair of surrogates.
+const fs::path GAME_FOLDERS[] = {fs::path(u8"Tinbrawl game"),
+                                 fs::path(u8"Zo\u00EB \u65E5\u672C \U0001F3AE")};
 
 TEST(QuotedArgument, TheCommandLineParserGivesEveryArgumentBack) {
   const std::vector<std::u16string> arguments = {u"",
@@ -126,22 +134,23 @@ TEST(Win32UpdatePlatform, SearchesOnlyAbsoluteFoldersOfThePath) {
   const std::wstring b = second.path().wstring();
   const std::u16string search = u".;relative;;" + std::u16string(a.begin(), a.end()) + u";\"" +
                                 std::u16string(b.begin(), b.end()) + u"\"";
-  const std::optional<std::string> found = search_program(u"curl.exe", search);
+  const std::optional<fs::path> found = search_program(u"curl.exe", search);
   ASSERT_TRUE(found);
-  EXPECT_EQ(fs::path(utf16_from_utf8(*found)), second / "curl.exe");
+  EXPECT_EQ(*found, second / "curl.exe");
   EXPECT_FALSE(search_program(u"tar.exe", search));
   EXPECT_FALSE(search_program(u"", search));
 }
 
 TEST(Win32UpdatePlatform, TarFromSystemRootAndItsOwnProgram) {
   Win32UpdatePlatform platform;
-  const std::optional<std::string> root = environment_variable(L"SystemRoot");
+  const std::optional<std::u16string> root = environment_variable(L"SystemRoot");
   ASSERT_TRUE(root);
-  EXPECT_EQ(platform.tar_program(), *root + "\\System32\\tar.exe");
+  EXPECT_EQ(platform.tar_program(), fs::path(wide(*root + u"\\System32\\tar.exe")));
   ::SetEnvironmentVariableW(L"SystemRoot", nullptr);
-  EXPECT_EQ(platform.tar_program(), "C:\\Windows\\System32\\tar.exe");
-  ::SetEnvironmentVariableW(L"SystemRoot",
-                            reinterpret_cast<const wchar_t*>(utf16_from_utf8(*root).c_str()));
+  EXPECT_EQ(platform.tar_program(), fs::path(L"C:\\Windows\\System32\\tar.exe"));
+  ::SetEnvironmentVariableW(L"SystemRoot", L"D:\\Zo\u00EB\\");
+  EXPECT_EQ(platform.tar_program().native(), L"D:\\Zo\u00EB\\System32\\tar.exe");
+  ::SetEnvironmentVariableW(L"SystemRoot", wide(*root).c_str());
   EXPECT_EQ(platform.new_program_rule(), NewProgramRule::ExeExtension);
   const std::optional<fs::path> own = platform.own_program_path();
   ASSERT_TRUE(own);
@@ -149,13 +158,36 @@ TEST(Win32UpdatePlatform, TarFromSystemRootAndItsOwnProgram) {
   EXPECT_FALSE(environment_variable(L"TINBRAWL_NO_SUCH_VARIABLE"));
 }
 
-TEST(Win32UpdatePlatform, StartsTheNewProgramWithoutArguments) {
-  TempFolder folder;
-  // The probe without a mode exits at once with 100; what matters is that it is started, and
-  // a program that is not there is quietly ignored.
-  Win32UpdatePlatform platform;
-  platform.start_program(fs::path(utf16_from_utf8(probe())));
-  platform.start_program(folder / "no such program.exe");
+// The whole way from the finished install to the new process: the App keeps the program's path
+// until the window is gone, and the platform starts exactly that file.
+class Win32Restart : public testing_support::FrontTest {};
+
+TEST_F(Win32Restart, TheNewProgramStartsFromItsOwnFolderWhateverItsName) {
+  TempFolder base;
+  const auto platform = std::make_shared<Win32UpdatePlatform>();
+  UpdateServices updates(platform, UpdateServicesSetup{"https://tinbrawl.example", false});
+  for (const fs::path& name : GAME_FOLDERS) {
+    SCOPED_TRACE(utf8_path(name));
+    const fs::path program = base.path() / name / "Tinbrawl.exe";
+    fs::path started = program;
+    started += ".started";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(probe(), program);
+    start_quietly();
+    app->worker_message(InstallFinished{install_outcome::Restart{program}}, now);
+    updates.restart_if_pending(*app);
+    // The game does not wait for the new process; the test waits for its sign of life, which the
+    // probe leaves only when it was started without arguments.
+    for (int i = 0; i < 1500 && !fs::exists(started); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(fs::exists(started));
+    // Gone once the probe has ended and let go of its file.
+    std::error_code error;
+    for (int i = 0; i < 1500 && !fs::remove(program, error); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // A program that is not there is quietly ignored.
+  platform->start_program(base / "no such program.exe");
 }
 
 }  // namespace
@@ -165,11 +197,11 @@ namespace tinbrawl {
 namespace {
 
 // The whole install on Windows' terms: the one .exe of the package is the program whatever its
-// name, "tar" runs through CreateProcessW with paths that hold spaces, and the companion files
-// are copied over the old ones.
-TEST(Win32Install, SwapsTheExeAndCopiesTheCompanionFilesOverTheOldOnes) {
+// name, "tar" runs through CreateProcessW with paths that hold spaces (and letters beyond
+// ASCII), and the companion files are copied over the old ones.
+void install_in_a_game_folder_named(const fs::path& name) {
   TempFolder base;
-  const fs::path game = base / "Tinbrawl game";
+  const fs::path game = base.path() / name;
   const fs::path program = game / "Tinbrawl.exe";
   write_bytes_at(program, "old program");
   write_bytes_at(game / "README.txt", "old readme");
@@ -188,14 +220,21 @@ TEST(Win32Install, SwapsTheExeAndCopiesTheCompanionFilesOverTheOldOnes) {
       "Tinbrawl 0.4\\manual.html\tnew manual\n";
   const InstallResult result = install_package(package, environment);
   const auto* restart = std::get_if<install_outcome::Restart>(&result);
-  ASSERT_TRUE(restart);
-  EXPECT_EQ(fs::path(utf16_from_utf8(restart->program_path)), program);
+  ASSERT_TRUE(restart) << std::get<install_outcome::Failure>(result).text;
+  EXPECT_EQ(restart->program_path.native(), program.native());
   EXPECT_EQ(read_bytes(program), "new program");
   EXPECT_EQ(read_bytes(game / "Tinbrawl.exe.old"), "old program");
   EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
   EXPECT_EQ(read_bytes(game / "manual.html"), "new manual");
   EXPECT_EQ(read_bytes(game / "My saves" / "Slot 1.txt"), "a save");
   EXPECT_FALSE(fs::exists(game / "update in progress"));
+}
+
+TEST(Win32Install, SwapsTheExeAndCopiesTheCompanionFilesOverTheOldOnes) {
+  for (const fs::path& name : GAME_FOLDERS) {
+    SCOPED_TRACE(utf8_path(name));
+    install_in_a_game_folder_named(name);
+  }
 }
 
 TEST(Win32FileSystem, ACopyReplacesTheFileItLandsOn) {

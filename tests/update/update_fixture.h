@@ -29,7 +29,7 @@ inline ProcessRun finished(int exit_code, std::string output = {}) {
 // Answers each program run from a script and remembers every call.
 struct FakeRunner final : ProcessRunner {
   struct Call {
-    std::string program;
+    fs::path program;
     std::vector<std::string> arguments;
     uint64_t output_limit = 0;
   };
@@ -37,7 +37,7 @@ struct FakeRunner final : ProcessRunner {
   std::vector<Call> calls;
   std::mutex mutex;
 
-  ProcessRun run(const std::string& program, const std::vector<std::string>& arguments,
+  ProcessRun run(const fs::path& program, const std::vector<std::string>& arguments,
                  uint64_t output_limit) override {
     Call call{program, arguments, output_limit};
     {

@@ -25,10 +25,10 @@ struct FakePlatform final : UpdatePlatform {
 
   ProcessRunner& process_runner() override { return runner; }
   FileSystem& file_system() override { return files; }
-  std::optional<std::string> find_program(std::string_view name) override {
+  std::optional<fs::path> find_program(std::string_view name) override {
     return "/found/" + std::string(name);
   }
-  std::string tar_program() override { return "/system/tar"; }
+  fs::path tar_program() override { return "/system/tar"; }
   NewProgramRule new_program_rule() const override { return NewProgramRule::SameName; }
   std::optional<fs::path> own_program_path() override { return program; }
   bool open_in_browser(const fs::path& file) override {
@@ -155,9 +155,15 @@ TEST_F(UpdateServicesTest, TheFinishedUpdateStartsTheNewProgram) {
   start_quietly();
   updates->restart_if_pending(*app);
   EXPECT_TRUE(platform->started.empty());
-  app->worker_message(InstallFinished{install_outcome::Restart{(game / "tinbrawl").string()}}, now);
-  updates->restart_if_pending(*app);
-  EXPECT_EQ(platform->started, std::vector<fs::path>{game / "tinbrawl"});
+  // The program's own path, whatever its folder is called, reaches the platform unchanged.
+  for (const fs::path& folder : {fs::path(u8"Games"), fs::path(u8"Zo\u00EB \u65E5\u672C")}) {
+    platform->started.clear();
+    const fs::path program = game.path() / folder / "tinbrawl";
+    app->worker_message(InstallFinished{install_outcome::Restart{program}}, now);
+    updates->restart_if_pending(*app);
+    ASSERT_EQ(platform->started.size(), 1u);
+    EXPECT_EQ(platform->started[0].native(), program.native());
+  }
 }
 
 TEST_F(UpdateServicesTest, StartUpCleanUpRemovesTheStagingFolderButNotOnZonix) {

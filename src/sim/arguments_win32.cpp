@@ -1,0 +1,24 @@
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include "sim/arguments.h"
+#include "speech/utf16.h"
+
+namespace tinbrawl::sim {
+
+std::vector<std::string> command_line_arguments(int, char**) {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  if (!wide)
+    return arguments;
+  for (int i = 1; i < count; ++i) {
+    const std::wstring_view argument = wide[i];
+    arguments.push_back(utf8_from_utf16(std::u16string(argument.begin(), argument.end())));
+  }
+  ::LocalFree(wide);
+  return arguments;
+}
+
+}  // namespace tinbrawl::sim
