@@ -1,8 +1,12 @@
-// Two halves of the end-to-end test that sound_e2e.sh runs against a private PulseAudio server:
+// Two halves of the end-to-end test that sound_e2e.sh (SDL2 on Linux) and sound_e2e_wine.sh
+// (WASAPI under Wine) run against a private PulseAudio server:
 //   sound_e2e_player play                      plays the test sequence on the default device
 //   sound_e2e_player check FILE CHANNELS RATE  checks a recording of it (raw float32, interleaved)
-// The sequence: a one-shot at pan -1, at 0 and at 1, then a loop requested every 20 ms for 1.2 s.
+// The sequence: a one-shot at pan -1, at 0 and at 1, then a loop requested every 20 ms for 1.2 s,
+// then a second of silence.
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,8 +18,8 @@
 #include <string>
 #include <thread>
 
-#include "sound/output_sdl.h"
 #include "sound/sound_engine.h"
+#include "sound_e2e_output.h"
 #include "sound_fixtures.h"
 
 namespace tinbrawl {
@@ -24,6 +28,8 @@ namespace {
 constexpr double TONE_SECONDS = 0.3;
 constexpr double LOOP_SECONDS = 1.2;
 constexpr double GAP_SECONDS = 0.45;
+// Long against the slack of the loop's span below, so that a loop that never stops shows.
+constexpr double LOOP_TAIL_SECONDS = 1.0;
 
 std::vector<float> sine(double hertz, double seconds, uint32_t rate) {
   std::vector<float> samples(static_cast<size_t>(seconds * rate));
@@ -34,22 +40,59 @@ std::vector<float> sine(double hertz, double seconds, uint32_t rate) {
   return samples;
 }
 
-// Passes everything on and keeps the configuration the device asked for.
+// How the output's thread calls the callback: how often, and the fewest and most samples it
+// asked for at once (the first call of a stream usually fills the whole device buffer).
+struct Fills {
+  std::atomic<uint64_t> calls{0};
+  std::atomic<size_t> fewest{SIZE_MAX};
+  std::atomic<size_t> most{0};
+};
+
+// Passes every fill on to the engine's callback and counts it.
+class CountedCallback final : public AudioCallback {
+ public:
+  CountedCallback(std::unique_ptr<AudioCallback> inner, Fills* fills)
+      : inner_(std::move(inner)), fills_(fills) {}
+  void fill(std::span<float> samples) override {
+    count(samples.size());
+    inner_->fill(samples);
+  }
+  void fill(std::span<int16_t> samples) override {
+    count(samples.size());
+    inner_->fill(samples);
+  }
+
+ private:
+  void count(size_t samples) {
+    // Only this thread writes the counts; the main thread reads them.
+    fills_->calls.fetch_add(1, std::memory_order_relaxed);
+    if (samples < fills_->fewest.load(std::memory_order_relaxed))
+      fills_->fewest.store(samples, std::memory_order_relaxed);
+    if (samples > fills_->most.load(std::memory_order_relaxed))
+      fills_->most.store(samples, std::memory_order_relaxed);
+  }
+  std::unique_ptr<AudioCallback> inner_;
+  Fills* fills_;
+};
+
+// Passes everything on, keeps the configuration the device asked for and counts the fills.
 class ConfigRecorder final : public AudioOutput {
  public:
-  ConfigRecorder(std::unique_ptr<AudioOutput> inner, std::optional<OutputConfig>* seen)
-      : inner_(std::move(inner)), seen_(seen) {}
+  ConfigRecorder(std::unique_ptr<AudioOutput> inner, std::optional<OutputConfig>* seen,
+                 Fills* fills)
+      : inner_(std::move(inner)), seen_(seen), fills_(fills) {}
   std::optional<OutputConfig> open_default_device() override {
     *seen_ = inner_->open_default_device();
     return *seen_;
   }
   bool start(std::unique_ptr<AudioCallback> callback) override {
-    return inner_->start(std::move(callback));
+    return inner_->start(std::make_unique<CountedCallback>(std::move(callback), fills_));
   }
 
  private:
   std::unique_ptr<AudioOutput> inner_;
   std::optional<OutputConfig>* seen_;
+  Fills* fills_;
 };
 
 void sleep_seconds(double seconds) {
@@ -62,8 +105,10 @@ int play() {
   // 45 whole periods, so the loop joins up without a click.
   groups["hum"] = {make_variant(sine(450, 0.1, 44100), 44100)};
   std::optional<OutputConfig> config;
+  Fills fills;
   SoundEngine engine(std::move(groups), 1.0f,
-                     std::make_unique<ConfigRecorder>(make_sdl_output(), &config));
+                     std::make_unique<ConfigRecorder>(make_platform_output(), &config, &fills));
+  std::cerr << describe_default_device() << std::endl;
   if (!engine.has_stream() || !config) {
     std::cerr << "the engine has no output stream\n";
     return 3;
@@ -96,7 +141,12 @@ int play() {
     sleep_seconds(0.02);
   }
   engine.set_continuous({});
-  sleep_seconds(GAP_SECONDS);
+  sleep_seconds(LOOP_TAIL_SECONDS);
+  const double samples_per_ms = config->sample_rate / 1000.0 * config->channels;
+  std::fprintf(stderr, "callback: %llu fills of %.1f to %.1f ms\n",
+               static_cast<unsigned long long>(fills.calls.load()),
+               static_cast<double>(fills.fewest.load()) / samples_per_ms,
+               static_cast<double>(fills.most.load()) / samples_per_ms);
   return 0;
 }
 
@@ -124,7 +174,8 @@ int check(const std::string& path, size_t channels, size_t rate) {
 
   // Bursts of sound, split by pauses of 200 ms or more (the sequence leaves 450 ms). A shorter
   // pause inside a burst is a dropout: the sound server ran dry on a busy machine, or the callback
-  // found the lock taken. A dropout delays the rest of the sound but loses none of it.
+  // found the lock taken. A dropout delays the rest of a one-shot but loses none of it; a loop
+  // loses the time it lasts, for the loop ends when it is no longer asked for.
   std::vector<Burst> bursts;
   double extra_channel_peak = 0.0;
   size_t quiet_run = 0;
@@ -158,9 +209,15 @@ int check(const std::string& path, size_t channels, size_t rate) {
     }
   }
   for (const Burst& b : bursts) {
-    std::printf("burst at %.2f s for %.2f s (%.2f s sounding), left %.1f right %.1f\n",
-                window_seconds(b.first_window), window_seconds(b.windows),
-                window_seconds(b.sounding_windows), b.energy[0], b.energy[1]);
+    // Levels over the sounding windows: a full-scale sine is -3 dBFS, the tones here -11 dBFS.
+    const double sounding_samples = static_cast<double>(b.sounding_windows * window);
+    std::printf(
+        "burst at %.2f s for %.2f s (%.2f s sounding), energy left %.1f right %.1f, level left "
+        "%.1f dBFS right %.1f dBFS\n",
+        window_seconds(b.first_window), window_seconds(b.windows),
+        window_seconds(b.sounding_windows), b.energy[0], b.energy[1],
+        10 * std::log10(b.energy[0] / sounding_samples),
+        10 * std::log10(b.energy[1] / sounding_samples));
   }
 
   bool ok = true;
@@ -185,9 +242,11 @@ int check(const std::string& path, size_t channels, size_t rate) {
   } else {
     for (size_t i = 0; i < bursts.size(); ++i) {
       const std::string burst = "burst " + std::to_string(i + 1);
-      // From its first sounding window to its last: as long as the sound was asked for.
+      // From its first sounding window to its last: as long as the sound was asked for, give or
+      // take the device buffers at either end, and stretched by dropouts on a busy machine. A
+      // loop that went on to the end of the sequence would last a second longer.
       const double span = window_seconds(bursts[i].windows);
-      if (std::abs(span - expected[i].seconds) > 0.1) {
+      if (span < expected[i].seconds - 0.1 || span > expected[i].seconds + 0.3) {
         fail(burst + " lasts " + std::to_string(span) + " s");
       }
       // Its energy, in seconds of the full signal on the louder side, whose mean square is
@@ -205,11 +264,12 @@ int check(const std::string& path, size_t channels, size_t rate) {
         fail(burst + " has " + std::to_string(left_share) + " of its energy on the left");
       }
     }
-    // The loop stops when it is no longer requested: silence until the end of the recording.
+    // The loop stops when it is no longer requested: silence until the end of the recording,
+    // for the player waits a second before it ends and the recorder goes on after it.
     const Burst& loop = bursts.back();
     const double after = window_seconds(windows - loop.first_window - loop.windows);
-    if (after < 0.3)
-      fail("only " + std::to_string(after) + " s recorded after the loop");
+    if (after < LOOP_TAIL_SECONDS - 0.2)
+      fail("only " + std::to_string(after) + " s of silence recorded after the loop");
   }
   if (extra_channel_peak != 0.0) {
     fail("channels after the first two carry sound, peak " + std::to_string(extra_channel_peak));
