@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libspeechd-dev libespeak-ng-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
   libsdl2-dev xvfb xdotool bc
-  sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev
+  sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev procps
   curl libarchive-tools xdg-utils python3
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine
 )

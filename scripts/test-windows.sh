@@ -34,6 +34,18 @@ WINEDLLOVERRIDES="winepulse.drv,winealsa.drv,wineoss.drv=d;mscoree,mshtml=" \
   TINBRAWL_AUDIO_DEVICE=none "$wine_run" target/windows/tests/sound/sound_wasapi_test.exe \
   --gtest_brief=1
 
+# Through Wine's PulseAudio driver into null sinks of a private sound server, recorded on this
+# side: the device's own format, the balance of one-shots, a loop that sounds only while asked for.
+echo "WASAPI through Wine's PulseAudio driver, recorded from a private PulseAudio server"
+e2e=0
+bash tests/sound/sound_e2e_wine.sh target/windows/tests/sound/sound_e2e_player.exe \
+  target/windows/tests/sound/sound_wasapi_test.exe || e2e=$?
+case $e2e in
+  0) ;;
+  77) echo "the end-to-end sound test was skipped: no PulseAudio server could be started" ;;
+  *) exit 1 ;;
+esac
+
 # A packager's speech libraries go into the program only together with their licences.
 speech_files=target/windows-speech-files
 rm -rf "$speech_files"

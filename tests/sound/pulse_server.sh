@@ -30,20 +30,29 @@ start_pulse_server() {
   skip "the PulseAudio server did not answer within 10 s"
 }
 
+# end_process PID: asks a child of this shell to end, and kills it if it still runs after 10 s.
+# A child's number stays its own until the shell has waited for it.
+end_process() {
+  [[ -n $1 ]] || return 0
+  kill "$1" 2>/dev/null || true
+  local state=""
+  for _ in $(seq 100); do
+    state=$(ps -o stat= -p "$1" 2>/dev/null) || break
+    [[ $state == Z* ]] && break
+    sleep 0.1
+  done
+  [[ -z $state || $state == Z* ]] || kill -9 "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
 stop_recording_now() {
-  if [[ -n $recorder_pid ]]; then
-    kill "$recorder_pid" 2>/dev/null || true
-    wait "$recorder_pid" 2>/dev/null || true
-  fi
+  end_process "$recorder_pid"
   recorder_pid=""
 }
 
 stop_pulse_server() {
   stop_recording_now
-  if [[ -n $pulse_server_pid ]]; then
-    kill "$pulse_server_pid" 2>/dev/null || true
-    wait "$pulse_server_pid" 2>/dev/null || true
-  fi
+  end_process "$pulse_server_pid"
   pulse_server_pid=""
 }
 
