@@ -48,8 +48,8 @@ start_pulse_server
 # twice a second while the player runs, for the log.
 watch_latency() {
   while :; do
-    timeout 5 pactl list sink-inputs 2>/dev/null | sed -n 's/^\s*\(Buffer\|Sink\) Latency: \([0-9]*\) usec/\2/p' |
-      paste -sd' '
+    timeout 5 pactl list sink-inputs 2>/dev/null |
+      sed -n 's/^\s*\(Buffer\|Sink\) Latency: \([0-9]*\) usec/\2/p' | paste -sd' '
     sleep 0.5
   done >"$1"
 }
