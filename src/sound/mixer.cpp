@@ -328,12 +328,15 @@ void prefetch_block(const Voice& voice, size_t frames) {
   const double position = voice.position;
   if (!(position >= 0.0 && position < static_cast<double>(samples.size())))
     return;
+  constexpr size_t FLOATS_PER_LINE = 64 / sizeof(float);
+  // A voice pitched far up skips through its samples; fetching its whole span would cost more
+  // than it saves.
+  constexpr double MOST_SAMPLES = 48.0 * FLOATS_PER_LINE;
   const auto first = static_cast<size_t>(position);
-  const double span = static_cast<double>(frames) * voice.step + 2.0;
+  const double span = std::min(static_cast<double>(frames) * voice.step + 2.0, MOST_SAMPLES);
   const size_t last = span < static_cast<double>(samples.size() - first)
                           ? first + static_cast<size_t>(span)
                           : samples.size() - 1;
-  constexpr size_t FLOATS_PER_LINE = 64 / sizeof(float);
   for (size_t i = first; i <= last; i += FLOATS_PER_LINE) __builtin_prefetch(samples.data() + i);
   __builtin_prefetch(samples.data() + last);
 }

@@ -63,7 +63,8 @@ BitMatrix advances(uint64_t steps) {
   return result;
 }
 
-// Bytes of one stretch, and stretches run side by side on one thread.
+// Bytes of one stretch, and stretches run side by side on one thread. Not a multiple of 4 KB, so
+// that the eight streams of a batch do not share cache sets.
 constexpr size_t STRETCH = (size_t{1} << 16) + 320;
 constexpr size_t SIDE_BY_SIDE = 8;
 
@@ -79,7 +80,6 @@ void scramble_stretch(uint8_t* bytes, size_t count, uint64_t x) {
 // one lane a stretch, and the key bytes of eight steps gathered into one word per lane, so that
 // the body is read and written a word at a time. Written once in the compiler's vector notation
 // and built twice, the second time for AVX2.
-template <int Unused = 0>
 [[gnu::always_inline]] inline void scramble_stretches_in_vectors(uint8_t* bytes,
                                                                  const uint64_t* first_states) {
   using Lanes = uint64_t __attribute__((vector_size(SIDE_BY_SIDE * sizeof(uint64_t))));
