@@ -11,6 +11,7 @@
 
 #include "main/app.h"
 #include "main/keymap_sdl.h"
+#include "main/shell_constants.h"
 #include "main/single_instance_linux.h"
 #include "main/start_seed.h"
 #include "saves/file_attributes_linux.h"
@@ -30,23 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int SINGLE_INSTANCE_TRIES = 25;
-constexpr auto BETWEEN_TRIES = std::chrono::milliseconds(200);
-constexpr auto ALREADY_RUNNING_PAUSE = std::chrono::milliseconds(2500);
 constexpr double TICK_SECONDS = 0.02;
-constexpr int WINDOW_WIDTH = 640;
-constexpr int WINDOW_HEIGHT = 480;
 constexpr const char* TITLE = "Tinbrawl";
 
 double monotonic_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-std::optional<uint64_t> nanoseconds_since_1970() {
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
-  if (since.count() < 0)
-    return std::nullopt;
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
 }
 
 void say_now(Speech& speech, const std::string& text) {

@@ -13,6 +13,7 @@
 #include "main/app.h"
 #include "main/app_slot.h"
 #include "main/keymap_win32.h"
+#include "main/shell_constants.h"
 #include "main/single_instance_win32.h"
 #include "main/start_seed.h"
 #include "saves/file_attributes_win32.h"
@@ -34,26 +35,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int SINGLE_INSTANCE_TRIES = 25;
-constexpr auto BETWEEN_TRIES = std::chrono::milliseconds(200);
-constexpr auto ALREADY_RUNNING_PAUSE = std::chrono::milliseconds(2500);
 constexpr UINT_PTR TICK_TIMER = 1;
 constexpr UINT TICK_MS = 20;
-constexpr int WINDOW_WIDTH = 640;
-constexpr int WINDOW_HEIGHT = 480;
 constexpr const wchar_t* WINDOW_CLASS = L"TinbrawlWindow";
 constexpr const wchar_t* TITLE = L"Tinbrawl";
 
 std::wstring wide(std::string_view utf8) {
   const std::u16string text = utf16_from_utf8(utf8);
   return std::wstring(text.begin(), text.end());
-}
-
-std::optional<uint64_t> nanoseconds_since_1970() {
-  const auto since = std::chrono::system_clock::now().time_since_epoch();
-  if (since.count() < 0)
-    return std::nullopt;
-  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
 }
 
 int16_t key_state(int virtual_key) {

@@ -9,4 +9,7 @@ namespace tinbrawl {
 // when the clock is before 1970.
 uint64_t start_seed(std::optional<uint64_t> nanoseconds_since_1970, uint64_t process_id);
 
+// The wall clock now, as start_seed takes it.
+std::optional<uint64_t> nanoseconds_since_1970();
+
 }  // namespace tinbrawl

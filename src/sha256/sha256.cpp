@@ -126,6 +126,17 @@ Digest sha256(std::string_view text) {
   return sha256(bytes_of(text));
 }
 
+std::string hex_digits(const Digest& digest) {
+  constexpr std::string_view DIGITS = "0123456789abcdef";
+  std::string out;
+  out.reserve(digest.size() * 2);
+  for (const uint8_t byte : digest) {
+    out += DIGITS[byte >> 4];
+    out += DIGITS[byte & 0x0F];
+  }
+  return out;
+}
+
 Digest hmac_sha256(std::span<const uint8_t> key, std::span<const std::span<const uint8_t>> pieces) {
   std::array<uint8_t, 64> block_key{};
   if (key.size() > block_key.size()) {

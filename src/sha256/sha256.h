@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace tinbrawl {
@@ -29,6 +30,9 @@ class Sha256 {
 
 Digest sha256(std::span<const uint8_t> data);
 Digest sha256(std::string_view text);
+
+// 64 lower-case hexadecimal digits, as digests are written down.
+std::string hex_digits(const Digest& digest);
 
 // HMAC-SHA-256 (RFC 2104) over the concatenation of the message pieces, so that callers can
 // authenticate a label followed by data without copying them together.

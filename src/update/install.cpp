@@ -20,17 +20,6 @@ install_outcome::Failure failure(std::string_view text) {
   return install_outcome::Failure{std::string(text)};
 }
 
-std::string hex(const Digest& digest) {
-  constexpr std::string_view DIGITS = "0123456789abcdef";
-  std::string out;
-  out.reserve(digest.size() * 2);
-  for (const uint8_t byte : digest) {
-    out += DIGITS[byte >> 4];
-    out += DIGITS[byte & 0x0F];
-  }
-  return out;
-}
-
 bool is_new_program(const fs::path& file, const UpdateEnvironment& environment) {
   if (environment.new_program == NewProgramRule::ExeExtension)
     return equals_ignoring_ascii_case(utf8_path(file.extension()), ".exe");
@@ -119,7 +108,7 @@ DownloadResult download_package(const UpdateInfo& info, const UpdateEnvironment&
     package = fetch(environment, DOWNLOAD_LIMITS, environment.website + "/" + name);
   if (!package)
     return failure(update_texts::NO_WEBSITE);
-  if (package->size() != info.size || hex(sha256(*package)) != info.sha256)
+  if (package->size() != info.size || hex_digits(sha256(*package)) != info.sha256)
     return failure(update_texts::NOT_WHOLE);
   return std::move(*package);
 }

@@ -71,20 +71,6 @@ std::string offset_words(int32_t dx, int32_t dy) {
   return std::to_string(std::abs(dy)) + " " + ns + ", " + std::to_string(std::abs(dx)) + " " + ew;
 }
 
-Cell door_of(const Room& room, Direction wall, int32_t offset) {
-  switch (wall) {
-    case Direction::North:
-      return {offset, room.height - 1};
-    case Direction::South:
-      return {offset, 0};
-    case Direction::East:
-      return {room.width - 1, offset};
-    case Direction::West:
-      return {0, offset};
-  }
-  return {};
-}
-
 Direction inward(Direction wall) {
   switch (wall) {
     case Direction::North:
@@ -143,7 +129,7 @@ TEST_P(BossFight, ComesOutIsFoundAndIsBeatenWithTheWholeFanfare) {
   Room& last = game.current_room();
   last.cleared = false;
   ASSERT_TRUE(last.boss_door_wall.has_value());
-  const Cell door = door_of(last, *last.boss_door_wall, last.boss_door_offset);
+  const Cell door = wall_cell(last, *last.boss_door_wall, last.boss_door_offset);
   const Cell stand = step_from(door, inward(*last.boss_door_wall));
   game.x = stand.x;
   game.y = stand.y;
@@ -183,7 +169,7 @@ TEST_P(BossFight, ComesOutIsFoundAndIsBeatenWithTheWholeFanfare) {
   EXPECT_EQ(spoken(game).back(), std::string(BOSS_NAMES[n - 1]) + ", health " +
                                      std::to_string(top) + " of " + std::to_string(top) + ".");
   const Door& only_door = last.doors.front();
-  const Cell way_out = door_of(last, only_door.wall, only_door.offset);
+  const Cell way_out = wall_cell(last, only_door.wall, only_door.offset);
   const std::string door_words = "door to room " + std::to_string(only_door.other_room + 1) + ", " +
                                  offset_words(way_out.x - stand.x, way_out.y - stand.y) + ", open";
   game.command('r', false);

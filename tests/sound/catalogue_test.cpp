@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "resources/sound_catalogue_text.h"
+#include "sound/game_aliases.h"
 
 namespace tinbrawl {
 namespace {
@@ -69,26 +70,9 @@ TEST(Catalogue, AliasLinesHaveAPathStartingWithEquals) {
 }
 
 TEST(Catalogue, TheBuiltInCatalogueHoldsTheGamesAliasesInOrder) {
-  const std::vector<std::pair<std::string, std::string>> expected = {
-      {"loc_expansion_card", "loc_sound_card"},
-      {"smash_hard_drive", "smash_floppy_drive"},
-      {"smash_dialup_modem", "smash_modem"},
-      {"smash_expansion_card", "smash_sound_card"},
-      {"bomb_burst", "toner_burst"},
-      {"throw_mouse", "swing_mouse_cord"},
-      {"throw_boomerang", "throw_cd"},
-      {"hit_fists", "hit_close"},
-      {"hit_mouse_cord", "hit_thrown_mouse"},
-      {"hit_bat", "hit_hammer"},
-      {"pickup_power_supply", "pickup_surge"},
-      {"pickup_discs", "hit_thrown_disc"},
-      {"use_power_supply", "use_surge"},
-      {"amb_warehouse", "amb_attic"},
-      {"amb_bedroom", "amb_lab"},
-      {"buy", "cash_register"},
-      {"auto_save", "save_paid"},
-      {"level_restart", "use_backup"},
-  };
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (const auto& [alias, target] : GAME_ALIASES) expected.emplace_back(alias, target);
+
   std::vector<std::pair<std::string, std::string>> aliases;
   for (const SoundAlias& a : catalogue_aliases(sound_catalogue_text())) {
     aliases.emplace_back(std::string(a.group), std::string(a.target));

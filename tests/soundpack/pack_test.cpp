@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sound/game_aliases.h"
 #include "sound/scrambler.h"
 #include "soundpack/pack_reader.h"
 #include "things/bosses.h"
@@ -271,27 +272,6 @@ constexpr std::string_view kGroups[] = {
     "announce",
 };
 
-constexpr std::pair<std::string_view, std::string_view> kAliases[] = {
-    {"loc_expansion_card", "loc_sound_card"},
-    {"smash_hard_drive", "smash_floppy_drive"},
-    {"smash_dialup_modem", "smash_modem"},
-    {"smash_expansion_card", "smash_sound_card"},
-    {"bomb_burst", "toner_burst"},
-    {"throw_mouse", "swing_mouse_cord"},
-    {"throw_boomerang", "throw_cd"},
-    {"hit_fists", "hit_close"},
-    {"hit_mouse_cord", "hit_thrown_mouse"},
-    {"hit_bat", "hit_hammer"},
-    {"pickup_power_supply", "pickup_surge"},
-    {"pickup_discs", "hit_thrown_disc"},
-    {"use_power_supply", "use_surge"},
-    {"amb_warehouse", "amb_attic"},
-    {"amb_bedroom", "amb_lab"},
-    {"buy", "cash_register"},
-    {"auto_save", "save_paid"},
-    {"level_restart", "use_backup"},
-};
-
 // Groups with more than one source recording.
 constexpr std::pair<std::string_view, size_t> kLineCounts[] = {
     {"step_carpet_louder", 9}, {"step_linoleum", 13}, {"step_concrete", 6},
@@ -312,7 +292,7 @@ bool is_loop(std::string_view g) {
 }
 
 std::string_view alias_target(std::string_view g) {
-  for (const auto& [alias, target] : kAliases) {
+  for (const auto& [alias, target] : GAME_ALIASES) {
     if (alias == g)
       return target;
   }

@@ -4,27 +4,18 @@
 
 #include <string>
 
+#include "speech/utf16.h"
+
 namespace tinbrawl {
 namespace {
 
+// One code point as UTF-8, through the converter that has tests of its own.
 std::string utf8(char32_t code_point) {
-  std::string out;
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else if (code_point < 0x10000) {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code_point >> 18));
-    out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-  return out;
+  if (code_point < 0x10000)
+    return utf8_from_utf16(std::u16string(1, static_cast<char16_t>(code_point)));
+  const char32_t offset = code_point - 0x10000;
+  return utf8_from_utf16(std::u16string{static_cast<char16_t>(0xD800 + (offset >> 10)),
+                                        static_cast<char16_t>(0xDC00 + (offset & 0x3FF))});
 }
 
 TEST(IsBlank, EveryWhiteSpaceCodePointAndItsNeighbours) {

@@ -34,16 +34,6 @@ namespace fs = std::filesystem;
 constexpr std::string_view NO_WEBSITE =
     "Couldn't reach the game's website. Check your internet connection and try again.";
 
-std::string hex_digest(std::string_view bytes) {
-  std::string out;
-  for (const uint8_t byte : sha256(bytes)) {
-    constexpr std::string_view DIGITS = "0123456789abcdef";
-    out += DIGITS[byte >> 4];
-    out += DIGITS[byte & 15];
-  }
-  return out;
-}
-
 // python3's http.server on 127.0.0.1 and a free port, serving `root`; stopped with the test.
 class LoopbackSite {
  public:
@@ -150,7 +140,7 @@ class EndToEnd : public ::testing::Test {
     info.version = version;
     info.file_name = name;
     info.size = package.size();
-    info.sha256 = hex_digest(package);
+    info.sha256 = hex_digits(sha256(package));
     write_file_at(site_folder / "update.txt",
                   "\xEF\xBB\xBFTinbrawl update information\r\nVersion: " + version +
                       "\r\nZip: " + name + "\r\nSize: " + std::to_string(info.size) +

@@ -21,16 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view PACKAGE = "the package's bytes";
 
-std::string hex_digest(std::string_view bytes) {
-  std::string out;
-  for (const uint8_t byte : sha256(bytes)) {
-    constexpr std::string_view DIGITS = "0123456789abcdef";
-    out += DIGITS[byte >> 4];
-    out += DIGITS[byte & 15];
-  }
-  return out;
-}
-
 std::string failure_of(const InstallFinished& finished) {
   const auto* failure = std::get_if<install_outcome::Failure>(&finished.outcome);
   return failure ? failure->text : "(no failure)";
@@ -295,7 +285,7 @@ class DownloadTest : public InstallTest {
     info.version = "0.4.0";
     info.file_name = "Tinbrawl 0.4 (new).zip";
     info.size = PACKAGE.size();
-    info.sha256 = hex_digest(PACKAGE);
+    info.sha256 = hex_digits(sha256(PACKAGE));
     const auto tar = runner.answer;
     runner.answer = [this, tar](const FakeRunner::Call& call) {
       if (call.program != "/usr/bin/curl")
