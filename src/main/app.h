@@ -112,11 +112,12 @@ struct App {
   // Moves the game's outputs into the App's list in order; a game-over signal becomes
   // `quit_signal` instead.
   void take_game_outputs();
-  // The one way speech reaches the router from the services, so the history keeps it all.
+  // The one way the program's messages reach the router, so that the history keeps them all.
   void hand_to_speech(std::string_view text, bool interrupt);
 
   // What the window procedure does with a key message: ignored while a box is up, keyboard
-  // repeats only for Up and Down on menus, then the per-frame services.
+  // repeats only for Up and Down on menus and for the history's steps, then the per-frame
+  // services.
   void key_pressed(Key key, bool shift, bool ctrl, KeyPress press, double now);
   void key_released(Key key, double now);
   // The whole timer tick. Returns true when the window is to be destroyed now.
