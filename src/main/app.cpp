@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "front/front.h"
+#include "saves/reading.h"
 
 namespace tinbrawl {
 
@@ -28,6 +29,14 @@ class UnchangedAttributes final : public FileAttributes {
 FileAttributes& attributes_or_none(FileAttributes* attributes) {
   static UnchangedAttributes unchanged;
   return attributes ? *attributes : unchanged;
+}
+
+std::optional<HistoryStep> history_step_of(Key key, bool shift) {
+  if (key.code == KeyCode::Comma)
+    return shift ? HistoryStep::First : HistoryStep::Previous;
+  if (key.code == KeyCode::Period)
+    return shift ? HistoryStep::Last : HistoryStep::Next;
+  return std::nullopt;
 }
 
 bool is_extra(const OutputEvent& event) {
@@ -60,6 +69,12 @@ void App::play(std::string_view group, double volume) {
 }
 
 void App::key_down(Key key, bool shift, bool ctrl) {
+  if (const std::optional<HistoryStep> step = history_step_of(key, shift)) {
+    // Straight to the router, past the history. Every key and tick ends with the services, so
+    // nothing waits in `outputs` that should have been spoken first.
+    speech->say(history.review(*step), true);
+    return;
+  }
   front_key_down(*this, key, shift, ctrl);
 }
 
@@ -88,6 +103,13 @@ void App::take_game_outputs() {
   }
 }
 
+void App::hand_to_speech(std::string_view text, bool interrupt) {
+  // The router drops blank texts; the history keeps only what could be heard.
+  if (!is_blank(text))
+    history.add(text);
+  speech->say(text, interrupt);
+}
+
 void App::services(double now) {
   sound->set_master_volume(static_cast<float>(settings.volume / VOLUME_STEPS));
   take_game_outputs();
@@ -101,19 +123,19 @@ void App::services(double now) {
         [&](const auto& e) {
           using E = std::decay_t<decltype(e)>;
           if constexpr (std::is_same_v<E, Speak>) {
-            speech->say(e.text, e.interrupt);
+            hand_to_speech(e.text, e.interrupt);
           } else if constexpr (std::is_same_v<E, PlaySound>) {
             sound->play(e.group, static_cast<float>(std::clamp(e.pan, -1.0, 1.0)),
                         static_cast<float>(e.volume), static_cast<float>(e.pitch),
                         static_cast<float>(e.delay_seconds));
           } else if constexpr (std::is_same_v<E, CheatReport>) {
             if (on_zonix) {
-              speech->say(e.text, false);
+              hand_to_speech(e.text, false);
               return;
             }
             // A screen reader reads the box itself; the system voice would not.
             if (speech->last_outlet_was_system_voice())
-              speech->say(e.text, false);
+              hand_to_speech(e.text, false);
             box_queue.push_back(e.text);
           } else if constexpr (std::is_same_v<E, CloseSoon>) {
             close_at = now + CLOSE_DELAY_SECONDS;
@@ -158,7 +180,7 @@ void App::services(double now) {
   for (const OutputEvent& event : taken)
     if (const auto* speak = std::get_if<Speak>(&event);
         speak && (!speak->extra || settings.extra_speech))
-      speech->say(speak->text, speak->interrupt);
+      hand_to_speech(speak->text, speak->interrupt);
 
   // The pause menu still hears the room.
   if (game && showing<screen::Playing>(screen))
@@ -191,10 +213,13 @@ void App::release_held_keys() {
 void App::key_pressed(Key key, bool shift, bool ctrl, KeyPress press, double now) {
   if (box_up)
     return;
-  // Holding an arrow scrolls a menu; nothing else repeats, and play has its own repetition.
-  const bool delivered =
-      press == KeyPress::Fresh ||
-      ((key.code == KeyCode::Up || key.code == KeyCode::Down) && !showing<screen::Playing>(screen));
+  // Holding an arrow scrolls a menu, and holding a history key without Shift steps through the
+  // messages; nothing else repeats, and play has its own repetition.
+  const std::optional<HistoryStep> step = history_step_of(key, shift);
+  const bool delivered = press == KeyPress::Fresh ||
+                         ((key.code == KeyCode::Up || key.code == KeyCode::Down) &&
+                          !showing<screen::Playing>(screen)) ||
+                         step == HistoryStep::Previous || step == HistoryStep::Next;
   if (delivered)
     key_down(key, shift, ctrl);
   services(now);

@@ -13,6 +13,7 @@
 #include "front/screen.h"
 #include "game/game.h"
 #include "main/key.h"
+#include "main/message_history.h"
 #include "main/output_event.h"
 #include "main/services.h"
 #include "rng/rng.h"
@@ -80,6 +81,8 @@ struct App {
   std::deque<std::string> box_queue;
   std::optional<std::filesystem::path> pending_restart;  // program to start once the window is gone
   bool manual_requested = false;
+  // Every message handed to the speech router, for the player to hear again.
+  MessageHistory history;
 
   SpeechSink* speech;
   SoundSink* sound;
@@ -91,7 +94,8 @@ struct App {
   void say(std::string text, bool interrupt);
   void play(std::string_view group, double volume);
 
-  // A key-down as the front end sees it; on the playing screen it goes on to the game.
+  // A key-down as the front end sees it; on the playing screen it goes on to the game. The
+  // history keys never reach either: on every screen they only speak a message again.
   void key_down(Key key, bool shift, bool ctrl);
   // A key-up: only the game on the playing screen sees it.
   void key_up(Key key);
@@ -108,9 +112,12 @@ struct App {
   // Moves the game's outputs into the App's list in order; a game-over signal becomes
   // `quit_signal` instead.
   void take_game_outputs();
+  // The one way the program's messages reach the router, so that the history keeps them all.
+  void hand_to_speech(std::string_view text, bool interrupt);
 
   // What the window procedure does with a key message: ignored while a box is up, keyboard
-  // repeats only for Up and Down on menus, then the per-frame services.
+  // repeats only for Up and Down on menus and for the history's steps, then the per-frame
+  // services.
   void key_pressed(Key key, bool shift, bool ctrl, KeyPress press, double now);
   void key_released(Key key, double now);
   // The whole timer tick. Returns true when the window is to be destroyed now.

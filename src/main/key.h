@@ -22,6 +22,9 @@ enum class KeyCode : uint8_t {
   End,
   F1,
   Letter,
+  // The message history's keys: previous and next, with Shift the first and the last.
+  Comma,
+  Period,
 };
 
 struct Key {

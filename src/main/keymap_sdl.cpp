@@ -12,7 +12,7 @@ struct Mapping {
   KeyCode code;
 };
 
-constexpr std::array<Mapping, 16> FIXED_KEYS = {{
+constexpr std::array<Mapping, 18> FIXED_KEYS = {{
     {SDLK_UP, KeyCode::Up},
     {SDLK_DOWN, KeyCode::Down},
     {SDLK_LEFT, KeyCode::Left},
@@ -29,6 +29,8 @@ constexpr std::array<Mapping, 16> FIXED_KEYS = {{
     {SDLK_HOME, KeyCode::Home},
     {SDLK_END, KeyCode::End},
     {SDLK_F1, KeyCode::F1},
+    {SDLK_COMMA, KeyCode::Comma},
+    {SDLK_PERIOD, KeyCode::Period},
 }};
 
 // Number-pad keys 1 to 9 and 0 without Num Lock; 5 does nothing there.

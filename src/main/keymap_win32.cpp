@@ -12,7 +12,7 @@ struct Mapping {
   KeyCode code;
 };
 
-constexpr std::array<Mapping, 16> FIXED_KEYS = {{
+constexpr std::array<Mapping, 18> FIXED_KEYS = {{
     {VK_UP, KeyCode::Up},
     {VK_DOWN, KeyCode::Down},
     {VK_LEFT, KeyCode::Left},
@@ -29,6 +29,9 @@ constexpr std::array<Mapping, 16> FIXED_KEYS = {{
     {VK_HOME, KeyCode::Home},
     {VK_END, KeyCode::End},
     {VK_F1, KeyCode::F1},
+    // The keys that type "," and "." on every layout.
+    {VK_OEM_COMMA, KeyCode::Comma},
+    {VK_OEM_PERIOD, KeyCode::Period},
 }};
 
 constexpr int64_t PREVIOUSLY_DOWN = int64_t{1} << 30;

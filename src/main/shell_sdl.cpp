@@ -137,7 +137,9 @@ class LinuxShell {
   // (also spoken, since not every Linux screen reader reads a box) and the manual.
   void after_message() {
     while (std::optional<std::string> text = app_->next_box()) {
-      say_now(speech_, *text);
+      // Through the App, so that the history keeps it as well.
+      app_->hand_to_speech(*text, true);
+      speech_.flush();
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, TITLE, text->c_str(), window_);
       SDL_RaiseWindow(window_);
       // Keys pressed while the box was up belong to the box, never to the game.

@@ -55,7 +55,7 @@ struct Script {
   std::optional<ScriptError> error;  // the first line that could not be read
 };
 
-// The key names a script uses: Up Down ... F1, a digit, or a lower-case letter.
+// The key names a script uses: Up Down ... F1 Comma Period, a digit, or a lower-case letter.
 std::optional<Key> parse_key(std::string_view name);
 
 // One command a line; '#' starts a comment; blank lines are skipped.

@@ -30,6 +30,10 @@ TEST(SdlKeyMap, EveryGameKey) {
       {SDLK_HOME, 0, Key::of(KeyCode::Home)},
       {SDLK_END, 0, Key::of(KeyCode::End)},
       {SDLK_F1, 0, Key::of(KeyCode::F1)},
+      {SDLK_COMMA, 0, Key::of(KeyCode::Comma)},
+      {SDLK_COMMA, KMOD_LSHIFT, Key::of(KeyCode::Comma)},
+      {SDLK_PERIOD, 0, Key::of(KeyCode::Period)},
+      {SDLK_PERIOD, KMOD_RSHIFT, Key::of(KeyCode::Period)},
       {SDLK_0, 0, Key::of_digit(0)},
       {SDLK_7, KMOD_SHIFT, Key::of_digit(7)},
       {SDLK_a, 0, Key::of_letter('a')},
@@ -53,6 +57,10 @@ TEST(SdlKeyMap, EveryGameKey) {
       {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
       {SDLK_LALT, 0, std::nullopt},
       {SDLK_BACKSPACE, 0, std::nullopt},
+      {SDLK_SEMICOLON, 0, std::nullopt},
+      {SDLK_SLASH, 0, std::nullopt},
+      {SDLK_MINUS, 0, std::nullopt},
+      {SDLK_KP_PERIOD, KMOD_NUM, std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(map_sdl_key(c.sdl, c.modifiers), c.key) << SDL_GetKeyName(c.sdl);

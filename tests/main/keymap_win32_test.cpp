@@ -44,6 +44,8 @@ TEST(MapVirtualKey, EveryHandledKeyAndItsNeighbours) {
       {36, Key::of(KeyCode::Home)},
       {35, Key::of(KeyCode::End)},
       {112, Key::of(KeyCode::F1)},
+      {188, Key::of(KeyCode::Comma)},
+      {190, Key::of(KeyCode::Period)},
       {48, Key::of_digit(0)},
       {57, Key::of_digit(9)},
       {96, Key::of_digit(0)},
@@ -68,6 +70,10 @@ TEST(MapVirtualKey, EveryHandledKeyAndItsNeighbours) {
       {8, std::nullopt},    // Backspace
       {45, std::nullopt},   // Insert
       {46, std::nullopt},   // Delete
+      {187, std::nullopt},  // "=" and "+"
+      {189, std::nullopt},  // "-"
+      {191, std::nullopt},  // "/"
+      {186, std::nullopt},  // ";"
       {97 + 256, std::nullopt},
   };
   for (const Case& c : cases)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real Windows program under Wine in a virtual X display: it opens its window, a second copy
-# is turned away, keys reach the menus, and Quit closes it. A stand-in for NVDA's controller
-# client beside the program logs what it is handed, so the test hears what the game says.
+# is turned away, keys reach the menus and the message history, and Quit closes it. A stand-in
+# for NVDA's controller client beside the program logs what it is handed, so the test hears
+# what the game says.
 # Usage: windows_shell_e2e.sh PROGRAM FAKE_NVDA_CLIENT [SOUNDS_DAT]
 set -euo pipefail
 program=$1
@@ -67,6 +68,13 @@ before=$(spoken)
 xdotool key --window "$window" Down
 wait_for 10 test "$(spoken)" -gt "$before" || { echo "Down was not heard"; cat "$log"; exit 1; }
 echo "after Down: $(grep '^speak ' "$log" | tail -n 1)"
+
+# The message history: Comma says the message before the newest one again, the greeting.
+greetings() { grep -c '^speak Tinbrawl, Beta' "$log" 2>/dev/null || true; }
+heard=$(greetings)
+xdotool key --window "$window" comma
+wait_for 10 test "$(greetings)" -gt "$heard" || { echo "Comma did not say the greeting again"; cat "$log"; exit 1; }
+echo "after Comma: $(grep '^speak ' "$log" | tail -n 1)"
 
 # Quit: End goes to the last item, Enter chooses it, the window closes 1.5 s later.
 xdotool key --window "$window" End

@@ -62,6 +62,9 @@ TEST(SimScript, ReportsTheFirstBadLine) {
 TEST(SimScript, KeyNames) {
   EXPECT_EQ(parse_key("PageDown"), Key::of(KeyCode::PageDown));
   EXPECT_EQ(parse_key("F1"), Key::of(KeyCode::F1));
+  EXPECT_EQ(parse_key("Comma"), Key::of(KeyCode::Comma));
+  EXPECT_EQ(parse_key("Period"), Key::of(KeyCode::Period));
+  EXPECT_FALSE(parse_key(","));
   EXPECT_EQ(parse_key("0"), Key::of_digit(0));
   EXPECT_EQ(parse_key("z"), Key::of_letter('z'));
   EXPECT_FALSE(parse_key("Z"));

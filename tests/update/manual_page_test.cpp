@@ -224,6 +224,8 @@ TEST_F(ManualPage, EveryKeyIsListedInTheKeysSection) {
         "L",        "M",          "N",          "P",           "R",       "Shift+R",   "T",
         "S",        "Control+R"})
     EXPECT_NE(keys.find("<kbd>" + std::string(key) + "</kbd>"), std::string::npos) << key;
+  for (const char* key : {"Comma", "Period", "Shift+Comma", "Shift+Period"})
+    EXPECT_NE(keys.find("<kbd>" + std::string(key) + "</kbd>"), std::string::npos) << key;
 }
 
 TEST_F(ManualPage, TheProgramHoldsThisPageWithTheBuildsAddress) {
