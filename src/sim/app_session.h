@@ -8,8 +8,8 @@
 #include <string>
 
 #include "game/enums.h"
-#include "update/messages.h"
 #include "sim/script.h"
+#include "update/messages.h"
 
 namespace tinbrawl {
 struct App;

@@ -110,8 +110,8 @@ TEST_F(SettingsScreenTest, ExtraSpeechAndTheStartUpCheckFlipWithTheSelectSound) 
 }
 
 TEST_F(SettingsScreenTest, WithoutAWebsiteNothingIsCheckedAndCheckNowSaysWhy) {
-  app = std::make_unique<App>(
-      AppSetup{saves.path(), false, 1, now, nullptr, WebsiteSetting::None}, speech, sound, workers);
+  app = std::make_unique<App>(AppSetup{saves.path(), false, 1, now, nullptr, WebsiteSetting::None},
+                              speech, sound, workers);
   app->services(now);
   EXPECT_TRUE(app->settings.check_for_updates);
   EXPECT_TRUE(workers.checks.empty());  // no check at start-up

@@ -168,10 +168,11 @@ TEST_F(UpdateServicesTest, APlatformFolderHoldsTheUpdatesButTheManualNamesTheWeb
   updates->launcher().start_download(info);
   updates->wait_for_workers();
   std::sort(addresses.begin(), addresses.end());
-  EXPECT_EQ(addresses, (std::vector<std::string>{
-                           "https://tinbrawl.example/game/linux/download.php?f=p.tar.gz&from=update",
-                           "https://tinbrawl.example/game/linux/p.tar.gz",
-                           "https://tinbrawl.example/game/linux/update.txt"}));
+  EXPECT_EQ(addresses,
+            (std::vector<std::string>{
+                "https://tinbrawl.example/game/linux/download.php?f=p.tar.gz&from=update",
+                "https://tinbrawl.example/game/linux/p.tar.gz",
+                "https://tinbrawl.example/game/linux/update.txt"}));
 }
 
 TEST_F(UpdateServicesTest, WithoutAWebsiteNothingIsFetchedAndNoPlaceholderIsNamed) {
@@ -189,9 +190,8 @@ TEST_F(UpdateServicesTest, WithoutAWebsiteNothingIsFetchedAndNoPlaceholderIsName
             "This copy of Tinbrawl has no website to check for new versions.");
   const std::optional<WorkerMessage> download = inbox();
   ASSERT_TRUE(download);
-  EXPECT_EQ(
-      std::get<install_outcome::Failure>(std::get<InstallFinished>(*download).outcome).text,
-      "This copy of Tinbrawl has no website to check for new versions.");
+  EXPECT_EQ(std::get<install_outcome::Failure>(std::get<InstallFinished>(*download).outcome).text,
+            "This copy of Tinbrawl has no website to check for new versions.");
 
   start_quietly();
   platform->files.fails = [](std::string_view op, const fs::path&, const fs::path&) {
