@@ -1,20 +1,37 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs. Safe to run again: it asks apt only for
-# what is missing, and refreshes the package lists at most once.
+# Installs the Debian packages the project needs. Safe to run again: it asks apt only for what
+# is missing, and refreshes the package lists at most once.
+#   install-deps.sh --play   what building and playing the game need (scripts/play.sh)
+#   install-deps.sh [--all]  that and everything the tests, benchmarks, fuzzers and the Windows
+#                            build need (scripts/test.sh)
 set -euo pipefail
 
-packages=(
-  build-essential cmake ninja-build pkg-config
+# Building the game and running it: compiler, build tools, the libraries it links and the
+# programs it starts (curl and bsdtar for updates, xdg-open for the manual), the speech server.
+play_packages=(
+  build-essential cmake ninja-build pkg-config python3
+  libspeechd-dev libespeak-ng-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
+  libsdl2-dev
+  curl libarchive-tools xdg-utils
+)
+
+# Everything else: tests, formatting, benchmarks, fuzzing, sound checks, the Windows cross build
+# and Wine to run it.
+test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-format clang-tidy
   libssl-dev
   clang libclang-rt-14-dev
-  libspeechd-dev libespeak-ng-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  libsdl2-dev xvfb xdotool bc
+  xvfb xdotool bc
   sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev procps
-  curl libarchive-tools xdg-utils python3
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine
 )
+
+case ${1:---all} in
+  --play) packages=("${play_packages[@]}") ;;
+  --all) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [--play | --all]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

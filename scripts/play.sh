@@ -3,7 +3,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake --preset release
-cmake --build --preset release --target tinbrawl sounds_dat
+log=target/play-build.log
+mkdir -p target
+echo "Checking the Debian packages the game needs."
+bash scripts/install-deps.sh --play
+echo "Building Tinbrawl (a few minutes the first time); the build's output goes to $log."
+if ! { cmake --preset release && cmake --build --preset release --target tinbrawl sounds_dat; } >"$log" 2>&1; then
+  tail -n 30 "$log" >&2
+  echo "The build failed; the whole output is in $log." >&2
+  exit 1
+fi
+echo "Starting Tinbrawl. F1 in the game opens the manual."
 exec target/release/bin/tinbrawl

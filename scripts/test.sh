@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --all
 cmake --preset debug
 cmake --build --preset debug
 bash scripts/check-format.sh
@@ -11,3 +11,9 @@ ctest --preset debug -j "$(nproc)"
 bash scripts/test-fuzz.sh
 bash scripts/test-sound-extras.sh
 bash scripts/test-windows.sh
+
+# The release as a player gets it: both packages made, the Linux one unpacked and updated from
+# release N to N+1 through a local web server.
+code=0
+bash tests/release/linux_release_e2e.sh || code=$?
+[[ $code -eq 0 || $code -eq 77 ]] || exit 1

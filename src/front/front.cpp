@@ -11,6 +11,7 @@
 #include "game/flow.h"
 #include "game/sentences.h"
 #include "game/wording.h"
+#include "update/version.h"
 
 namespace tinbrawl {
 
@@ -307,10 +308,14 @@ void speak_menu(App& app, std::optional<std::string_view> title, bool interrupt)
   app.say(std::move(line), interrupt);
 }
 
+std::string greeting() {
+  return fill("Tinbrawl, {}.", running_version_name());
+}
+
 void greet(App& app) {
   app.play("power_on", 0.9);
-  speak_menu(app, fill("{} {}", GREETING, MAIN_MENU_TITLE), false);
-  if (!app.on_zonix && app.settings.check_for_updates)
+  speak_menu(app, fill("{} {}", greeting(), MAIN_MENU_TITLE), false);
+  if (!app.on_zonix && app.website == WebsiteSetting::Given && app.settings.check_for_updates)
     app.requests.push_back(AppRequest::AutomaticUpdateCheck);
 }
 

@@ -12,8 +12,8 @@
 // Everything here runs on the window thread and works on the App.
 namespace tinbrawl {
 
-// The program's name and version, the first words the player hears.
-inline constexpr std::string_view GREETING = "Tinbrawl, Beta 0.3.";
+// The program's name and version, the first words the player hears: "Tinbrawl, Beta 0.3.".
+std::string greeting();
 
 inline constexpr std::string_view MAIN_MENU_TITLE = "Main menu.";
 

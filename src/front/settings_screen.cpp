@@ -74,8 +74,12 @@ void settings_enter(App& app) {
     settings_change(app, Change::Raise);
     return;
   }
-  // The answer is spoken when the worker reports back; the cursor stays.
   app.play("menu_select", 0.7);
+  if (app.website == WebsiteSetting::None) {
+    app.say(std::string(update_texts::WITHOUT_WEBSITE), true);
+    return;
+  }
+  // The answer is spoken when the worker reports back; the cursor stays.
   app.say("Checking for a new version.", true);
   app.requests.push_back(AppRequest::AskedUpdateCheck);
 }

@@ -5,6 +5,7 @@
 #include "game/wording.h"
 #include "things/pickups.h"
 #include "things/weapons.h"
+#include "update/version.h"
 
 namespace tinbrawl {
 
@@ -90,9 +91,8 @@ std::string boss_beaten_sentence(std::string_view boss_name, uint64_t points) {
 std::string every_level_beaten_sentence(uint64_t points) {
   // The levels still to come after this release.
   constexpr uint64_t LEVELS_COMING = 16;
-  return fill(
-      "You beat every level in Beta 0.3! Your score: {}. The other {} levels are coming soon.",
-      points_text(points), number(LEVELS_COMING));
+  return fill("You beat every level in {}! Your score: {}. The other {} levels are coming soon.",
+              running_version_name(), points_text(points), number(LEVELS_COMING));
 }
 
 std::string boss_prize_won_sentence(std::string_view prize_name, uint64_t uses) {

@@ -50,6 +50,7 @@ App::App(const AppSetup& setup, SpeechSink& speech_sink, SoundSink& sound_sink,
          WorkerLauncher& worker_launcher)
     : settings(load_settings(setup.saves_folder)),
       on_zonix(setup.on_zonix),
+      website(setup.website),
       rng(setup.seed),
       saves_folder(setup.saves_folder),
       last_tick(setup.now),

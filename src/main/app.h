@@ -50,6 +50,8 @@ struct AppSetup {
   double now = 0.0;   // the monotonic clock at creation, in seconds
   // Hides the slots' backups; none leaves the attributes as they are.
   FileAttributes* file_attributes = nullptr;
+  // A release names its website; a build without one never checks for new versions.
+  WebsiteSetting website = WebsiteSetting::Given;
 };
 
 // The whole program's state. Owned by the window thread; every member is called on it. Time
@@ -68,6 +70,7 @@ struct App {
   std::optional<std::string> update_version;  // the name the Update item shows
   std::optional<UpdateInfo> update_info;      // what the download fetches
   bool on_zonix = false;
+  WebsiteSetting website = WebsiteSetting::Given;
   bool quit_signal = false;  // the game asked to be dropped
   Rng rng{0};
   std::filesystem::path saves_folder;

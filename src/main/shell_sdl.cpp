@@ -55,6 +55,7 @@ class LinuxShell {
     AppSetup setup;
     setup.saves_folder = saves_folder();
     setup.on_zonix = on_zonix;
+    setup.website = updates.website_setting();
     setup.seed = start_seed(nanoseconds_since_1970(), static_cast<uint64_t>(::getpid()));
     setup.now = monotonic_seconds();
     setup.file_attributes = &attributes_;
@@ -187,7 +188,8 @@ int run_linux_shell() {
     return 0;
   }
   const bool on_zonix = is_zonix();
-  UpdateServices updates(make_system_update_platform(), {TINBRAWL_WEBSITE, on_zonix});
+  UpdateServices updates(make_system_update_platform(),
+                         {TINBRAWL_WEBSITE, on_zonix, TINBRAWL_UPDATE_FOLDER});
   updates.clean_up_earlier_update();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return 0;

@@ -70,6 +70,7 @@ class WindowsShell {
     AppSetup setup;
     setup.saves_folder = saves_folder();
     setup.on_zonix = on_zonix;
+    setup.website = updates.website_setting();
     setup.seed = start_seed(nanoseconds_since_1970(), ::GetCurrentProcessId());
     setup.now = clock_.now_seconds();
     setup.file_attributes = &attributes_;
@@ -262,7 +263,8 @@ int run_windows_shell() {
   }
 
   const bool on_zonix = is_zonix();
-  UpdateServices updates(make_system_update_platform(), {TINBRAWL_WEBSITE, on_zonix});
+  UpdateServices updates(make_system_update_platform(),
+                         {TINBRAWL_WEBSITE, on_zonix, TINBRAWL_UPDATE_FOLDER});
   updates.clean_up_earlier_update();
   WindowsShell shell(updates, on_zonix);
   return shell.run();

@@ -134,6 +134,18 @@ std::filesystem::path game_folder_of(const SessionOptions& options) {
   return full;
 }
 
+// Requests that are only recorded never reach this address.
+constexpr std::string_view STAND_IN_WEBSITE = "https://tinbrawl.example";
+
+std::string website_of(const SessionOptions& options) {
+  if (options.website_setting == WebsiteSetting::None)
+    return {};
+  if (options.website)
+    return *options.website;
+  return std::string_view(TINBRAWL_WEBSITE).empty() ? std::string(STAND_IN_WEBSITE)
+                                                    : std::string(TINBRAWL_WEBSITE);
+}
+
 }  // namespace
 
 AppSession::AppSession(const SessionOptions& options, LineSink sink)
@@ -145,13 +157,14 @@ AppSession::AppSession(const SessionOptions& options, LineSink sink)
       real_workers_ ? options.system_platform : nullptr, game_folder_of(options),
       [this](std::string_view request) { sink_(request_line(ticks_, request)); });
   updates_ = std::make_unique<UpdateServices>(
-      platform_, UpdateServicesSetup{options.website.value_or(TINBRAWL_WEBSITE), options.on_zonix});
+      platform_, UpdateServicesSetup{website_of(options), options.on_zonix, {}});
   if (real_workers_)
     updates_->clean_up_earlier_update();
 
   AppSetup setup;
   setup.saves_folder = options.saves_folder;
   setup.on_zonix = options.on_zonix;
+  setup.website = updates_->website_setting();
   setup.seed = options.seed;
   setup.now = now();
   app_ = std::make_unique<App>(setup, *recorders_, *recorders_, *recorders_);

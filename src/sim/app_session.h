@@ -9,6 +9,7 @@
 
 #include "game/enums.h"
 #include "sim/script.h"
+#include "update/messages.h"
 
 namespace tinbrawl {
 struct App;
@@ -30,6 +31,9 @@ struct SessionOptions {
   // (curl, tar); the running program is "tinbrawl" in the game folder. Without one they are
   // only printed.
   std::optional<std::string> website;
+  // None plays a build without a website; Given without `website` records the requests as
+  // they would go to the build's website (a stand-in address when the build has none).
+  WebsiteSetting website_setting = WebsiteSetting::Given;
   std::shared_ptr<UpdatePlatform> system_platform;
 };
 

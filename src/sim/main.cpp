@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
       options.game_folder ? tinbrawl::path_from_utf8(*options.game_folder) : scratch.path();
   session.on_zonix = tinbrawl::is_zonix();
   session.website = options.website;
+  session.website_setting = options.website_setting;
   if (options.website)
     session.system_platform = tinbrawl::make_system_update_platform();
 

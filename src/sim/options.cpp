@@ -95,6 +95,8 @@ std::variant<Options, OptionsError> parse_options(const std::vector<std::string>
       } else {
         return OptionsError{"--extra-speech takes on or off, not " + value};
       }
+    } else if (argument == "--no-website") {
+      options.website_setting = WebsiteSetting::None;
     } else if (argument.size() > 1 && argument[0] == '-') {
       return OptionsError{"unknown option " + argument};
     } else if (options.script_path) {
@@ -103,6 +105,8 @@ std::variant<Options, OptionsError> parse_options(const std::vector<std::string>
       options.script_path = argument;
     }
   }
+  if (options.website && options.website_setting == WebsiteSetting::None)
+    return OptionsError{"--website and --no-website go not together"};
   return options;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/enums.h"
+#include "update/messages.h"
 
 namespace tinbrawl::sim {
 
@@ -23,6 +24,8 @@ struct Options {
   std::optional<bool> extra_speech;        // the settings file decides when absent
   std::optional<std::string> script_path;  // standard input when absent
   std::optional<std::string> website;      // runs the real update workers against it
+  // --no-website: the game as built without a website, which never checks for new versions.
+  WebsiteSetting website_setting = WebsiteSetting::Given;
 };
 
 struct OptionsError {

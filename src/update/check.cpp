@@ -17,7 +17,7 @@ CheckOutcome check_for_update(const UpdateEnvironment& environment) {
   if (!info)
     return check_outcome::Failure{std::string(update_texts::UNREADABLE)};
   const std::optional<Version> offered = parse_version(info->version);
-  const std::optional<Version> running = parse_version(RUNNING_VERSION);
+  const std::optional<Version> running = parse_version(running_version());
   if (offered && running && is_newer(*offered, *running))
     return check_outcome::NewerVersion{std::move(*info)};
   return check_outcome::NoNewerVersion{};

@@ -28,6 +28,10 @@ std::optional<std::filesystem::path> ensure_manual(const std::filesystem::path& 
 std::string manual_message(ManualOutcome outcome, std::string_view website) {
   switch (outcome) {
     case ManualOutcome::Missing:
+      if (website.empty())
+        return "The manual, manual.html, is missing from the game's folder, and it couldn't be "
+               "put back. It comes in the game's download, so unpacking that again brings it "
+               "back.";
       return "The manual, manual.html, is missing from the game's folder, and it couldn't be put "
              "back. It comes with the game from " +
              std::string(website_without_scheme(website)) + ".";

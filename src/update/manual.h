@@ -24,7 +24,7 @@ std::optional<std::filesystem::path> ensure_manual(const std::filesystem::path& 
 
 enum class ManualOutcome : uint8_t { Missing, Opening, NotOpened };
 
-// What the player hears; `website` is the game's web page address.
+// What the player hears; `website` is the game's web page address, empty when the build has none.
 std::string manual_message(ManualOutcome outcome, std::string_view website);
 
 }  // namespace tinbrawl

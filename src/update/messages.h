@@ -8,6 +8,9 @@
 
 namespace tinbrawl {
 
+// Whether the build names the game's website. Without one there is nothing to check or fetch.
+enum class WebsiteSetting : uint8_t { None, Given };
+
 // Travels with an update check and with its answer.
 enum class CheckKind : uint8_t { Automatic = 0, Asked = 1 };
 
@@ -68,6 +71,8 @@ class WorkerLauncher {
 namespace update_texts {
 inline constexpr std::string_view NO_WEBSITE =
     "Couldn't reach the game's website. Check your internet connection and try again.";
+inline constexpr std::string_view WITHOUT_WEBSITE =
+    "This copy of Tinbrawl has no website to check for new versions.";
 inline constexpr std::string_view UNREADABLE =
     "The game's website answered, but its update information couldn't be read. Please try "
     "again later.";

@@ -23,6 +23,14 @@ bool start_detached(Task task) {
   }
 }
 
+// The same kind of answer, saying that there is no website.
+WorkerMessage without_website(const WorkerMessage& message) {
+  const std::string text(update_texts::WITHOUT_WEBSITE);
+  if (const auto* check = std::get_if<CheckResult>(&message))
+    return CheckResult{check->kind, check_outcome::Failure{text}};
+  return InstallFinished{install_outcome::Failure{text}};
+}
+
 }  // namespace
 
 class UpdateServices::Launcher final : public WorkerLauncher {
@@ -50,10 +58,16 @@ class UpdateServices::Launcher final : public WorkerLauncher {
   // holds the platform and the channel until it has posted.
   template <typename Work>
   void start(Work work, WorkerMessage if_not_started) {
+    if (services_.website_.empty()) {
+      // A build without a website runs no outside program; the front end does not ask.
+      services_.channel_->worker_started();
+      services_.channel_->post(without_website(if_not_started));
+      return;
+    }
     std::shared_ptr<UpdatePlatform> platform = services_.platform_;
     std::shared_ptr<WorkerChannel> channel = services_.channel_;
     UpdateEnvironment environment;
-    environment.website = services_.website_;
+    environment.website = services_.update_address_;
     environment.on_zonix = services_.on_zonix_;
     environment.program_path = services_.program_path_;
     channel->worker_started();
@@ -77,6 +91,9 @@ UpdateServices::UpdateServices(std::shared_ptr<UpdatePlatform> platform, UpdateS
     : platform_(std::move(platform)),
       channel_(std::make_shared<WorkerChannel>()),
       website_(website_base(setup.website)),
+      update_address_(website_.empty() || setup.update_folder.empty()
+                          ? website_
+                          : website_ + "/" + setup.update_folder),
       on_zonix_(setup.on_zonix),
       program_path_(platform_->own_program_path()),
       launcher_(std::make_unique<Launcher>(*this)) {

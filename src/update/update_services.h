@@ -8,18 +8,23 @@
 #include "main/app.h"
 #include "update/channel.h"
 #include "update/environment.h"
+#include "update/messages.h"
 #include "update/platform.h"
 
 namespace tinbrawl {
 
 struct UpdateServicesSetup {
-  std::string website;    // the game's web page: the build setting, or a test server
+  std::string website;    // the game's web page: the build setting, or a test server; may be empty
   bool on_zonix = false;  // is_zonix() in the program
+  // This platform's folder on the website, where its update information and packages lie;
+  // empty for the website's own top.
+  std::string update_folder;
 };
 
 // Everything of updates and the manual that the shell uses, over one platform backend:
 //
-//   auto updates = UpdateServices(make_system_update_platform(), {TINBRAWL_WEBSITE, is_zonix()});
+//   auto updates = UpdateServices(make_system_update_platform(),
+//                                 {TINBRAWL_WEBSITE, is_zonix(), TINBRAWL_UPDATE_FOLDER});
 //   updates.clean_up_earlier_update();           // at start-up, before the App
 //   App app(setup, speech, sound, updates.launcher());
 //   app.timer_tick(now, held, updates.inbox());  // every tick
@@ -59,6 +64,12 @@ class UpdateServices {
   // The folder of the program, or the current folder when it cannot be found.
   const std::filesystem::path& game_folder() const { return game_folder_; }
   const std::string& website() const { return website_; }
+  // Where update.txt and the packages are: the website, or this platform's folder on it.
+  const std::string& update_address() const { return update_address_; }
+  // Without a website nothing is ever checked or fetched.
+  WebsiteSetting website_setting() const {
+    return website_.empty() ? WebsiteSetting::None : WebsiteSetting::Given;
+  }
 
  private:
   class Launcher;
@@ -66,6 +77,7 @@ class UpdateServices {
   std::shared_ptr<UpdatePlatform> platform_;
   std::shared_ptr<WorkerChannel> channel_;
   std::string website_;
+  std::string update_address_;
   bool on_zonix_;
   std::optional<std::filesystem::path> program_path_;
   std::filesystem::path game_folder_;

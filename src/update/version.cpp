@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "saves/reading.h"
+#include "update/build_version.h"
 
 namespace tinbrawl {
 namespace {
@@ -19,6 +20,14 @@ std::string joined(const Version& parts, size_t count) {
 }
 
 }  // namespace
+
+std::string_view running_version() {
+  return TINBRAWL_VERSION;
+}
+
+std::string running_version_name() {
+  return version_name(running_version());
+}
 
 std::optional<Version> parse_version(std::string_view text) {
   text = trim(text);

@@ -8,8 +8,10 @@
 
 namespace tinbrawl {
 
-// The version of this program, as the update information writes versions.
-inline constexpr std::string_view RUNNING_VERSION = "0.3.0";
+// The version of this program, as the update information writes versions: a build setting.
+std::string_view running_version();
+// version_name of the running version: "Beta 0.3".
+std::string running_version_name();
 
 using Version = std::vector<uint32_t>;
 

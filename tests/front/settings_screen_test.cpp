@@ -109,6 +109,25 @@ TEST_F(SettingsScreenTest, ExtraSpeechAndTheStartUpCheckFlipWithTheSelectSound) 
   EXPECT_EQ(spoken(), Items{"Check for new versions when the game starts: off, 5 of 6"});
 }
 
+TEST_F(SettingsScreenTest, WithoutAWebsiteNothingIsCheckedAndCheckNowSaysWhy) {
+  app = std::make_unique<App>(AppSetup{saves.path(), false, 1, now, nullptr, WebsiteSetting::None},
+                              speech, sound, workers);
+  app->services(now);
+  EXPECT_TRUE(app->settings.check_for_updates);
+  EXPECT_TRUE(workers.checks.empty());  // no check at start-up
+  clear();
+  app->screen = screen::SettingsMenu{false, 4};
+  press(KeyCode::Down);
+  EXPECT_EQ(spoken(), Items{"Check for a new version now, 6 of 6"});
+  clear();
+  press(KeyCode::Enter);
+  EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
+  EXPECT_EQ(spoken(), Items{"This copy of Tinbrawl has no website to check for new versions."});
+  EXPECT_TRUE(speech.said[0].interrupt);
+  EXPECT_TRUE(workers.checks.empty());
+  EXPECT_EQ(std::get<screen::SettingsMenu>(app->screen).index, 5u);
+}
+
 TEST_F(SettingsScreenTest, CheckNowAsksTheWorkerAndKeepsTheCursor) {
   open_settings(5);
   press(KeyCode::Enter);

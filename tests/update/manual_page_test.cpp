@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "update/manual.h"
+#include "update/version.h"
 #include "update/website.h"
 
 namespace tinbrawl {
@@ -228,13 +229,33 @@ TEST_F(ManualPage, EveryKeyIsListedInTheKeysSection) {
     EXPECT_NE(keys.find("<kbd>" + std::string(key) + "</kbd>"), std::string::npos) << key;
 }
 
-TEST_F(ManualPage, TheProgramHoldsThisPageWithTheBuildsAddress) {
-  std::string expected = html;
-  const std::string from = "https://tinbrawl.example";
-  for (size_t at = expected.find(from); at != std::string::npos;
-       at = expected.find(from, at + std::string_view(TINBRAWL_WEBSITE).size()))
-    expected.replace(at, from.size(), TINBRAWL_WEBSITE);
-  EXPECT_EQ(built_in_manual(), expected);
+std::string replaced(std::string text, std::string_view from, std::string_view to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST_F(ManualPage, TheProgramHoldsThisPageWithTheBuildsVersionAndWebPage) {
+  const std::string expected = replaced(html, "Beta 0.3", running_version_name());
+  const std::string built(built_in_manual());
+  const std::string_view website = TINBRAWL_WEBSITE;
+  if (!website.empty()) {
+    EXPECT_EQ(built, replaced(expected, "https://tinbrawl.example", website));
+    return;
+  }
+  // Without a web page the last paragraph says so instead of linking to a made-up one.
+  const size_t last = expected.rfind("<p>New versions");
+  ASSERT_NE(last, std::string::npos);
+  const std::string after = expected.substr(expected.find("</p>", last) + 4);
+  ASSERT_GT(built.size(), after.size());
+  EXPECT_EQ(built.substr(0, last), expected.substr(0, last));
+  EXPECT_EQ(built.substr(built.size() - after.size()), after);
+  const std::string paragraph = built.substr(last, built.size() - after.size() - last);
+  EXPECT_EQ(paragraph.rfind("<p>", 0), 0u) << paragraph;
+  EXPECT_EQ(paragraph.find("<a"), std::string::npos) << paragraph;
+  EXPECT_EQ(paragraph.find("example"), std::string::npos) << paragraph;
+  EXPECT_NE(paragraph.find("without a web page"), std::string::npos) << paragraph;
+  EXPECT_EQ(built.find("tinbrawl.example"), std::string::npos);
 }
 
 }  // namespace

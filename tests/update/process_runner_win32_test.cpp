@@ -165,7 +165,7 @@ class Win32Restart : public testing_support::FrontTest {};
 TEST_F(Win32Restart, TheNewProgramStartsFromItsOwnFolderWhateverItsName) {
   TempFolder base;
   const auto platform = std::make_shared<Win32UpdatePlatform>();
-  UpdateServices updates(platform, UpdateServicesSetup{"https://tinbrawl.example", false});
+  UpdateServices updates(platform, UpdateServicesSetup{"https://tinbrawl.example", false, {}});
   for (const fs::path& name : GAME_FOLDERS) {
     SCOPED_TRACE(utf8_path(name));
     const fs::path program = base.path() / name / "Tinbrawl.exe";

@@ -45,9 +45,11 @@ class UpdateServicesTest : public testing_support::FrontTest {
 
   void SetUp() override { platform->program = game / "tinbrawl"; }
 
-  std::unique_ptr<UpdateServices> services(bool on_zonix = false) {
+  std::unique_ptr<UpdateServices> services(bool on_zonix = false,
+                                           std::string website = "https://tinbrawl.example/game/",
+                                           std::string folder = {}) {
     return std::make_unique<UpdateServices>(
-        platform, UpdateServicesSetup{"https://tinbrawl.example/game/", on_zonix});
+        platform, UpdateServicesSetup{std::move(website), on_zonix, std::move(folder)});
   }
   std::vector<std::string> spoken_with_interrupt() const {
     std::vector<std::string> texts;
@@ -148,6 +150,60 @@ TEST_F(UpdateServicesTest, WorkersAnswerThroughTheInbox) {
   EXPECT_EQ(failure.text,
             "Couldn't reach the game's website. Check your internet connection and try again.");
   EXPECT_FALSE(inbox());
+}
+
+TEST_F(UpdateServicesTest, APlatformFolderHoldsTheUpdatesButTheManualNamesTheWebsite) {
+  std::vector<std::string> addresses;
+  platform->runner.answer = [&addresses](const FakeRunner::Call& call) {
+    addresses.push_back(call.arguments.back());
+    return ProcessRun{};
+  };
+  const auto updates = services(false, "https://tinbrawl.example/game/", "linux");
+  EXPECT_EQ(updates->website(), "https://tinbrawl.example/game");
+  EXPECT_EQ(updates->update_address(), "https://tinbrawl.example/game/linux");
+  EXPECT_EQ(updates->website_setting(), WebsiteSetting::Given);
+  updates->launcher().start_update_check(CheckKind::Asked);
+  UpdateInfo info;
+  info.file_name = "p.tar.gz";
+  updates->launcher().start_download(info);
+  updates->wait_for_workers();
+  std::sort(addresses.begin(), addresses.end());
+  EXPECT_EQ(addresses,
+            (std::vector<std::string>{
+                "https://tinbrawl.example/game/linux/download.php?f=p.tar.gz&from=update",
+                "https://tinbrawl.example/game/linux/p.tar.gz",
+                "https://tinbrawl.example/game/linux/update.txt"}));
+}
+
+TEST_F(UpdateServicesTest, WithoutAWebsiteNothingIsFetchedAndNoPlaceholderIsNamed) {
+  const auto updates = services(false, "", "linux");
+  EXPECT_EQ(updates->website_setting(), WebsiteSetting::None);
+  EXPECT_EQ(updates->update_address(), "");
+  updates->launcher().start_update_check(CheckKind::Asked);
+  updates->launcher().start_download(UpdateInfo{"0.4", "p.zip", std::string(64, 'e'), "", 3});
+  updates->wait_for_workers();
+  EXPECT_TRUE(platform->runner.calls.empty());
+  const WorkerInbox inbox = updates->inbox();
+  const std::optional<WorkerMessage> check = inbox();
+  ASSERT_TRUE(check);
+  EXPECT_EQ(std::get<check_outcome::Failure>(std::get<CheckResult>(*check).outcome).text,
+            "This copy of Tinbrawl has no website to check for new versions.");
+  const std::optional<WorkerMessage> download = inbox();
+  ASSERT_TRUE(download);
+  EXPECT_EQ(std::get<install_outcome::Failure>(std::get<InstallFinished>(*download).outcome).text,
+            "This copy of Tinbrawl has no website to check for new versions.");
+
+  start_quietly();
+  platform->files.fails = [](std::string_view op, const fs::path&, const fs::path&) {
+    return op == "write";
+  };
+  app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
+  updates->handle_manual_request(*app, now);
+  EXPECT_EQ(spoken_with_interrupt(),
+            std::vector<std::string>{
+                "The manual, manual.html, is missing from the game's folder, and it couldn't be "
+                "put back. It comes in the game's download, so unpacking that again brings it "
+                "back."});
 }
 
 TEST_F(UpdateServicesTest, TheFinishedUpdateStartsTheNewProgram) {

@@ -18,7 +18,7 @@ TEST(Version, ParsesDotSeparatedNumbersWithWhiteSpaceAndPlusSigns) {
 }
 
 TEST(Version, NewerComparesFromTheLeftAndALongerVersionWins) {
-  const Version running = *parse_version(RUNNING_VERSION);
+  const Version running = *parse_version(running_version());
   const struct {
     const char* text;
     bool newer;

@@ -283,8 +283,11 @@ std::vector<uint8_t> pack_container(const std::vector<Entry>& entries, uint64_t 
     body.insert(body.end(), e.wav.begin(), e.wav.end());
   }
   scramble_sounds(body, seed);
-  std::vector<uint8_t> out = {'T', 'B', 'S', 'N', 'D', '0', '0', '1'};
-  out.insert(out.end(), body.begin(), body.end());
+  // Sized once: the magic, then the scrambled body.
+  constexpr std::array<uint8_t, 8> MAGIC = {'T', 'B', 'S', 'N', 'D', '0', '0', '1'};
+  std::vector<uint8_t> out(MAGIC.size() + body.size());
+  std::copy(MAGIC.begin(), MAGIC.end(), out.begin());
+  std::copy(body.begin(), body.end(), out.begin() + MAGIC.size());
   return out;
 }
 

@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The Linux release as a player gets it: release N's archive unpacked into a fresh folder, a
+# local web server serving the website files of release N+1 (both made by scripts/package.sh),
+# the game started in a virtual X display with its sound going into a private PulseAudio null
+# sink. It finds N+1 at start-up, the player changes the volume and picks the update, the game
+# downloads, installs and restarts as N+1, the volume setting is still there, and a game is
+# played from the keyboard in N+1 with its sound recorded.
+#   linux_release_e2e.sh            (from the checkout; builds under target/release-e2e)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+skip() {
+  echo "SKIPPED: $*"
+  exit 77
+}
+for tool in Xvfb xdotool python3 curl bsdtar; do
+  command -v $tool >/dev/null || skip "$tool is needed (scripts/install-deps.sh installs it)"
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tinbrawl-release-e2e.XXXXXX")
+source "$here/tests/sound/pulse_server.sh"
+display=:$((200 + RANDOM % 500))
+port=$((20000 + RANDOM % 20000))
+web_pid=""
+x_pid=""
+cleanup() {
+  local pid
+  for pid in $(game_pids); do kill -KILL "$pid" 2>/dev/null || true; done
+  end_process "$web_pid"
+  end_process "$x_pid"
+  stop_pulse_server
+  rm -rf "$work"
+}
+trap cleanup EXIT
+wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
+  local tries=$(($1 * 10))
+  shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+fail() {
+  echo "FAIL: $*"
+  echo "-- requests:"; cat "$work/requests.log" 2>/dev/null || true
+  exit 1
+}
+game=$work/game
+# The game's processes: whatever runs the program file of the game folder.
+game_pids() {
+  local dir
+  for dir in /proc/[0-9]*; do
+    [[ $(readlink "$dir/exe" 2>/dev/null) == "$game/tinbrawl"* ]] && echo "${dir#/proc/}"
+  done
+  return 0
+}
+
+# Release N and release N+1, one website; the second run rebuilds only what the version touches.
+website=http://127.0.0.1:$port
+build=${TINBRAWL_RELEASE_BUILD:-$here/target/release-e2e}
+start=$(date +%s)
+bash "$here/scripts/package.sh" --version 0.3.0 --website "$website" --build "$build" \
+  --output "$work/n" >/dev/null
+bash "$here/scripts/package.sh" --version 0.3.1 --website "$website" --build "$build" \
+  --output "$work/next" >/dev/null
+echo "two releases packaged in $(($(date +%s) - start)) s"
+
+mkdir -p "$game"
+tar -xzf "$work/n/Tinbrawl-0.3.0-linux.tar.gz" -C "$game"
+[[ $(cd "$game" && ls | sort | paste -sd'|') == "Change log.txt|Credits and licenses.txt|README.txt|manual.html|sounds.dat|tinbrawl" ]] ||
+  fail "release N's archive holds $(ls "$game")"
+
+# A static server, as any web host: download.php is not there, so the game takes the file itself.
+(cd "$work/next/website" && exec python3 -c '
+import http.server, sys
+class H(http.server.SimpleHTTPRequestHandler):
+    def log_request(self, code="-", size="-"):
+        with open(sys.argv[2], "a") as log: log.write(f"{self.path} {code}\n")
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), H).serve_forever()
+' "$port" "$work/requests.log") &
+web_pid=$!
+wait_for 10 curl -sf -o /dev/null "$website/update.txt" || fail "the web server did not answer"
+
+start_pulse_server
+add_null_sink game float32le 48000 2 front-left,front-right
+export SDL_AUDIODRIVER=pulse
+Xvfb "$display" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
+x_pid=$!
+export DISPLAY=$display
+wait_for 5 xdotool getmouselocation >/dev/null 2>&1 || fail "no X display"
+
+window=""
+find_window() { window=$(xdotool search --name '^Tinbrawl$' 2>/dev/null | head -n 1 || true); [[ -n $window ]]; }
+key() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --window "$window" "$@"
+  sleep 0.4
+}
+
+(cd "$game" && setsid ./tinbrawl >"$work/first.log" 2>&1 &)
+wait_for 30 find_window || fail "release N opened no window"
+wait_for 30 grep -q '^/linux/update.txt 200' "$work/requests.log" || fail "release N did not check for an update"
+first=$(game_pids)
+echo "release N is up (process $first) and found release N+1"
+
+# A setting changed before the update: one step quieter.
+sleep 1
+key Page_Down
+wait_for 5 grep -q '^volume=' "$game/My saves/Settings.txt" || fail "Page Down changed no setting"
+volume=$(grep -a '^volume=' "$game/My saves/Settings.txt" | tr -d '\r')
+echo "the volume setting is now ${volume#volume=}"
+# The main menu now ends with "Update to Beta 0.3.1", then Quit.
+key End
+key Up
+key Return
+wait_for 60 grep -q '^/linux/Tinbrawl-0.3.1-linux.tar.gz 200' "$work/requests.log" ||
+  fail "the update was not downloaded"
+grep -q '^/linux/download.php?f=Tinbrawl-0.3.1-linux.tar.gz&from=update 404' "$work/requests.log" ||
+  fail "the download did not try download.php first"
+wait_for 30 eval '! kill -0 '"$first"' 2>/dev/null' || fail "release N did not close after the update"
+wait_for 30 test -n "$(game_pids)" || fail "no new copy started"
+second=$(game_pids)
+echo "release N closed; the new copy runs as process $second"
+cmp -s "$game/tinbrawl" <(tar -xzOf "$work/next/Tinbrawl-0.3.1-linux.tar.gz" tinbrawl) ||
+  fail "the game folder does not hold release N+1's program"
+cmp -s "$game/README.txt" <(tar -xzOf "$work/next/Tinbrawl-0.3.1-linux.tar.gz" README.txt) ||
+  fail "the companion files were not brought up to date"
+grep -q 'Beta 0.3.1' "$game/manual.html" || fail "the manual is not release N+1's"
+[[ $(grep -a '^volume=' "$game/My saves/Settings.txt" | tr -d '\r') == "$volume" ]] ||
+  fail "the setting did not survive the update"
+wait_for 15 eval '[[ ! -e "$game/tinbrawl.old" && ! -e "$game/update in progress" ]]' ||
+  fail "the new copy left the old program or the staging folder"
+window=""
+wait_for 30 find_window || fail "release N+1 opened no window"
+
+# A game in N+1 from the keyboard, recorded: new game (AMD, Normal), walk, attack, radar.
+start_recording game 48000 2 front-left,front-right || fail "the null sink gave nothing to record"
+key Home
+key Return
+key Return
+key Return
+sleep 2
+for k in Up Up Left Right Down; do key "$k"; done
+key Control_L
+key r
+sleep 1
+stop_recording game 48000 2 || true
+python3 - "$work/game.raw" <<'EOF' || fail "the recording was silent"
+import array, sys
+samples = array.array("f", open(sys.argv[1], "rb").read())
+peak = max((abs(s) for s in samples), default=0.0)
+print(f"recorded {len(samples) // 2 / 48000:.1f} s of the game, peak {peak:.3f}")
+sys.exit(0 if peak > 0.01 else 1)
+EOF
+kill -0 "$second" 2>/dev/null || fail "release N+1 died while playing"
+echo "release N to N+1 on Linux: downloaded, installed, restarted, settings kept, played"
