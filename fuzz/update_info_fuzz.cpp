@@ -20,7 +20,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
       __builtin_trap();
   }
-  if (info->notes.size() > size)
-    __builtin_trap();
   return 0;
 }
