@@ -79,8 +79,9 @@ TEST(Reader, AFileThatGrowsPastItsLimitWhileReadIsRefused) {
     const std::optional<std::string> bytes =
         files_backend::read_to_end(c.size_at_open, c.limit, std::ref(file));
     EXPECT_EQ(bytes.has_value(), c.read) << c.size_at_end;
-    if (bytes)
+    if (bytes) {
       EXPECT_EQ(bytes->size(), c.size_at_end);
+    }
     // Never more asked for at once than the limit and the one byte that shows it was passed.
     EXPECT_LE(file.handed_out, c.limit + 1);
     EXPECT_LE(file.largest_request, c.limit + 1);
