@@ -1,21 +1,30 @@
-// Reads arbitrary bytes as the settings file, from memory and from disk.
+// Reads arbitrary bytes as the settings file, from memory and from disk, where they are written
+// and read back through the program's own safe writer and bounded reader.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "files/files.h"
 #include "saves/settings.h"
 
 namespace {
 
+// Every write is flushed to the disk: in memory that costs nothing, so the fuzzer runs many more.
+std::filesystem::path in_memory_if_possible() {
+  std::error_code error;
+  if (std::filesystem::is_directory("/dev/shm", error))
+    return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+
 // One folder for the whole run, removed at exit.
 struct Folder {
   Folder()
-      : path(std::filesystem::temp_directory_path() /
+      : path(in_memory_if_possible() /
              ("tinbrawl-settings-fuzz-" + std::to_string(std::random_device{}()))) {
     std::filesystem::create_directories(path);
   }
@@ -40,11 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (parse_settings(settings_text(settings)) != settings)
     __builtin_trap();
 
-  {
-    std::ofstream out(folder.path / SETTINGS_FILE_NAME, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-  if (load_settings(folder.path) != settings)
+  // The raw bytes as a file of their own, put in place as every file of the program is.
+  const std::filesystem::path file = folder.path / SETTINGS_FILE_NAME;
+  if (replace_file(file, bytes) != WriteResult::Written ||
+      read_file(file, SETTINGS_READ_LIMIT) != bytes || load_settings(folder.path) != settings)
+    __builtin_trap();
+  // The settings as the program saves them: line feeds become CR LF, and they read back equal.
+  if (save_settings(settings, folder.path) != WriteResult::Written ||
+      read_file(file, SETTINGS_READ_LIMIT) != with_crlf(settings_text(settings)) ||
+      load_settings(folder.path) != settings)
+    __builtin_trap();
+  // The bytes once more as a text: exactly they, line feeds as CR LF, land on the disk.
+  if (write_file(file, bytes) != WriteResult::Written ||
+      read_file(file, SETTINGS_READ_LIMIT) != with_crlf(bytes))
+    __builtin_trap();
+  // Whatever the file held, a leftover ".new" is never there afterwards.
+  std::error_code error;
+  if (std::filesystem::exists(std::filesystem::symlink_status(file.string() + ".new", error)))
     __builtin_trap();
   return 0;
 }

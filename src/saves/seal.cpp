@@ -5,8 +5,8 @@
 #include <span>
 #include <tuple>
 
+#include "files/files.h"
 #include "saves/reading.h"
-#include "saves/safe_writer.h"
 #include "saves/seal_settings.h"
 #include "sha256/sha256.h"
 #include "things/names.h"
@@ -267,7 +267,7 @@ SealCheck check_text(std::string_view file_bytes) {
 }
 
 SealCheck check_file(const std::filesystem::path& path) {
-  const std::optional<std::string> bytes = read_file(path);
+  const std::optional<std::string> bytes = read_file(path, SAVE_READ_LIMIT);
   if (!bytes)
     return seal_check::NotFound{};
   return check_text(*bytes);

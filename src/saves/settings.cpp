@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "files/reader.h"
 #include "saves/reading.h"
 
 namespace tinbrawl {
@@ -64,7 +65,8 @@ Settings parse_settings(std::string_view bytes) {
 }
 
 Settings load_settings(const std::filesystem::path& saves_folder) {
-  const std::optional<std::string> bytes = read_file(saves_folder / SETTINGS_FILE_NAME);
+  const std::optional<std::string> bytes =
+      read_file(saves_folder / SETTINGS_FILE_NAME, SETTINGS_READ_LIMIT);
   return bytes ? parse_settings(*bytes) : Settings{};
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "saves/safe_writer.h"
+#include "files/safe_writer.h"
 
 namespace tinbrawl {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <variant>
 
+#include "files/safe_writer.h"
 #include "game/enums.h"
 #include "saves/file_attributes.h"
-#include "saves/safe_writer.h"
 #include "saves/save_data.h"
 
 namespace tinbrawl {

@@ -1,10 +1,10 @@
 #include "sound/group_table.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <vector>
 
+#include "files/reader.h"
 #include "resources/sound_catalogue_text.h"
 #include "sound/catalogue.h"
 #include "sound/scrambler.h"
@@ -18,33 +18,6 @@ struct NamedEntry {
   EntryName name;
   std::span<const uint8_t> data;
 };
-
-std::optional<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return std::nullopt;
-  std::vector<uint8_t> bytes;
-  // Read in one piece when the size is known; a file that changes meanwhile is still read to its
-  // end in the loop.
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size > 0 && in) {
-    bytes.resize(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), size);
-    bytes.resize(static_cast<size_t>(in.gcount()));
-  }
-  if (!in.bad())
-    in.clear();
-  char buffer[65536];
-  while (in) {
-    in.read(buffer, sizeof buffer);
-    bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-  }
-  if (in.bad())
-    return std::nullopt;
-  return bytes;
-}
 
 }  // namespace
 
@@ -92,10 +65,11 @@ GroupTable build_group_table(std::span<uint8_t> sounds_file, std::string_view ca
 }
 
 GroupTable load_group_table(const std::filesystem::path& game_folder) {
-  std::optional<std::vector<uint8_t>> file = read_whole_file(game_folder / SOUNDS_FILE_NAME);
+  std::optional<std::string> file = read_file(game_folder / SOUNDS_FILE_NAME, SOUNDS_READ_LIMIT);
   if (!file)
     return {};  // aliases cannot add anything to an empty table
-  return build_group_table(*file, sound_catalogue_text(), sounds_seed());
+  const std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(file->data()), file->size());
+  return build_group_table(bytes, sound_catalogue_text(), sounds_seed());
 }
 
 }  // namespace tinbrawl

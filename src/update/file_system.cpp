@@ -1,10 +1,9 @@
 #include "update/file_system.h"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
-#include "saves/safe_writer.h"
+#include "files/files.h"
 
 namespace tinbrawl {
 
@@ -16,18 +15,11 @@ bool StandardFileSystem::exists(const Path& path) {
 }
 
 std::optional<std::string> StandardFileSystem::read(const Path& path) {
-  return read_file(path);
+  return read_file(path, GAME_FOLDER_READ_LIMIT);
 }
 
 bool StandardFileSystem::write(const Path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out)
-    return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.flush();
-  const bool written = out.good();
-  out.close();
-  return written && !out.fail();
+  return write_in_place(path, bytes) == WriteResult::Written;
 }
 
 bool StandardFileSystem::create_folders(const Path& path) {

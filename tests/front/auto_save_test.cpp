@@ -4,10 +4,10 @@
 
 #include "saves/sample_save.h"
 
+#include "files/files.h"
 #include "front/front_fixture.h"
 #include "front/slots.h"
 #include "saves/recording_file_attributes.h"
-#include "saves/safe_writer.h"
 #include "saves/save_data.h"
 #include "saves/seal.h"
 #include "saves/slots.h"
@@ -70,7 +70,8 @@ TEST_F(AutoSaveTest, AfterLevelsFiveAndTenBothFilesOfSlotFiveHoldTheGameForFree)
     EXPECT_EQ(five->data.level_done, level);
     EXPECT_EQ(five->data.money, 321);
     EXPECT_EQ(five->data.difficulty, Difficulty::Insane);
-    EXPECT_EQ(read_file(slot_file(saves.path(), 5)), read_file(backup_file(saves.path(), 5)));
+    EXPECT_EQ(read_file(slot_file(saves.path(), 5), SAVE_READ_LIMIT),
+              read_file(backup_file(saves.path(), 5), SAVE_READ_LIMIT));
     EXPECT_TRUE(attributes.is_hidden(backup_file(saves.path(), 5)));
     EXPECT_FALSE(attributes.is_hidden(slot_file(saves.path(), 5)));
     // The slot list of a bought save never offers slot 5, and the save is refused here anyway.
@@ -112,7 +113,7 @@ TEST_F(AutoSaveTest, OnlyTheFifthAndTenthLevelsAreSavedAndNotAfterLoading) {
 
   // Loading a level-5 save opens the shop without saving it again.
   put_auto_save(1);
-  const std::optional<std::string> before = read_file(slot_file(saves.path(), 5));
+  const std::optional<std::string> before = read_file(slot_file(saves.path(), 5), SAVE_READ_LIMIT);
   start_quietly();
   press(KeyCode::Down);
   press(KeyCode::Enter);
@@ -120,7 +121,7 @@ TEST_F(AutoSaveTest, OnlyTheFifthAndTenthLevelsAreSavedAndNotAfterLoading) {
   clear();
   press(KeyCode::Enter);
   ASSERT_TRUE(showing<screen::Shop>(app->screen));
-  EXPECT_EQ(read_file(slot_file(saves.path(), 5)), before);
+  EXPECT_EQ(read_file(slot_file(saves.path(), 5), SAVE_READ_LIMIT), before);
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "enter_shop"}));
 }
 

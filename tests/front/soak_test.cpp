@@ -14,12 +14,12 @@
 #include <variant>
 #include <vector>
 
+#include "files/files.h"
 #include "front/front.h"
 #include "front/front_fixture.h"
 #include "front/screen.h"
 #include "front/slots.h"
 #include "main/app.h"
-#include "saves/safe_writer.h"
 #include "saves/save_data.h"
 #include "saves/seal.h"
 #include "saves/settings.h"

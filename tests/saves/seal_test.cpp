@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "saves/safe_writer.h"
+#include "files/files.h"
 #include "saves/sample_save.h"
 #include "saves/temp_folder.h"
 

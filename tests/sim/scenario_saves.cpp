@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "saves/safe_writer.h"
+#include "files/files.h"
 #include "saves/save_data.h"
 #include "saves/seal.h"
 
@@ -19,7 +19,7 @@ std::optional<std::string> bytes_of(const fs::path& path) {
   std::error_code error;
   if (!fs::is_regular_file(path, error))
     return std::nullopt;
-  return read_file(path);
+  return read_file(path, SAVE_READ_LIMIT);
 }
 
 bool put_bytes(const fs::path& path, std::string_view bytes) {

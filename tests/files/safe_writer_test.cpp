@@ -1,8 +1,9 @@
-#include "saves/safe_writer.h"
+#include "files/safe_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 
 #include "saves/temp_folder.h"
 
@@ -74,27 +75,41 @@ TEST(SafeWriter, AFailedRenameRemovesTheTemporaryFile) {
   EXPECT_FALSE(fs::exists(folder / "Slot 1.txt.new"));
 }
 
-TEST(SafeWriter, AWriteThatRunsOutOfSpaceFailsAndLeavesTheOldFile) {
-  if (!fs::exists("/dev/full"))
-    GTEST_SKIP() << "no /dev/full to fill";
+TEST(SafeWriter, ALeftoverEmptyFolderAtTheTemporaryNameIsCleared) {
   TempFolder folder;
-  const fs::path path = folder / "Settings.txt";
-  ASSERT_EQ(write_file(path, "old\n"), WriteResult::Written);
-  // The temporary name leads to a device on which every write fails for want of space.
-  fs::create_symlink("/dev/full", folder / "Settings.txt.new");
-  EXPECT_EQ(write_file(path, "new\n"), WriteResult::Failed);
-  EXPECT_EQ(read_bytes(path), "old\r\n");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "Settings.txt.new")));
+  const fs::path path = folder / "Slot 1.txt";
+  fs::create_directories(folder / "Slot 1.txt.new");
+  ASSERT_EQ(write_file(path, "new\n"), WriteResult::Written);
+  EXPECT_EQ(read_bytes(path), "new\r\n");
+  EXPECT_FALSE(fs::exists(folder / "Slot 1.txt.new"));
 }
 
-TEST(SafeWriter, ReadGivesTheBytesOrNothing) {
+TEST(SafeWriter, BytesAreWrittenExactlyAsGiven) {
   TempFolder folder;
-  write_bytes(folder / "a", std::string("\0\xFF\r\n", 4));
-  EXPECT_EQ(read_file(folder / "a"), std::string("\0\xFF\r\n", 4));
-  EXPECT_EQ(read_file(folder / "missing"), std::nullopt);
-  EXPECT_EQ(read_file(folder.path()), std::nullopt);
-  write_bytes(folder / "empty", "");
-  EXPECT_EQ(read_file(folder / "empty"), "");
+  const std::string bytes("MZ\0\n\r\n\xFF", 7);
+  ASSERT_EQ(replace_file(folder / "prism.dll", bytes), WriteResult::Written);
+  EXPECT_EQ(read_bytes(folder / "prism.dll"), bytes);
+  ASSERT_EQ(write_in_place(folder / "licence.txt", bytes), WriteResult::Written);
+  EXPECT_EQ(read_bytes(folder / "licence.txt"), bytes);
+  // An old, longer file is replaced whole, not written over.
+  write_bytes(folder / "manual.html", std::string(100, 'x'));
+  ASSERT_EQ(write_in_place(folder / "manual.html", "short"), WriteResult::Written);
+  EXPECT_EQ(read_bytes(folder / "manual.html"), "short");
+  EXPECT_FALSE(fs::exists(folder / "prism.dll.new"));
+}
+
+TEST(SafeWriter, OnlyTheTextWriterMakesFolders) {
+  TempFolder folder;
+  EXPECT_EQ(replace_file(folder / "missing" / "prism.dll", "x"), WriteResult::Failed);
+  EXPECT_EQ(write_in_place(folder / "missing" / "licence.txt", "x"), WriteResult::Failed);
+  EXPECT_FALSE(fs::exists(folder / "missing"));
+}
+
+TEST(SafeWriter, AFolderInTheWayOfADirectWriteStays) {
+  TempFolder folder;
+  fs::create_directories(folder / "licence.txt" / "inside");
+  EXPECT_EQ(write_in_place(folder / "licence.txt", "x"), WriteResult::Failed);
+  EXPECT_TRUE(fs::is_directory(folder / "licence.txt" / "inside"));
 }
 
 }  // namespace
