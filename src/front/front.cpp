@@ -49,8 +49,8 @@ std::vector<std::string> items_of(const App& app, const screen::SettingsMenu& me
   return texts;
 }
 
-std::vector<std::string> items_of(const App& app, const screen::LoadGame&) {
-  return slot_lines(app, LOAD_SLOTS);
+std::vector<std::string> items_of(const App& app, const screen::LoadGame& list) {
+  return slot_lines(app, list.slots, LOAD_SLOTS);
 }
 
 std::vector<std::string> items_of(const App&, const screen::LoadYourSave&) {
@@ -66,8 +66,8 @@ std::vector<std::string> items_of(const App& app, const screen::Shop&) {
   return texts;
 }
 
-std::vector<std::string> items_of(const App& app, const screen::SaveSlot&) {
-  return slot_lines(app, BOUGHT_SLOTS);
+std::vector<std::string> items_of(const App& app, const screen::SaveSlot& list) {
+  return slot_lines(app, list.slots, BOUGHT_SLOTS);
 }
 
 std::vector<std::string> items_of(const App&, const screen::ConfirmOverwrite&) {
