@@ -224,12 +224,13 @@ std::optional<fs::path> clean_up_earlier_update(
     const std::function<void(std::chrono::milliseconds)>& sleep) {
   if (!program || program->empty() || !program->has_parent_path())
     return program;
-  // An install stopped between its two renames leaves the old program file and no program file.
-  // Started as that old file, the game takes its own name back.
+  // An install stopped between its two renames leaves the old program file, no program file and
+  // the staging folder. Started as that old file, the game takes its own name back.
   if (const fs::path name = program->filename(); name.extension() == ".old") {
     fs::path own = *program;
     own.replace_filename(name.stem());
-    if (!own.filename().empty() && !files.exists(own) && files.rename(*program, own))
+    if (!own.filename().empty() && !files.exists(own) && files.exists(update_paths(own).staging) &&
+        files.rename(*program, own))
       program = own;
   }
   const UpdatePaths paths = update_paths(*program);

@@ -542,6 +542,12 @@ TEST_F(CleanUpTest, AMissingProgramFileIsRestoredFromTheOldOneFirst) {
 
 TEST_F(CleanUpTest, StartedAsTheOldFileTheGameTakesItsOwnNameBack) {
   fs::rename(program, game / "tinbrawl.old");
+  // Without the staging folder nothing shows an install stopped halfway: the name stays.
+  EXPECT_EQ(clean_up_earlier_update(
+                game / "tinbrawl.old", files, [](auto) {}, [](auto) {}),
+            game / "tinbrawl.old");
+  EXPECT_FALSE(fs::exists(program));
+  write_file_at(game / "update in progress" / "unpacked" / "tinbrawl", "new program");
   const std::optional<fs::path> running = clean_up_earlier_update(
       game / "tinbrawl.old", files, [](auto) {}, [](auto) {});
   EXPECT_EQ(running, program);
