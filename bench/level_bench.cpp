@@ -16,7 +16,14 @@ void BM_GenerateLevel(benchmark::State& state) {
     benchmark::DoNotOptimize(rooms.data());
   }
 }
-BENCHMARK(BM_GenerateLevel)->Arg(1)->Arg(10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenerateLevel)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(400)
+    ->Arg(1000)
+    ->Arg(UINT32_MAX)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tinbrawl

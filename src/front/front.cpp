@@ -50,8 +50,8 @@ std::vector<std::string> items_of(const App& app, const screen::SettingsMenu& me
   return texts;
 }
 
-std::vector<std::string> items_of(const App& app, const screen::LoadGame&) {
-  return slot_lines(app, LOAD_SLOTS);
+std::vector<std::string> items_of(const App& app, const screen::LoadGame& list) {
+  return slot_lines(app, list.slots, LOAD_SLOTS);
 }
 
 std::vector<std::string> items_of(const App&, const screen::LoadYourSave&) {
@@ -67,8 +67,8 @@ std::vector<std::string> items_of(const App& app, const screen::Shop&) {
   return texts;
 }
 
-std::vector<std::string> items_of(const App& app, const screen::SaveSlot&) {
-  return slot_lines(app, BOUGHT_SLOTS);
+std::vector<std::string> items_of(const App& app, const screen::SaveSlot& list) {
+  return slot_lines(app, list.slots, BOUGHT_SLOTS);
 }
 
 std::vector<std::string> items_of(const App&, const screen::ConfirmOverwrite&) {
@@ -260,11 +260,15 @@ void play_key(App& app, Key key, bool shift) {
 void check_result(App& app, const CheckResult& result) {
   const bool asked = result.kind == CheckKind::Asked;
   if (std::holds_alternative<check_outcome::NoNewerVersion>(result.outcome)) {
+    // An update found earlier is no longer listed by the website.
+    change_main_menu(app, [&app] { forget_update(app); });
     if (asked)
       app.say("You have the newest version.", true);
   } else if (const auto* newer = std::get_if<check_outcome::NewerVersion>(&result.outcome)) {
-    app.update_info = newer->info;
-    app.update_version = version_name(newer->info.version);
+    change_main_menu(app, [&app, newer] {
+      app.update_info = newer->info;
+      app.update_version = version_name(newer->info.version);
+    });
     app.say(fill("A new version is out: {}. To get it, pick Update to {} in the main menu.",
                  *app.update_version, *app.update_version),
             false);
@@ -283,6 +287,8 @@ void install_finished(App& app, const InstallFinished& finished) {
     app.screen = screen::Closing{};
     app.say("The update is in place. Tinbrawl starts again now.", true);
   } else if (const auto* failure = std::get_if<install_outcome::Failure>(&finished.outcome)) {
+    if (!update_still_offered_after(failure->text))
+      change_main_menu(app, [&app] { forget_update(app); });
     app.say(failure->text, true);
     if (showing<screen::Downloading>(app.screen))
       back_to_main_menu(app);

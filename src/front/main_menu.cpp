@@ -5,6 +5,7 @@
 #include "front/front.h"
 #include "front/slots.h"
 #include "game/wording.h"
+#include "update/messages.h"
 
 namespace tinbrawl {
 
@@ -45,6 +46,42 @@ std::optional<uint32_t> main_menu_position(const App& app, MainMenuItem item) {
   if (found == items.end())
     return std::nullopt;
   return static_cast<uint32_t>(found - items.begin());
+}
+
+void change_main_menu(App& app, const std::function<void()>& change) {
+  auto* menu = std::get_if<screen::MainMenu>(&app.screen);
+  if (!menu) {
+    change();
+    return;
+  }
+  const std::vector<MainMenuItem> before = main_menu_items(app);
+  change();
+  if (before.empty())
+    return;
+  const std::vector<MainMenuItem> after = main_menu_items(app);
+  // The item under the cursor, or the nearest before it that is still listed.
+  for (size_t at = std::min<size_t>(menu->index, before.size() - 1) + 1; at-- > 0;) {
+    const auto found = std::find(after.begin(), after.end(), before[at]);
+    if (found != after.end()) {
+      menu->index = static_cast<uint32_t>(found - after.begin());
+      return;
+    }
+  }
+  menu->index = 0;
+}
+
+void forget_update(App& app) {
+  app.update_info.reset();
+  app.update_version.reset();
+}
+
+bool update_still_offered_after(std::string_view failure) {
+  // Nothing to reach, a download cut on its way, a full or locked folder: worth another try. A
+  // cut download is what "try again later" speaks of; a package the website lists with another
+  // digest is found again by the next check.
+  return failure == update_texts::NO_WEBSITE || failure == update_texts::NOT_WHOLE ||
+         failure == update_texts::NOT_SAVED || failure == update_texts::NOT_REPLACED ||
+         failure == update_texts::NOT_IN_PLACE;
 }
 
 void main_menu_enter(App& app) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,18 @@ std::vector<MainMenuItem> main_menu_items(const App& app);
 std::string main_menu_text(const App& app, MainMenuItem item);
 // Where an item stands in the current list, if it is there.
 std::optional<uint32_t> main_menu_position(const App& app, MainMenuItem item);
+
+// Changes what the main menu may list (the remembered update) and keeps its cursor on the item it
+// was on; when that item goes, on the one before it, so that Enter never lands on Quit unasked.
+void change_main_menu(App& app, const std::function<void()>& change);
+
+// Forgets the update the main menu offers.
+void forget_update(App& app);
+
+// Whether the update the main menu offers is still worth offering after its download or install
+// failed that way: a refusal that would come again for the same listed package drops it, while
+// a failure the network or the disk may not repeat keeps it for another try.
+bool update_still_offered_after(std::string_view failure);
 
 struct ComputerChoice {
   std::string_view text;

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <variant>
+#include <vector>
 
 #include "game/enums.h"
 
@@ -25,8 +28,15 @@ struct SettingsMenu {
   bool from_game = false;
   uint32_t index = 0;
 };
+// What a slot list shows: read from the disk when the list is first spoken after it opens, and
+// kept while it stays open, so that moving along it reads nothing. Whatever writes the slots
+// while the list stays open drops it.
+struct SlotLines {
+  mutable std::shared_ptr<const std::vector<std::string>> lines;
+};
 struct LoadGame {
   uint32_t index = 0;
+  SlotLines slots = {};
 };
 struct LoadYourSave {
   uint32_t index = 0;
@@ -37,6 +47,7 @@ struct Shop {
 };
 struct SaveSlot {
   uint32_t index = 0;
+  SlotLines slots = {};
 };
 struct ConfirmOverwrite {
   uint32_t slot = 1;  // 1 to 4

@@ -67,11 +67,15 @@ void load(App& app, uint32_t slot, const SaveData& data,
 
 }  // namespace
 
-std::vector<std::string> slot_lines(const App& app, uint32_t slots) {
-  std::vector<std::string> lines;
-  for (uint32_t slot = 1; slot <= slots; ++slot)
-    lines.push_back(slot_line(slot, summarize_slot(app.saves_folder, slot)));
-  return lines;
+const std::vector<std::string>& slot_lines(const App& app, const screen::SlotLines& kept,
+                                           uint32_t slots) {
+  if (!kept.lines) {
+    auto lines = std::make_shared<std::vector<std::string>>();
+    for (uint32_t slot = 1; slot <= slots; ++slot)
+      lines->push_back(slot_line(slot, summarize_slot(app.saves_folder, slot)));
+    kept.lines = std::move(lines);
+  }
+  return *kept.lines;
 }
 
 bool any_slot_saved(const App& app) {
@@ -95,8 +99,11 @@ void load_slot_enter(App& app) {
     app.say(std::string(LOCKED_SLOT_TEXT), true);
   else if (std::holds_alternative<load_result::Unusable>(result))
     load_notice(app, "This save can't be used.");
-  else if (const auto* locked_now = std::get_if<load_result::LockedNow>(&result))
+  else if (const auto* locked_now = std::get_if<load_result::LockedNow>(&result)) {
+    // The third strike rewrote the slot's files: the list reads them again.
+    std::get<screen::LoadGame>(app.screen).slots.lines.reset();
     load_notice(app, locked_now->message);
+  }
 }
 
 void save_slot_enter(App& app) {

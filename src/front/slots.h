@@ -13,8 +13,10 @@ namespace tinbrawl {
 inline constexpr uint32_t BOUGHT_SLOTS = 4;
 inline constexpr uint32_t LOAD_SLOTS = 5;
 
-// One line per slot from 1 to `slots`, as the load list (5) and the save list (4) show them.
-std::vector<std::string> slot_lines(const App& app, uint32_t slots);
+// One line per slot from 1 to `slots`, as the load list (5) and the save list (4) show them:
+// the lines kept with the list, read first if there are none.
+const std::vector<std::string>& slot_lines(const App& app, const screen::SlotLines& kept,
+                                           uint32_t slots);
 
 // A save exists in one of the slots 1 to 5.
 bool any_slot_saved(const App& app);

@@ -10,9 +10,6 @@
 namespace tinbrawl {
 namespace {
 
-constexpr int FREE_CELL_TRIES = 10000;
-constexpr Cell CROWDED_ROOM_FALLBACK = {1, 1};
-
 int32_t to_i32(uint64_t v) {
   return static_cast<int32_t>(v);
 }
@@ -86,13 +83,7 @@ void place_boss_door(Room& last, Rng& rng) {
 }
 
 bool cell_taken(const Room& room, uint32_t room_index, Cell cell) {
-  for (const Door& door : room.doors) {
-    if (door_cell(room, door) == cell)
-      return true;
-  }
-  if (boss_door_cell(room) == cell)
-    return true;
-  if (room_index == 0 && centre_cell(room) == cell)
+  if (fixed_cell(room, room_index, cell))
     return true;
   for (const Thing& thing : room.things) {
     if (thing.x == cell.x && thing.y == cell.y)
@@ -135,21 +126,41 @@ std::optional<int32_t> free_wall_offset(const Room& room, Direction wall, Rng& r
   return std::nullopt;
 }
 
+bool fixed_cell(const Room& room, uint32_t room_index, Cell cell) {
+  for (const Door& door : room.doors) {
+    if (door_cell(room, door) == cell)
+      return true;
+  }
+  if (boss_door_cell(room) == cell)
+    return true;
+  return room_index == 0 && centre_cell(room) == cell;
+}
+
+Cell draw_cell(const Room& room, Rng& rng) {
+  Cell cell;
+  cell.x = room.width < 2 ? 0 : to_i32(rng.below(static_cast<uint64_t>(room.width)));
+  cell.y = room.height < 2 ? 0 : to_i32(rng.below(static_cast<uint64_t>(room.height)));
+  return cell;
+}
+
 Cell random_free_cell(const Room& room, uint32_t room_index, Rng& rng) {
   for (int attempt = 0; attempt < FREE_CELL_TRIES; ++attempt) {
-    Cell cell;
-    cell.x = room.width < 2 ? 0 : to_i32(rng.below(static_cast<uint64_t>(room.width)));
-    cell.y = room.height < 2 ? 0 : to_i32(rng.below(static_cast<uint64_t>(room.height)));
+    const Cell cell = draw_cell(room, rng);
     if (!cell_taken(room, room_index, cell))
       return cell;
   }
   return CROWDED_ROOM_FALLBACK;
 }
 
+uint32_t room_count(uint32_t level) {
+  return level < MOST_ROOMS ? level + 1 : MOST_ROOMS;
+}
+
 std::vector<Room> generate_level(const LevelRequest& request, Rng& rng) {
+  const uint32_t count = room_count(request.level);
   std::vector<Room> rooms;
-  rooms.reserve(request.level + 1);
-  for (uint32_t i = 0; i <= request.level; ++i) rooms.push_back(draw_room(rng));
+  rooms.reserve(count);
+  for (uint32_t i = 0; i < count; ++i) rooms.push_back(draw_room(rng));
   join_rooms(rooms, rng);
   place_boss_door(rooms.back(), rng);
   populate_level(rooms, request, rng);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "things/difficulty.h"
 #include "things/thing_kinds.h"
@@ -46,10 +47,55 @@ constexpr std::array<HealthPickupBound, 3> HEALTH_PICKUP_BOUNDS = {{
 constexpr std::array<PickupKind, 3> POWER_BOOSTS = {
     PickupKind::TurboButton, PickupKind::MathCoprocessor, PickupKind::ThermalPaste};
 
+// The cells of one room that something holds. The number of things a level asks for grows with
+// the level without end, but a room holds one per cell: once no cell is free, placing in that
+// room stops, where the plain search would spend its 10000 tries on every further thing.
+class Occupancy {
+ public:
+  Occupancy(const Room& room, uint32_t room_index)
+      : width_(room.width), taken_(static_cast<size_t>(room.width) * room.height, 0) {
+    for (int32_t y = 0; y < room.height; ++y)
+      for (int32_t x = 0; x < room.width; ++x)
+        if (fixed_cell(room, room_index, {x, y}))
+          take({x, y});
+    free_ = taken_.size() - taken_count_;
+  }
+
+  bool full() const { return free_ == 0; }
+  bool taken(Cell cell) const { return taken_[index(cell)] != 0; }
+
+  void take(Cell cell) {
+    uint8_t& taken = taken_[index(cell)];
+    if (taken)
+      return;
+    taken = 1;
+    ++taken_count_;
+    if (free_ > 0)
+      --free_;
+  }
+
+  // After 10000 refused tries the room counts as full even when a cell is left, so that the
+  // fallback cell cannot take every further placement's whole search.
+  void give_up() { free_ = 0; }
+
+ private:
+  size_t index(Cell cell) const {
+    return static_cast<size_t>(cell.y) * static_cast<size_t>(width_) + static_cast<size_t>(cell.x);
+  }
+
+  int32_t width_;
+  std::vector<uint8_t> taken_;
+  size_t taken_count_ = 0;
+  size_t free_ = 0;
+};
+
 class Populator {
  public:
   Populator(std::vector<Room>& rooms, const LevelRequest& request, Rng& rng)
-      : rooms_(rooms), request_(request), rng_(rng), difficulty_(info(request.difficulty)) {}
+      : rooms_(rooms), request_(request), rng_(rng), difficulty_(info(request.difficulty)) {
+    occupancy_.reserve(rooms.size());
+    for (uint32_t i = 0; i < rooms.size(); ++i) occupancy_.emplace_back(rooms[i], i);
+  }
 
   void run() {
     for (uint32_t i = 0; i < rooms_.size(); ++i) populate_room(i);
@@ -65,6 +111,22 @@ class Populator {
   }
 
   uint32_t random_room() { return static_cast<uint32_t>(rng_.below(rooms_.size())); }
+
+  bool room_full(uint32_t room_index) const { return occupancy_[room_index].full(); }
+
+  // The same draws and the same cell as random_free_cell, found without rescanning the room.
+  Cell free_cell(uint32_t room_index) {
+    Occupancy& occupancy = occupancy_[room_index];
+    for (int attempt = 0; attempt < FREE_CELL_TRIES; ++attempt) {
+      const Cell cell = draw_cell(rooms_[room_index], rng_);
+      if (!occupancy.taken(cell)) {
+        occupancy.take(cell);
+        return cell;
+      }
+    }
+    occupancy.give_up();
+    return CROWDED_ROOM_FALLBACK;
+  }
 
   ThingKind fighter_kind() {
     const uint32_t level = request_.level;
@@ -100,11 +162,13 @@ class Populator {
     return candidates[rng_.below(count)];
   }
 
-  void add_thing(uint32_t room_index, bool fighter) {
-    Room& room = rooms_[room_index];
+  // False, drawing nothing, when the room is full.
+  bool add_thing(uint32_t room_index, bool fighter) {
+    if (room_full(room_index))
+      return false;
     Thing thing;
     thing.kind = fighter ? fighter_kind() : passive_kind();
-    const Cell cell = random_free_cell(room, room_index, rng_);
+    const Cell cell = free_cell(room_index);
     thing.x = cell.x;
     thing.y = cell.y;
     const ThingKindInfo& kind = info(thing.kind);
@@ -112,18 +176,25 @@ class Populator {
     thing.health = base_health_on_level(thing.kind, request_.level) * difficulty_.toughness;
     thing.action_timer = fighter ? kind.timer_base + 2.0 * rng_.next_f64() : 1.0 + rng_.next_f64();
     thing.id = next_thing_id_++;
-    room.things.push_back(thing);
+    rooms_[room_index].things.push_back(thing);
+    return true;
   }
 
-  void add_item(uint32_t room_index, FloorItem item) {
-    const Cell cell = random_free_cell(rooms_[room_index], room_index, rng_);
+  // False, drawing nothing, when the room is full.
+  bool add_item(uint32_t room_index, FloorItem item) {
+    if (room_full(room_index))
+      return false;
+    const Cell cell = free_cell(room_index);
     item.x = cell.x;
     item.y = cell.y;
     item.id = next_floor_item_id();
     rooms_[room_index].items.push_back(item);
+    return true;
   }
 
   void add_pickup(uint32_t room_index, PickupKind kind) {
+    if (room_full(room_index))
+      return;
     FloorItem item;
     item.kind = FloorItemKind::Pickup;
     item.pickup = kind;
@@ -137,14 +208,18 @@ class Populator {
     uint64_t count = rng_.below(level / 2 + 2) + 3;
     if (static_cast<uint64_t>(room.width) * static_cast<uint64_t>(room.height) >= LARGE_ROOM_CELLS)
       ++count;
-    for (uint64_t j = 0; j < count; ++j) add_thing(room_index, j <= (level - 1) / 2);
+    for (uint64_t j = 0; j < count; ++j) {
+      if (!add_thing(room_index, j <= (level - 1) / 2))
+        break;
+    }
 
     const uint64_t pins = rng_.below(3) + 2;
     for (uint64_t i = 0; i < pins; ++i) {
       FloorItem item;
       item.kind = FloorItemKind::Pins;
       item.value = difficulty_.pins_value;
-      add_item(room_index, item);
+      if (!add_item(room_index, item))
+        break;
     }
     if (rng_.chance(0.5)) {
       FloorItem item;
@@ -192,6 +267,8 @@ class Populator {
       if (difficulty_.lives_limit && request_.lives + placed >= *difficulty_.lives_limit)
         return;
       const uint32_t room_index = random_room();
+      if (room_full(room_index))
+        continue;
       FloorItem item;
       item.kind = FloorItemKind::BackupDisk;
       item.up_high = rng_.next_f64() < BACKUP_DISK_UP_HIGH_CHANCE;
@@ -235,6 +312,7 @@ class Populator {
   const LevelRequest& request_;
   Rng& rng_;
   const DifficultyInfo& difficulty_;
+  std::vector<Occupancy> occupancy_;
   int32_t next_thing_id_ = 1;
 };
 

@@ -50,6 +50,37 @@ bool StandardFileSystem::copy_over(const Path& from, const Path& to) {
   return !error;
 }
 
+bool StandardFileSystem::stage_copy(const Path& from, const Path& staged) {
+  std::error_code error;
+  const fs::file_status source = fs::symlink_status(from, error);
+  if (error || !fs::is_regular_file(source))
+    return false;
+  const std::optional<std::string> bytes = read(from);
+  if (!bytes)
+    return false;
+  // A link planted at the staged name is removed, not written through.
+  fs::remove(staged, error);
+  if (error && error != std::errc::no_such_file_or_directory)
+    return false;
+  if (write(staged, *bytes))
+    return true;
+  fs::remove(staged, error);
+  return false;
+}
+
+bool StandardFileSystem::keep_running_program(const Path& program, const Path& old) {
+  std::error_code error;
+  fs::create_hard_link(program, old, error);
+  if (!error)
+    return true;
+  // A folder that holds no hard links (a FAT stick) takes a copy.
+  fs::copy_file(program, old, fs::copy_options::none, error);
+  if (!error)
+    return true;
+  fs::remove(old, error);
+  return false;
+}
+
 std::optional<std::vector<FileSystem::Path>> StandardFileSystem::files_below(const Path& folder) {
   std::vector<Path> files;
   std::error_code error;
@@ -67,7 +98,8 @@ std::optional<std::vector<FileSystem::Path>> StandardFileSystem::files_below(con
     return std::nullopt;
   std::sort(sorted.begin(), sorted.end());
   for (const fs::directory_entry& entry : sorted) {
-    // Links are neither followed nor counted: only what the archive itself holds matters.
+    // A link is never followed: it could lead out of the folder to any file of the system.
+    // A second name for a file (a hard link) could be one outside the folder too.
     const fs::file_status status = entry.symlink_status(error);
     if (error)
       return std::nullopt;
@@ -76,8 +108,11 @@ std::optional<std::vector<FileSystem::Path>> StandardFileSystem::files_below(con
       if (!inner)
         return std::nullopt;
       files.insert(files.end(), inner->begin(), inner->end());
-    } else if (fs::is_regular_file(status)) {
+    } else if (fs::is_regular_file(status) && fs::hard_link_count(entry.path(), error) == 1 &&
+               !error) {
       files.push_back(entry.path());
+    } else {
+      return std::nullopt;
     }
   }
   return files;
@@ -85,16 +120,19 @@ std::optional<std::vector<FileSystem::Path>> StandardFileSystem::files_below(con
 
 void StandardFileSystem::make_executable(const Path& path) {
   std::error_code error;
-  const fs::perms current = fs::status(path, error).permissions();
-  if (error)
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (error || !fs::is_regular_file(status))
     return;
-  fs::perms wanted = current | fs::perms::owner_exec;
+  const fs::perms current = status.permissions();
+  // Read and run for those who could read it as unpacked (which honours the umask unless tar
+  // ran as root), writing for the owner only, and none of the special bits a package may carry.
+  fs::perms wanted = fs::perms::owner_all;
   if ((current & fs::perms::group_read) != fs::perms::none)
-    wanted |= fs::perms::group_exec;
+    wanted |= fs::perms::group_read | fs::perms::group_exec;
   if ((current & fs::perms::others_read) != fs::perms::none)
-    wanted |= fs::perms::others_exec;
+    wanted |= fs::perms::others_read | fs::perms::others_exec;
   if (wanted != current)
-    fs::permissions(path, wanted, error);
+    fs::permissions(path, wanted, fs::perm_options::replace, error);
 }
 
 }  // namespace tinbrawl

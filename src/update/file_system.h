@@ -29,9 +29,19 @@ class FileSystem {
   virtual bool rename(const Path& from, const Path& to) = 0;
   // Copies a file over another, replacing it.
   virtual bool copy_over(const Path& from, const Path& to) = 0;
-  // Every regular file below the folder, depth first; none when a folder cannot be listed.
+  // Copies a file to a new file at `staged`, beside the file it is to replace, so that a rename
+  // then puts it in place whole. What was at `staged` (a file or a link, never followed) goes
+  // first; the copy is on the disk before this returns true; a failure leaves nothing there.
+  virtual bool stage_copy(const Path& from, const Path& staged) = 0;
+  // Gives the running program's file a second name `old` while it keeps its own, so that the
+  // new program can then be renamed straight over it and the folder never lacks a program file.
+  // False where a running program's file can only be moved away (Windows), or on failure.
+  virtual bool keep_running_program(const Path& program, const Path& old) = 0;
+  // Every regular file below the folder, depth first; none when a folder cannot be listed or
+  // holds anything but folders and plain files (a link of either kind, a device, a pipe).
   virtual std::optional<std::vector<Path>> files_below(const Path& folder) = 0;
-  // Lets the program file be run; a failure leaves it as it was.
+  // Lets the program file be run, and by nobody's rights but its caller's: no set-user-id,
+  // set-group-id or sticky bit, nobody else may write it. A failure leaves it as it was.
   virtual void make_executable(const Path& path) = 0;
 };
 
@@ -46,6 +56,8 @@ class StandardFileSystem final : public FileSystem {
   void remove_all(const Path& path) override;
   bool rename(const Path& from, const Path& to) override;
   bool copy_over(const Path& from, const Path& to) override;
+  bool stage_copy(const Path& from, const Path& staged) override;
+  bool keep_running_program(const Path& program, const Path& old) override;
   std::optional<std::vector<Path>> files_below(const Path& folder) override;
   void make_executable(const Path& path) override;
 };

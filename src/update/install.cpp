@@ -1,6 +1,8 @@
 #include "update/install.h"
 
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "sha256/sha256.h"
 #include "text/utf8_path.h"
@@ -24,6 +26,46 @@ bool is_new_program(const fs::path& file, const UpdateEnvironment& environment) 
   if (environment.new_program == NewProgramRule::ExeExtension)
     return equals_ignoring_ascii_case(utf8_path(file.extension()), ".exe");
   return environment.program_path && file.filename() == environment.program_path->filename();
+}
+
+struct Companion {
+  std::string_view name;
+  fs::path target;
+  fs::path staged;
+};
+
+// The speech libraries and their licences are brought up to date by the program at every start,
+// the manual whenever it is opened.
+bool rewritten_by_the_program(std::string_view name) {
+  return name == "manual.html" || name == "prism.dll" || name == "Prism licenses.txt" ||
+         name == "nvdaControllerClient.dll" || name == "NVDA controller client license.txt";
+}
+
+void remove_staged(FileSystem& files, std::span<const Companion> staged) {
+  for (const Companion& companion : staged) (void)files.remove(companion.staged);
+}
+
+// Puts the new program in place and keeps the old one as the old program file. Where the
+// system allows it the old file gets its second name first and the new one is renamed over it,
+// so no moment lacks a program file; otherwise the old file is renamed away first, and a
+// crash between the two renames is healed at the next start.
+std::optional<std::string_view> swap_program(FileSystem& files, const fs::path& new_program,
+                                             const UpdatePaths& paths) {
+  if (files.exists(paths.old_program))
+    (void)files.remove(paths.old_program);
+  if (files.keep_running_program(paths.program, paths.old_program)) {
+    if (files.rename(new_program, paths.program))
+      return std::nullopt;
+    (void)files.remove(paths.old_program);
+    return update_texts::NOT_IN_PLACE;
+  }
+  if (!files.rename(paths.program, paths.old_program))
+    return update_texts::NOT_REPLACED;
+  if (!files.rename(new_program, paths.program)) {
+    (void)files.rename(paths.old_program, paths.program);
+    return update_texts::NOT_IN_PLACE;
+  }
+  return std::nullopt;
 }
 
 // Steps after the staging folder exists; the caller removes it whatever happens here.
@@ -55,21 +97,43 @@ InstallResult install_staged(std::string_view package, const UpdatePaths& paths,
   // A package made on another system may not carry the permission to run it.
   files.make_executable(*new_program);
 
-  if (files.exists(paths.old_program))
-    (void)files.remove(paths.old_program);
-  if (!files.rename(paths.program, paths.old_program))
-    return failure(update_texts::NOT_REPLACED);
-  if (!files.rename(*new_program, paths.program)) {
-    (void)files.rename(paths.old_program, paths.program);
-    return failure(update_texts::NOT_IN_PLACE);
-  }
-
+  // Every companion is on the disk beside its old copy before anything is replaced, so that a
+  // full disk refuses the whole update instead of cutting a file short.
   const fs::path package_folder = new_program->parent_path();
+  std::vector<Companion> staged;
   for (const std::string_view name : COMPANION_FILES) {
     const fs::path from = package_folder / name;
-    // A file the running game holds open keeps its old content until the new program starts.
-    if (files.exists(from))
-      (void)files.copy_over(from, paths.game_folder / name);
+    if (!files.exists(from))
+      continue;
+    Companion companion{name, paths.game_folder / name, paths.game_folder / name};
+    companion.staged += ".new";
+    staged.push_back(companion);
+    if (!files.stage_copy(from, companion.staged)) {
+      remove_staged(files, staged);
+      return failure(update_texts::NOT_SAVED);
+    }
+  }
+
+  if (const std::optional<std::string_view> swap_failure =
+          swap_program(files, *new_program, paths)) {
+    remove_staged(files, staged);
+    return failure(*swap_failure);
+  }
+
+  for (size_t i = 0; i < staged.size(); ++i) {
+    const Companion& companion = staged[i];
+    if (files.rename(companion.staged, companion.target))
+      continue;
+    (void)files.remove(companion.staged);
+    // The program writes these itself at its next start (or when the manual is opened), so the
+    // one the running game holds open is refreshed then.
+    if (rewritten_by_the_program(companion.name))
+      continue;
+    // The others come only from a package: the update is undone as far as it can be, so that
+    // the old program does not run with a half-new set of files unknown to the player.
+    remove_staged(files, std::span(staged).subspan(i + 1));
+    (void)files.rename(paths.old_program, paths.program);
+    return failure(update_texts::NOT_SAVED);
   }
   return install_outcome::Restart{paths.program};
 }
@@ -155,18 +219,30 @@ bool remove_old_program(FileSystem& files, const fs::path& old_program,
   return false;
 }
 
-void clean_up_earlier_update(const std::optional<fs::path>& program, FileSystem& files,
-                             const BackgroundStarter& start_background,
-                             const std::function<void(std::chrono::milliseconds)>& sleep) {
+std::optional<fs::path> clean_up_earlier_update(
+    std::optional<fs::path> program, FileSystem& files, const BackgroundStarter& start_background,
+    const std::function<void(std::chrono::milliseconds)>& sleep) {
   if (!program || program->empty() || !program->has_parent_path())
-    return;
+    return program;
+  // An install stopped between its two renames leaves the old program file, no program file and
+  // the staging folder. Started as that old file, the game takes its own name back.
+  if (const fs::path name = program->filename(); name.extension() == ".old") {
+    fs::path own = *program;
+    own.replace_filename(name.stem());
+    if (!own.filename().empty() && !files.exists(own) && files.exists(update_paths(own).staging) &&
+        files.rename(*program, own))
+      program = own;
+  }
   const UpdatePaths paths = update_paths(*program);
+  if (!files.exists(paths.program) && files.exists(paths.old_program))
+    (void)files.rename(paths.old_program, paths.program);
   files.remove_all(paths.staging);
-  if (!files.exists(paths.old_program))
-    return;
-  start_background([&files, old_program = paths.old_program, sleep] {
-    (void)remove_old_program(files, old_program, sleep);
-  });
+  if (files.exists(paths.old_program)) {
+    start_background([&files, old_program = paths.old_program, sleep] {
+      (void)remove_old_program(files, old_program, sleep);
+    });
+  }
+  return program;
 }
 
 }  // namespace tinbrawl

@@ -50,21 +50,25 @@ using InstallResult = std::variant<install_outcome::Restart, install_outcome::Fa
 // anything is written.
 DownloadResult download_package(const UpdateInfo& info, const UpdateEnvironment& environment);
 
-// Unpacks the package in the staging folder and swaps the program file for the new one, then
-// copies the companion files. Any failure leaves the game folder as it was; the staging folder
-// is always removed.
+// Unpacks the package in the staging folder, refuses it unless it holds only folders and plain
+// files, writes every companion file beside its old copy, swaps the program file for the new one
+// and renames the companions into place. Any failure leaves the game folder as it was (a
+// companion that the program rewrites itself may stay old); the staging folder is always removed.
 InstallResult install_package(std::string_view package, const UpdateEnvironment& environment);
 
 // The download worker's whole work.
 InstallFinished download_and_install(const UpdateInfo& info, const UpdateEnvironment& environment);
 
-// What an earlier update left behind, removed at start-up: the staging folder at once; the old
-// program file by a background task (started through `start_background`) that retries while
-// the previous copy may still hold it.
+// What an earlier update left behind, dealt with at start-up: first a program file missing
+// beside its old program file is restored from it (the game started as that old file takes its
+// own name back); then the staging folder goes at once, and the old program file by a background
+// task (started through `start_background`) that retries while the previous copy may still hold
+// it. Gives the running program's path, renamed or not.
 using BackgroundStarter = std::function<void(std::function<void()> task)>;
-void clean_up_earlier_update(const std::optional<std::filesystem::path>& program, FileSystem& files,
-                             const BackgroundStarter& start_background,
-                             const std::function<void(std::chrono::milliseconds)>& sleep);
+std::optional<std::filesystem::path> clean_up_earlier_update(
+    std::optional<std::filesystem::path> program, FileSystem& files,
+    const BackgroundStarter& start_background,
+    const std::function<void(std::chrono::milliseconds)>& sleep);
 
 // Up to 20 tries, 0.5 seconds apart; true once the file is gone.
 bool remove_old_program(FileSystem& files, const std::filesystem::path& old_program,

@@ -26,6 +26,11 @@ class Win32FileSystem final : public FileSystem {
   void remove_all(const Path& path) override { files_.remove_all(path); }
   bool rename(const Path& from, const Path& to) override { return files_.rename(from, to); }
   bool copy_over(const Path& from, const Path& to) override;
+  bool stage_copy(const Path& from, const Path& staged) override {
+    return files_.stage_copy(from, staged);
+  }
+  // A running program's file cannot be replaced, only renamed away.
+  bool keep_running_program(const Path&, const Path&) override { return false; }
   std::optional<std::vector<Path>> files_below(const Path& folder) override {
     return files_.files_below(folder);
   }

@@ -119,7 +119,7 @@ void UpdateServices::clean_up_earlier_update() {
   if (on_zonix_)
     return;
   std::shared_ptr<UpdatePlatform> platform = platform_;
-  tinbrawl::clean_up_earlier_update(
+  program_path_ = tinbrawl::clean_up_earlier_update(
       program_path_, platform->file_system(),
       [platform](std::function<void()> task) {
         // The task uses the platform's file system: the thread keeps the platform alive. With no

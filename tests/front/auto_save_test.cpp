@@ -97,7 +97,7 @@ TEST_F(AutoSaveTest, KeepsTheStrikesOfTheSlotAndUnlocksALockedOne) {
     EXPECT_EQ(five->strikes, c.after);
     EXPECT_EQ(five->data.computer, Computer::Amd);
     EXPECT_EQ(five->data.level_done, 10u);
-    EXPECT_EQ(slot_lines(*app, 5).back(), "Slot 5, the auto-save, level 10 done, Normal, AMD");
+    EXPECT_EQ(slot_lines(*app, {}, 5).back(), "Slot 5, the auto-save, level 10 done, Normal, AMD");
   }
 }
 

@@ -79,6 +79,98 @@ TEST_F(MainMenuTest, ASecondAnnouncementReplacesTheUpdateItem) {
   EXPECT_EQ(screen_items(*app).size(), 5u);
 }
 
+// "New game", "Settings", "Read the manual", then "Update to ..." when one is known, "Quit".
+TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
+  const struct {
+    uint32_t from;
+    bool update_before;
+    WorkerMessage change;
+    std::string stays_on;
+  } cases[] = {
+      {3, false, newer_version("0.4.0"), "Quit"},
+      {2, false, newer_version("0.4.0"), "Read the manual"},
+      {4, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}}, "Quit"},
+      // The item under the cursor goes: the one before it, never Quit.
+      {3, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}},
+       "Read the manual"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stays_on);
+    start_quietly();
+    if (c.update_before)
+      app->worker_message(newer_version("0.3.9"), now);
+    app->screen = screen::MainMenu{c.from};
+    app->worker_message(c.change, now);
+    const std::vector<std::string> items = screen_items(*app);
+    EXPECT_EQ(items.size(), c.update_before ? 4u : 5u);
+    EXPECT_EQ(items.at(std::get<screen::MainMenu>(app->screen).index), c.stays_on);
+  }
+  // Enter on Quit quits, however the list changed under it.
+  start_quietly();
+  app->screen = screen::MainMenu{3};
+  app->worker_message(newer_version("0.4.0"), now);
+  clear();
+  press(KeyCode::Enter);
+  EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
+  EXPECT_TRUE(showing<screen::Closing>(app->screen));
+  app->services(now);
+  EXPECT_TRUE(workers.downloads.empty());
+}
+
+TEST_F(MainMenuTest, TheNewestVersionDropsTheUpdateFoundEarlier) {
+  start_quietly();
+  app->worker_message(newer_version("0.4.0"), now);
+  app->screen = screen::SettingsMenu{false, 0};
+  wait(0.02);
+  clear();
+  app->worker_message(CheckResult{CheckKind::Asked, check_outcome::NoNewerVersion{}}, now);
+  wait(0.02);
+  EXPECT_EQ(spoken(), Items{"You have the newest version."});
+  EXPECT_FALSE(app->update_info);
+  app->screen = screen::MainMenu{0};
+  EXPECT_EQ(screen_items(*app), (Items{"New game", "Settings", "Read the manual", "Quit"}));
+  // A check that fails says nothing about the update: it stays.
+  app->worker_message(newer_version("0.4.0"), now);
+  app->worker_message(CheckResult{CheckKind::Asked, check_outcome::Failure{"No network."}}, now);
+  EXPECT_EQ(screen_items(*app).at(3), "Update to Beta 0.4");
+}
+
+// A refusal that the same listed package would earn again drops the item; a failure of the
+// network or the disk keeps it for another try.
+TEST_F(MainMenuTest, AFailedDownloadDropsTheUpdateOnlyWhenTryingAgainCannotHelp) {
+  const struct {
+    std::string_view text;
+    bool still_offered;
+  } cases[] = {
+      {"The website listed an update file with an unusual name, so it wasn't downloaded.", false},
+      {"The update couldn't be unpacked.", false},
+      {"The update didn't hold the game as expected, so it wasn't used.", false},
+      {"This copy runs from the game's build folder, so it can't be updated. To test updating, "
+       "copy it into a folder of its own.",
+       false},
+      {"Couldn't reach the game's website. Check your internet connection and try again.", true},
+      {"The download didn't arrive whole, or isn't the update the website lists, so it wasn't "
+       "used. Please try again later.",
+       true},
+      {"The update couldn't be saved in the game's folder.", true},
+      {"The new program file couldn't be put in place.", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    start_quietly();
+    app->worker_message(newer_version("0.4.0"), now);
+    app->screen = screen::MainMenu{3};
+    press(KeyCode::Enter);
+    ASSERT_TRUE(showing<screen::Downloading>(app->screen));
+    clear();
+    app->worker_message(InstallFinished{install_outcome::Failure{std::string(c.text)}}, now);
+    wait(0.02);
+    EXPECT_EQ(spoken(), (Items{std::string(c.text), "Main menu. New game, 1 of " +
+                                                        std::string(c.still_offered ? "5" : "4")}));
+    EXPECT_EQ(app->update_info.has_value(), c.still_offered);
+  }
+}
+
 TEST_F(MainMenuTest, NewGameOpensTheComputerList) {
   start_quietly();
   press(KeyCode::Enter);

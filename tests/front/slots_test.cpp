@@ -215,6 +215,46 @@ TEST_F(SlotsTest, TheThirdStrikeLocksTheSlotWithoutLoading) {
   EXPECT_EQ(screen_items(*app)[0], "Slot 1, locked");
 }
 
+// The slot files are read when a list opens, not at every key: a file changed behind an open
+// list shows once the list is opened again, or once the game itself wrote the slot.
+TEST_F(SlotsTest, TheListsReadTheSlotsWhenTheyOpenNotAtEveryKey) {
+  put_save(1, intel_after_level_3());
+  start_quietly();
+  press(KeyCode::Down);
+  press(KeyCode::Enter);
+  EXPECT_EQ(last_spoken(), "Load game. Slot 1, level 3 done, Normal, Intel, 1 of 5");
+  std::filesystem::remove(slot_file(saves.path(), 1));
+  std::filesystem::remove(backup_file(saves.path(), 1));
+  put_save(2, amd_after_level_5());
+  press(KeyCode::Down);
+  EXPECT_EQ(last_spoken(), "Slot 2, empty, 2 of 5");
+  press(KeyCode::Up);
+  EXPECT_EQ(last_spoken(), "Slot 1, level 3 done, Normal, Intel, 1 of 5");
+  press(KeyCode::Escape);
+  press(KeyCode::Enter);
+  EXPECT_EQ(last_spoken(), "Load game. Slot 1, empty, 1 of 5");
+  press(KeyCode::Down);
+  EXPECT_EQ(last_spoken(), "Slot 2, level 5 done, Normal, AMD, 2 of 5");
+
+  // The third strike rewrites the slot while the list stays open.
+  put_save(2, intel_after_level_3(), 2);
+  edit_slot(2, "points=1875", "points=1");
+  press(KeyCode::Enter);
+  EXPECT_TRUE(showing<screen::LoadGame>(app->screen));
+  press(KeyCode::Home);
+  press(KeyCode::Down);
+  EXPECT_EQ(last_spoken(), "Slot 2, locked, 2 of 5");
+
+  // The save list likewise.
+  put_save(2, intel_after_level_3());
+  open_shop(Computer::Intel, Difficulty::Normal, 3, 400);
+  letter('s');
+  put_save(3, amd_after_level_5());
+  press(KeyCode::Down);
+  press(KeyCode::Down);
+  EXPECT_EQ(last_spoken(), "Slot 3, empty, 3 of 4");
+}
+
 TEST_F(SlotsTest, GameOverWithASaveOffersItAndYesOpensTheLoadList) {
   put_save(3, intel_after_level_3());
   Game& game = start_game();

@@ -388,9 +388,20 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
       EXPECT_FALSE(item.empty());
       EXPECT_NE(item.back(), '.') << item;
     }
-    if (showing<screen::LoadGame>(app->screen) || showing<screen::SaveSlot>(app->screen)) {
+    // A list shows the slots as they were when it read them: on opening, or after a strike.
+    const screen::SlotLines* kept = nullptr;
+    if (const auto* load = std::get_if<screen::LoadGame>(&app->screen))
+      kept = &load->slots;
+    if (const auto* save = std::get_if<screen::SaveSlot>(&app->screen))
+      kept = &save->slots;
+    if (kept && kept->lines != list_read) {
+      list_read = kept->lines;
+      list_shown.clear();
       for (uint32_t slot = 1; slot <= items.size(); ++slot)
-        EXPECT_EQ(items[slot - 1], expected_slot_line(slot, observed(slot)));
+        list_shown.push_back(expected_slot_line(slot, observed(slot)));
+    }
+    if (kept) {
+      EXPECT_EQ(items, list_shown);
     }
     if (showing<screen::MainMenu>(app->screen)) {
       bool any = false;
@@ -408,7 +419,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
         d.main_bytes != seen[slot_name(slot)] || d.backup_bytes != seen[backup_name(slot)];
     if (!changed)
       return;
-    const std::string line = slot_lines(*app, slot).back();
+    const std::string line = slot_lines(*app, {}, slot).back();
     EXPECT_EQ(line, expected_slot_line(slot, d)) << "at step " << step;
     EXPECT_EQ(has_save(saves.path(), slot), d.main_bytes.has_value());
   }
@@ -441,6 +452,9 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
   }
 
   static constexpr uint32_t BOUGHT_SLOTS_IN_SHOP = 4;
+  // The lines the open slot list read, held so that a new reading is told apart.
+  std::shared_ptr<const std::vector<std::string>> list_read;
+  std::vector<std::string> list_shown;
 };
 
 TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
@@ -492,7 +506,7 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
       tap(KeyCode::Enter);
     } else if (pick < 50 && (showing<screen::SaveSlot>(app->screen) ||
                              showing<screen::ConfirmOverwrite>(app->screen))) {
-      // The slot lists read every slot file on each key; they are left soon.
+      // The slot lists are left soon.
       tap(chance(0.5) ? KeyCode::Enter : KeyCode::Escape);
     } else {
       press();

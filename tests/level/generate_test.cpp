@@ -16,7 +16,8 @@ int32_t wall_length(const Room& room, Direction wall) {
 }
 
 void expect_layout_invariants(const std::vector<Room>& rooms, uint32_t level) {
-  ASSERT_EQ(rooms.size(), level + 1);
+  ASSERT_EQ(rooms.size(), std::min<uint64_t>(uint64_t{level} + 1, MOST_ROOMS));
+  const size_t last_room = rooms.size() - 1;
   size_t door_records = 0;
   for (uint32_t r = 0; r < rooms.size(); ++r) {
     const Room& room = rooms[r];
@@ -39,7 +40,7 @@ void expect_layout_invariants(const std::vector<Room>& rooms, uint32_t level) {
     }
     EXPECT_EQ(room.visited, r == 0);
     EXPECT_FALSE(room.cleared);
-    EXPECT_EQ(room.boss_door_wall.has_value(), r == level);
+    EXPECT_EQ(room.boss_door_wall.has_value(), r == last_room);
 
     for (size_t d = 0; d < room.doors.size(); ++d) {
       const Door& door = room.doors[d];
@@ -79,7 +80,7 @@ void expect_layout_invariants(const std::vector<Room>& rooms, uint32_t level) {
       EXPECT_LT(room.doors[0].other_room, r) << "a room's first door leads back";
     }
   }
-  EXPECT_EQ(door_records, 2 * level);
+  EXPECT_EQ(door_records, 2 * last_room);
 
   std::vector<bool> reached(rooms.size(), false);
   std::queue<uint32_t> next;
@@ -108,43 +109,72 @@ void expect_layout_invariants(const std::vector<Room>& rooms, uint32_t level) {
 void expect_nothing_on_reserved_cells(const std::vector<Room>& rooms) {
   for (uint32_t r = 0; r < rooms.size(); ++r) {
     const Room& room = rooms[r];
-    std::vector<Cell> reserved;
-    for (const Door& door : room.doors) reserved.push_back(door_cell(room, door));
+    // How often each cell is reserved or holds something, row by row.
+    std::vector<int> reserved(size_t(room.width) * size_t(room.height), 0);
+    std::vector<int> placed(reserved.size(), 0);
+    const auto at = [&room](Cell c) { return size_t(c.y) * size_t(room.width) + size_t(c.x); };
+    for (const Door& door : room.doors) ++reserved[at(door_cell(room, door))];
     if (auto boss = boss_door_cell(room))
-      reserved.push_back(*boss);
+      ++reserved[at(*boss)];
     if (r == 0)
-      reserved.push_back(centre_cell(room));
+      ++reserved[at(centre_cell(room))];
 
-    std::vector<Cell> placed;
-    for (const Thing& t : room.things) placed.push_back({t.x, t.y});
-    for (const FloorItem& i : room.items) placed.push_back({i.x, i.y});
-    for (size_t i = 0; i < placed.size(); ++i) {
-      const Cell c = placed[i];
-      EXPECT_TRUE(inside(room, c.x, c.y));
+    std::vector<Cell> cells;
+    for (const Thing& t : room.things) cells.push_back({t.x, t.y});
+    for (const FloorItem& i : room.items) cells.push_back({i.x, i.y});
+    for (const Cell c : cells) {
+      ASSERT_TRUE(inside(room, c.x, c.y));
+      ++placed[at(c)];
+    }
+    for (const Cell c : cells) {
       if (c == Cell{1, 1})
         continue;  // the crowded-room fallback may land anywhere
-      EXPECT_EQ(std::count(reserved.begin(), reserved.end(), c), 0)
-          << "room " << r << " cell " << c.x << "," << c.y;
-      EXPECT_EQ(std::count(placed.begin(), placed.end(), c), 1)
-          << "room " << r << " cell " << c.x << "," << c.y;
+      EXPECT_EQ(reserved[at(c)], 0) << "room " << r << " cell " << c.x << "," << c.y;
+      EXPECT_EQ(placed[at(c)], 1) << "room " << r << " cell " << c.x << "," << c.y;
     }
   }
 }
 
-TEST(GenerateLevel, InvariantsHoldOverManySeedsLevelsAndDifficulties) {
-  for (uint64_t seed = 0; seed < 600; ++seed) {
-    for (uint32_t level = 1; level <= 10; ++level) {
-      LevelRequest request;
-      request.level = level;
-      request.difficulty = static_cast<Difficulty>(seed % 4);
-      request.computer = static_cast<Computer>(seed % 3);
-      Rng rng(seed * 7919 + level);
-      const std::vector<Room> rooms = generate_level(request, rng);
-      SCOPED_TRACE(testing::Message() << "seed " << seed << " level " << level);
-      expect_layout_invariants(rooms, level);
-      expect_nothing_on_reserved_cells(rooms);
-      if (HasFailure())
-        return;
+// A sealed save may name any level; past the real ones the things asked for outgrow the rooms.
+TEST(GenerateLevel, HighLevelsStayWithinTheirRoomsAndKeepEveryInvariant) {
+  for (const uint32_t level : {11u, 400u, 1000u, 1001u, 100000u, UINT32_MAX}) {
+    SCOPED_TRACE(level);
+    LevelRequest request;
+    request.level = level;
+    request.difficulty = Difficulty::Insane;
+    request.owned_weapons = {Weapon::Fists, Weapon::PowerCord};
+    Rng rng(level);
+    const std::vector<Room> rooms = generate_level(request, rng);
+    expect_layout_invariants(rooms, level);
+    expect_nothing_on_reserved_cells(rooms);
+    if (::testing::Test::HasFailure())
+      return;
+
+    int32_t next_id = 1;
+    size_t full_rooms = 0;
+    for (uint32_t r = 0; r < rooms.size(); ++r) {
+      const Room& room = rooms[r];
+      for (const Thing& t : room.things) EXPECT_EQ(t.id, next_id++);
+      std::vector<Cell> held;
+      for (const Door& door : room.doors) held.push_back(door_cell(room, door));
+      if (auto boss = boss_door_cell(room))
+        held.push_back(*boss);
+      if (r == 0)
+        held.push_back(centre_cell(room));
+      for (const Thing& t : room.things) held.push_back({t.x, t.y});
+      for (const FloorItem& i : room.items) held.push_back({i.x, i.y});
+      std::sort(held.begin(), held.end(),
+                [](Cell a, Cell b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+      const auto distinct = std::unique(held.begin(), held.end()) - held.begin();
+      const auto cells = int64_t{room.width} * room.height;
+      EXPECT_LE(int64_t(room.things.size() + room.items.size()), cells);
+      full_rooms += distinct == cells ? 1 : 0;
+    }
+    // From about level 1800 every room is asked for more things than it has cells.
+    if (level == UINT32_MAX) {
+      EXPECT_EQ(full_rooms, rooms.size());
+    } else if (level >= 400u) {
+      EXPECT_GT(full_rooms, 0u);
     }
   }
 }

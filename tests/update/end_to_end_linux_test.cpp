@@ -4,7 +4,10 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -124,6 +127,19 @@ class EndToEnd : public ::testing::Test {
     arguments.insert(arguments.end(), top.begin(), top.end());
     EXPECT_TRUE(platform.process_runner().run(platform.tar_program(), arguments, 1000).succeeded());
     return read_bytes(folder / "p.zip");
+  }
+
+  // A tar archive (bsdtar reads it whatever the name) of a folder that `fill` makes, so that it
+  // can hold what a zip cannot: pipes, devices, second names.
+  std::string tar_of(const std::function<void(const fs::path& content)>& fill) {
+    const fs::path folder = base / ("package " + std::to_string(++packages));
+    fs::create_directories(folder / "content");
+    fill(folder / "content");
+    const std::vector<std::string> arguments = {
+        "--format", "pax", "-cf", utf8_path(folder / "p.tar"), "-C", utf8_path(folder / "content"),
+        "Tinbrawl"};
+    EXPECT_TRUE(platform.process_runner().run(platform.tar_program(), arguments, 1000).succeeded());
+    return read_bytes(folder / "p.tar");
   }
 
   std::string new_package() {
@@ -270,11 +286,131 @@ TEST_F(EndToEnd, TheSwapIsRolledBackWhenTheNewProgramCannotBePutInPlace) {
   EXPECT_EQ(snapshot(game), before);
 
   files.fails = [this](std::string_view op, const fs::path& from, const fs::path&) {
-    return op == "rename" && from == program;
+    return op == "keep_running_program" || (op == "rename" && from == program);
   };
   EXPECT_EQ(failure_of(download_and_install(info, environment(&files))),
             "The game's program file couldn't be replaced.");
   EXPECT_EQ(snapshot(game), before);
+}
+
+// Whatever a package holds besides folders and plain files could reach outside the staging
+// folder or block the reader; none of it is ever installed.
+TEST_F(EndToEnd, APackageHoldingAnythingButFoldersAndPlainFilesIsRefused) {
+  write_file_at(base / "secret.txt", "outside the game");
+  const auto with = [](std::function<void(const fs::path&)> extra) {
+    return [extra](const fs::path& content) {
+      write_file_at(content / "Tinbrawl" / "tinbrawl", "#!/bin/sh\necho new\n");
+      extra(content / "Tinbrawl");
+    };
+  };
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> fill;
+  } cases[] = {
+      {"a link as the readme", with([this](const fs::path& f) {
+         fs::create_symlink(base / "secret.txt", f / "README.txt");
+       })},
+      {"a link as the manual",
+       with([](const fs::path& f) { fs::create_symlink("/etc/hostname", f / "manual.html"); })},
+      {"a pipe as the sounds",
+       with([](const fs::path& f) { ASSERT_EQ(mkfifo((f / "sounds.dat").c_str(), 0644), 0); })},
+      {"a second name of the program",
+       with([](const fs::path& f) { fs::create_hard_link(f / "tinbrawl", f / "README.txt"); })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UpdateInfo info = publish("Tinbrawl.zip", tar_of(c.fill), true);
+    const auto before = snapshot(game);
+    EXPECT_EQ(failure_of(download_and_install(info, environment())),
+              "The update didn't hold the game as expected, so it wasn't used.");
+    EXPECT_EQ(snapshot(game), before);
+    EXPECT_EQ(read_bytes(base / "secret.txt"), "outside the game");
+  }
+}
+
+// Unpacked as root, tar keeps whatever rights the package gives; the installed program has none
+// beyond being run.
+TEST_F(EndToEnd, TheInstalledProgramCarriesNoSpecialRights) {
+  const std::string package = tar_of([](const fs::path& content) {
+    write_file_at(content / "Tinbrawl" / "tinbrawl", "#!/bin/sh\necho new\n");
+    ASSERT_EQ(chmod((content / "Tinbrawl" / "tinbrawl").c_str(), 07777), 0);
+  });
+  const UpdateInfo info = publish("Tinbrawl.zip", package, true);
+  const InstallFinished finished = download_and_install(info, environment());
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(finished.outcome))
+      << failure_of(finished);
+  struct stat installed {};
+  ASSERT_EQ(lstat(program.c_str(), &installed), 0);
+  EXPECT_EQ(installed.st_mode & 07000, 0u) << "set-user-id, set-group-id or sticky";
+  EXPECT_EQ(installed.st_mode & 0022, 0u) << "writable by others";
+  EXPECT_EQ(installed.st_mode & 0700, 0700u);
+  EXPECT_EQ(platform.process_runner().run(program, {}, 100).output, "new\n");
+}
+
+// Runs `work` in a child process and gives how it ended.
+int in_child(const std::function<void()>& work) {
+  const pid_t child = fork();
+  if (child == 0) {
+    work();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+// A real short write: the file size limit cuts the copy of sounds.dat, as a full disk would.
+TEST_F(EndToEnd, ACopyCutShortByTheDiskLeavesTheOldFileWhole) {
+  const std::string sounds(200'000, 's');
+  const std::string package = zip({{"Tinbrawl/tinbrawl", "#!/bin/sh\necho new\n"},
+                                   {"Tinbrawl/README.txt", "new readme"},
+                                   {"Tinbrawl/sounds.dat", sounds}});
+  // The limit is set just before the real writer writes the copy of sounds.dat.
+  FaultyFileSystem files;
+  files.fails = [](std::string_view op, const fs::path& path, const fs::path&) {
+    if (op == "write" && path.filename() == "sounds.dat.new") {
+      const rlimit limit{100'000, 100'000};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    return false;
+  };
+  const UpdateInfo info = publish("Tinbrawl.zip", package, true);
+  const UpdateEnvironment e = environment(&files);
+  const fs::path said = base / "said.txt";
+  const int status = in_child([&] {
+    signal(SIGXFSZ, SIG_IGN);
+    write_bytes(said, failure_of(download_and_install(info, e)));
+  });
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(read_bytes(said), "The update couldn't be saved in the game's folder.");
+  EXPECT_EQ(read_bytes(game / "sounds.dat"), "old sounds");
+  EXPECT_EQ(read_bytes(program), "#!/bin/sh\necho old\n");
+  EXPECT_FALSE(fs::exists(game / "sounds.dat.new"));
+  EXPECT_FALSE(fs::exists(game / "update in progress"));
+}
+
+// The process killed just before the new program is renamed into place, then started again.
+TEST_F(EndToEnd, AKillBeforeTheNewProgramIsInPlaceLeavesAProgramFile) {
+  const UpdateInfo info = publish("Tinbrawl.zip", new_package(), true);
+  for (const bool renames_only : {false, true}) {
+    SCOPED_TRACE(renames_only ? "renames only" : "second name");
+    FaultyFileSystem files;
+    files.fails = [renames_only](std::string_view op, auto&, auto&) {
+      return renames_only && op == "keep_running_program";
+    };
+    files.before_rename = [this](const fs::path&, const fs::path& to) {
+      if (to == program)
+        raise(SIGKILL);
+    };
+    const UpdateEnvironment e = environment(&files);
+    const int status = in_child([&] { (void)download_and_install(info, e); });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(fs::exists(program), !renames_only);
+    (void)clean_up_earlier_update(
+        program, platform.file_system(), [](auto) {}, [](auto) {});
+    EXPECT_EQ(platform.process_runner().run(program, {}, 100).output, "old\n");
+    EXPECT_FALSE(fs::exists(game / "update in progress"));
+  }
 }
 
 TEST_F(EndToEnd, ACopyInABuildFolderIsNeverReplaced) {

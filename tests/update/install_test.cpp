@@ -130,13 +130,82 @@ TEST_F(InstallTest, AGameFolderNamedBeyondAsciiIsUpdatedInPlace) {
   EXPECT_EQ(folders, (std::vector<fs::path>{base / "Game", home}));
 }
 
-TEST_F(InstallTest, ACompanionFileThatCannotBeCopiedIsSkipped) {
-  files.fails = [](std::string_view op, const fs::path& from, const fs::path&) {
-    return op == "copy_over" && from.filename() == "README.txt";
+// A full disk, a companion's name taken by a folder, or a link planted at a ".new" name: the old
+// files stay whole and the player hears that the update was not saved, never that it is in place.
+TEST_F(InstallTest, ACompanionThatCannotBePutInPlaceUndoesTheUpdate) {
+  unpacked["Tinbrawl/sounds.dat"] = std::string(1000, 's');
+  write_file_at(game / "sounds.dat", std::string(800, 'o'));
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"a copy cut short",
+       [this] {
+         files.cuts_short = [](const fs::path& path) {
+           return path.filename() == "sounds.dat.new";
+         };
+       }},
+      {"a copy refused",
+       [this] {
+         files.fails = [](std::string_view op, const fs::path& from, const fs::path&) {
+           return op == "stage_copy" && from.filename() == "README.txt";
+         };
+       }},
+      {"the rename after the program swap",
+       [this] {
+         files.fails = [](std::string_view op, const fs::path& from, const fs::path&) {
+           return op == "rename" && from.filename() == "sounds.dat.new";
+         };
+       }},
   };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    files.fails = nullptr;
+    files.cuts_short = nullptr;
+    c.arrange();
+    const InstallResult result = install();
+    EXPECT_EQ(failure_of(result), "The update couldn't be saved in the game's folder.");
+    EXPECT_EQ(read_bytes(program), "old program");
+    EXPECT_EQ(read_bytes(game / "sounds.dat"), std::string(800, 'o'));
+    for (const std::string_view name : COMPANION_FILES) {
+      fs::path staged = game / name;
+      staged += ".new";
+      EXPECT_FALSE(fs::exists(fs::symlink_status(staged))) << staged;
+    }
+    EXPECT_FALSE(fs::exists(game / "update in progress"));
+  }
+  // Before the swap nothing at all has changed.
+  files.fails = nullptr;
+  files.cuts_short = [](const fs::path& path) { return path.filename() == "sounds.dat.new"; };
+  expect_failure_leaves_the_game_folder("The update couldn't be saved in the game's folder.");
+}
+
+// The manual and the speech files are written by the program itself when they differ, so one
+// the running game holds open is left for the new program and the update goes on.
+TEST_F(InstallTest, AFileTheProgramRewritesItselfMayStayOld) {
+  unpacked["Tinbrawl/prism.dll"] = "new library";
+  write_file_at(game / "prism.dll", "library in use");
+  files.fails = [](std::string_view op, const fs::path& from, const fs::path&) {
+    return op == "rename" &&
+           (from.filename() == "prism.dll.new" || from.filename() == "manual.html.new");
+  };
+  const InstallResult result = install();
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(result)) << failure_of(result);
+  EXPECT_EQ(read_bytes(program), "new program");
+  EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
+  EXPECT_EQ(read_bytes(game / "prism.dll"), "library in use");
+  EXPECT_FALSE(fs::exists(game / "manual.html"));
+  EXPECT_FALSE(fs::exists(game / "prism.dll.new"));
+  EXPECT_FALSE(fs::exists(game / "manual.html.new"));
+}
+
+TEST_F(InstallTest, ALinkAtAStagedNameIsReplacedNotWrittenThrough) {
+  write_file_at(base / "outside.txt", "not the game's");
+  fs::create_symlink(base / "outside.txt", game / "README.txt.new");
   ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
-  EXPECT_EQ(read_bytes(game / "README.txt"), "old readme");
-  EXPECT_EQ(read_bytes(game / "manual.html"), "new manual");
+  EXPECT_EQ(read_bytes(base / "outside.txt"), "not the game's");
+  EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(game / "README.txt")));
 }
 
 TEST_F(InstallTest, ARunningCopyInABuildFolderRefusesBeforeWritingAnything) {
@@ -165,6 +234,12 @@ TEST_F(InstallTest, WithoutItsOwnFileOrFolderTheGameCannotUpdate) {
   EXPECT_TRUE(runner.calls.empty());
 }
 
+// Both ways of swapping: a second name for the running program and one rename (POSIX), or two
+// renames (Windows, where a running program's file can only be moved away).
+bool renames_only(std::string_view op) {
+  return op == "keep_running_program";
+}
+
 TEST_F(InstallTest, EachFailureIsSpokenAndLeavesTheGameFolderAsItWas) {
   const fs::path staging = game / "update in progress";
   const struct {
@@ -179,9 +254,17 @@ TEST_F(InstallTest, EachFailureIsSpokenAndLeavesTheGameFolderAsItWas) {
       {"listing", [](auto op, auto&, auto&) { return op == "files_below"; },
        "The update didn't hold the game as expected, so it wasn't used."},
       {"old program",
-       [this](auto op, const fs::path& from, auto&) { return op == "rename" && from == program; },
+       [this](auto op, const fs::path& from, auto&) {
+         return renames_only(op) || (op == "rename" && from == program);
+       },
        "The game's program file couldn't be replaced."},
-      {"new program",
+      {"new program, renames only",
+       [this](auto op, const fs::path& from, const fs::path& to) {
+         return renames_only(op) ||
+                (op == "rename" && to == program && from != game / "tinbrawl.old");
+       },
+       "The new program file couldn't be put in place."},
+      {"new program, second name",
        [this](auto op, const fs::path& from, const fs::path& to) {
          return op == "rename" && to == program && from != game / "tinbrawl.old";
        },
@@ -196,12 +279,36 @@ TEST_F(InstallTest, EachFailureIsSpokenAndLeavesTheGameFolderAsItWas) {
 }
 
 TEST_F(InstallTest, IfTheRollbackIsNeededTheRunningProgramIsBackUnderItsOwnName) {
-  files.fails = [this](auto op, const fs::path& from, const fs::path& to) {
-    return op == "rename" && to == program && from != game / "tinbrawl.old";
-  };
-  EXPECT_EQ(failure_of(install()), "The new program file couldn't be put in place.");
-  EXPECT_EQ(read_bytes(program), "old program");
-  EXPECT_FALSE(fs::exists(game / "tinbrawl.old"));
+  for (const bool second_name : {true, false}) {
+    files.fails = [this, second_name](auto op, const fs::path& from, const fs::path& to) {
+      return (!second_name && renames_only(op)) ||
+             (op == "rename" && to == program && from != game / "tinbrawl.old");
+    };
+    EXPECT_EQ(failure_of(install()), "The new program file couldn't be put in place.");
+    EXPECT_EQ(read_bytes(program), "old program");
+    EXPECT_FALSE(fs::exists(game / "tinbrawl.old"));
+  }
+}
+
+// The install stopped as by a crash just before the new program is renamed into place.
+TEST_F(InstallTest, AStopBeforeTheNewProgramIsInPlaceNeverLeavesTheFolderWithoutAProgram) {
+  struct Stopped {};
+  for (const bool second_name : {true, false}) {
+    SCOPED_TRACE(second_name ? "second name" : "renames only");
+    files.fails = [second_name](auto op, auto&, auto&) { return !second_name && renames_only(op); };
+    files.before_rename = [this](const fs::path&, const fs::path& to) {
+      if (to == program)
+        throw Stopped{};
+    };
+    EXPECT_THROW((void)install(), Stopped);
+    files.before_rename = nullptr;
+    files.fails = nullptr;
+    EXPECT_EQ(fs::exists(program), second_name);
+    clean_up_earlier_update(
+        program, files, [](auto) {}, [](auto) {});
+    EXPECT_EQ(read_bytes(program), "old program");
+    EXPECT_FALSE(fs::exists(game / "update in progress"));
+  }
 }
 
 TEST_F(InstallTest, TarThatFailsMeansTheUpdateCouldNotBeUnpacked) {
@@ -224,16 +331,50 @@ TEST_F(InstallTest, ThePackageMustHoldExactlyOneProgramFile) {
   }
 }
 
-TEST_F(InstallTest, ALinkInThePackageIsNeverTakenForTheProgram) {
-  unpacked = {{"Tinbrawl/README.txt", "readme"}};
+// A link could bring a file from anywhere on the system into the game folder.
+TEST_F(InstallTest, APackageWithALinkIsRefused) {
+  write_file_at(base / "secret.txt", "outside the package");
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> add;
+  } cases[] = {
+      {"link as the program",
+       [](const fs::path& folder) { fs::create_symlink("/bin/sh", folder / "tinbrawl2"); }},
+      {"link as a companion",
+       [this](const fs::path& folder) {
+         fs::create_symlink(base / "secret.txt", folder / "Credits and licenses.txt");
+       }},
+      {"link to a folder",
+       [this](const fs::path& folder) { fs::create_directory_symlink(base.path(), folder / "d"); }},
+      {"second name of a file",
+       [this](const fs::path& folder) {
+         fs::create_hard_link(folder / "README.txt", folder / "Change log.txt");
+       }},
+  };
+  const auto tar = runner.answer;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    runner.answer = [tar, &c](const FakeRunner::Call& call) {
+      ProcessRun run = tar(call);
+      c.add(path_from_utf8(call.arguments.at(3)) / "Tinbrawl");
+      return run;
+    };
+    expect_failure_leaves_the_game_folder(
+        "The update didn't hold the game as expected, so it wasn't used.");
+  }
+}
+
+TEST_F(InstallTest, TheNewProgramRunsWithNoSpecialRights) {
   const auto tar = runner.answer;
   runner.answer = [tar](const FakeRunner::Call& call) {
     ProcessRun run = tar(call);
-    fs::create_symlink("/bin/sh", path_from_utf8(call.arguments.at(3)) / "Tinbrawl" / "tinbrawl");
+    fs::permissions(
+        path_from_utf8(call.arguments.at(3)) / "Tinbrawl" / "tinbrawl",
+        fs::perms::all | fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit);
     return run;
   };
-  expect_failure_leaves_the_game_folder(
-      "The update didn't hold the game as expected, so it wasn't used.");
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+  EXPECT_EQ(fs::status(program).permissions(), fs::perms(0755));
 }
 
 TEST_F(InstallTest, AProgramInASubfolderBringsItsCompanionsFromThere) {
@@ -370,7 +511,7 @@ class CleanUpTest : public InstallTest {
   std::vector<std::chrono::milliseconds> pauses;
 
   void clean_up() {
-    clean_up_earlier_update(
+    (void)clean_up_earlier_update(
         program, files, [this](std::function<void()> task) { background.push_back(task); },
         [this](std::chrono::milliseconds pause) { pauses.push_back(pause); });
   }
@@ -386,6 +527,37 @@ TEST_F(CleanUpTest, RemovesTheStagingFolderAtOnceAndTheOldProgramInTheBackground
   background[0]();
   EXPECT_FALSE(fs::exists(game / "tinbrawl.old"));
   EXPECT_TRUE(pauses.empty());
+  EXPECT_EQ(read_bytes(program), "old program");
+}
+
+TEST_F(CleanUpTest, AMissingProgramFileIsRestoredFromTheOldOneFirst) {
+  fs::rename(program, game / "tinbrawl.old");
+  write_file_at(game / "update in progress" / "unpacked" / "tinbrawl", "new program");
+  clean_up();
+  EXPECT_EQ(read_bytes(program), "old program");
+  EXPECT_FALSE(fs::exists(game / "tinbrawl.old"));
+  EXPECT_FALSE(fs::exists(game / "update in progress"));
+  EXPECT_TRUE(background.empty());
+}
+
+TEST_F(CleanUpTest, StartedAsTheOldFileTheGameTakesItsOwnNameBack) {
+  fs::rename(program, game / "tinbrawl.old");
+  // Without the staging folder nothing shows an install stopped halfway: the name stays.
+  EXPECT_EQ(clean_up_earlier_update(
+                game / "tinbrawl.old", files, [](auto) {}, [](auto) {}),
+            game / "tinbrawl.old");
+  EXPECT_FALSE(fs::exists(program));
+  write_file_at(game / "update in progress" / "unpacked" / "tinbrawl", "new program");
+  const std::optional<fs::path> running = clean_up_earlier_update(
+      game / "tinbrawl.old", files, [](auto) {}, [](auto) {});
+  EXPECT_EQ(running, program);
+  EXPECT_EQ(read_bytes(program), "old program");
+  EXPECT_FALSE(fs::exists(game / "tinbrawl.old"));
+  // Beside its own program file an old file is left as it is, to be removed as usual.
+  write_file_at(game / "tinbrawl.old", "old");
+  EXPECT_EQ(clean_up_earlier_update(
+                game / "tinbrawl.old", files, [](auto) {}, [](auto) {}),
+            game / "tinbrawl.old");
   EXPECT_EQ(read_bytes(program), "old program");
 }
 

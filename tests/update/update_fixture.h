@@ -52,6 +52,10 @@ struct FakeRunner final : ProcessRunner {
 struct FaultyFileSystem final : FileSystem {
   // (operation, first path, second path) -> true to fail that call.
   std::function<bool(std::string_view, const Path&, const Path&)> fails;
+  // A write that runs out of room: half the bytes reach the file, then it fails.
+  std::function<bool(const Path&)> cuts_short;
+  // Called before each rename, to stop the install there as a crash would.
+  std::function<void(const Path&, const Path&)> before_rename;
   StandardFileSystem real;
   int writes = 0;
 
@@ -62,6 +66,10 @@ struct FaultyFileSystem final : FileSystem {
   std::optional<std::string> read(const Path& path) override { return real.read(path); }
   bool write(const Path& path, std::string_view bytes) override {
     ++writes;
+    if (cuts_short && cuts_short(path)) {
+      (void)real.write(path, bytes.substr(0, bytes.size() / 2));
+      return false;
+    }
     return !failing("write", path) && real.write(path, bytes);
   }
   bool create_folders(const Path& path) override {
@@ -70,10 +78,29 @@ struct FaultyFileSystem final : FileSystem {
   bool remove(const Path& path) override { return !failing("remove", path) && real.remove(path); }
   void remove_all(const Path& path) override { real.remove_all(path); }
   bool rename(const Path& from, const Path& to) override {
+    if (before_rename)
+      before_rename(from, to);
     return !failing("rename", from, to) && real.rename(from, to);
   }
   bool copy_over(const Path& from, const Path& to) override {
     return !failing("copy_over", from, to) && real.copy_over(from, to);
+  }
+  // Through this object's own write, so that a write cut short reaches the staged copy.
+  bool stage_copy(const Path& from, const Path& staged) override {
+    if (failing("stage_copy", from, staged))
+      return false;
+    const std::optional<std::string> bytes = read(from);
+    if (!bytes)
+      return false;
+    (void)real.remove(staged);
+    if (write(staged, *bytes))
+      return true;
+    (void)real.remove(staged);
+    return false;
+  }
+  bool keep_running_program(const Path& program, const Path& old) override {
+    return !failing("keep_running_program", program, old) &&
+           real.keep_running_program(program, old);
   }
   std::optional<std::vector<Path>> files_below(const Path& folder) override {
     if (failing("files_below", folder))
