@@ -5,8 +5,13 @@ cd "$(dirname "$0")/.."
 
 log=target/play-build.log
 mkdir -p target
-echo "Checking the Debian packages the game needs."
-bash scripts/install-deps.sh --play
+deps_log=target/play-install.log
+echo "Checking the Debian packages the game needs; apt's output goes to $deps_log."
+if ! bash scripts/install-deps.sh --play >"$deps_log" 2>&1; then
+  tail -n 30 "$deps_log" >&2
+  echo "Installing the packages failed; the whole output is in $deps_log." >&2
+  exit 1
+fi
 echo "Building Tinbrawl (a few minutes the first time); the build's output goes to $log."
 if ! { cmake --preset release && cmake --build --preset release --target tinbrawl sounds_dat; } >"$log" 2>&1; then
   tail -n 30 "$log" >&2

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "main/app.h"
@@ -33,6 +35,9 @@ namespace fs = std::filesystem;
 
 constexpr double TICK_SECONDS = 0.02;
 constexpr const char* TITLE = "Tinbrawl";
+constexpr const char* NO_DESKTOP_MESSAGE =
+    "Tinbrawl needs a desktop to open its window in, and none was found. Start it from your "
+    "desktop session.";
 
 double monotonic_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -191,8 +196,21 @@ int run_linux_shell() {
   UpdateServices updates(make_system_update_platform(),
                          {TINBRAWL_WEBSITE, on_zonix, TINBRAWL_UPDATE_FOLDER});
   updates.clean_up_earlier_update();
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    return 0;
+  // Without a display SDL falls back to a window nobody can reach: the game would run unheard
+  // of keys and could only be ended by a signal, so it says why it stops instead.
+  const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+  const std::string_view driver = started ? SDL_GetCurrentVideoDriver() : "";
+  if (!started || driver == "offscreen" || driver == "dummy") {
+    if (started)
+      SDL_Quit();
+    std::fputs(NO_DESKTOP_MESSAGE, stderr);
+    std::fputc('\n', stderr);
+    SteadyClock clock;
+    Speech speech(linux_speech_outlets(clock), clock);
+    say_now(speech, NO_DESKTOP_MESSAGE);
+    std::this_thread::sleep_for(ALREADY_RUNNING_PAUSE);
+    return 1;
+  }
   int code = 0;
   {
     LinuxShell shell(lock.lock ? &*lock.lock : nullptr, on_zonix, updates);

@@ -274,8 +274,9 @@ TEST(HostileFiles, ALinkPlantedWhereAFileIsWrittenIsReplacedNotFollowed) {
     EXPECT_EQ(in_child([&] { return c.write(game.path()); }), Outcome::Passed) << c.name;
     EXPECT_EQ(read_bytes(victim), "not the game's to write") << c.name;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(game / c.written))) << c.name;
-    if (std::string_view(c.temporary).ends_with(".new"))
+    if (std::string_view(c.temporary).ends_with(".new")) {
       EXPECT_FALSE(fs::exists(fs::symlink_status(game / c.temporary))) << c.name;
+    }
   }
 }
 

@@ -136,7 +136,7 @@ TEST_F(AppHistory, WorksOnTheScreensThatIgnoreKeysAndNotUnderABox) {
   start_quietly();
   app->say("Downloading the update.", true);
   app->services(now);
-  for (const Screen screen : {Screen{screen::Downloading{}}, Screen{screen::Closing{}}}) {
+  for (const Screen& screen : {Screen{screen::Downloading{}}, Screen{screen::Closing{}}}) {
     app->screen = screen;
     clear();
     period();

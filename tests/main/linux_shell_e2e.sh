@@ -88,3 +88,13 @@ code=$?
 game=""
 echo "the game closed with code $code"
 [[ $code -eq 0 ]]
+
+# Without a display there is no window to reach: the game says why and stops instead of running
+# unreachable.
+start=$(date +%s)
+code=0
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 30 ./tinbrawl >"$work/nodisplay.log" 2>&1) ||
+  code=$?
+echo "without a display the game left with code $code after $(($(date +%s) - start)) s"
+[[ $code -eq 1 ]] || { cat "$work/nodisplay.log"; exit 1; }
+grep -q "needs a desktop" "$work/nodisplay.log" || { cat "$work/nodisplay.log"; exit 1; }
