@@ -5,8 +5,9 @@
 # The game greets, finds release N+1 on a local web server, a game is played from the keyboard
 # with its sound recorded, and quit; the volume is changed, the update picked, and the game
 # downloads, unpacks, installs and restarts as N+1, which greets with its new name, still has the
-# setting, and quits. Wine has no curl.exe and no tar.exe: test-only stand-ins built in the
-# windows preset (tests/release/stand_in_*.cpp) take their place in the prefix's system folder.
+# save and the setting, and quits. Wine has no curl.exe and no tar.exe: test-only stand-ins built
+# in the windows preset (tests/release/stand_in_*.cpp) take their place in the prefix's system
+# folder.
 #   windows_release_e2e.sh      (from the checkout; the stand-ins come from target/windows)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -21,7 +22,7 @@ done
 # The stand-ins and the NVDA client, from the windows preset's tree.
 windows_build=$here/target/windows
 [[ -f $windows_build/build.ninja ]] || (cd "$here" && cmake --preset windows >/dev/null)
-cmake --build "$windows_build" --target stand_in_curl stand_in_tar fake_nvda_client >/dev/null
+cmake --build "$windows_build" --target stand_in_curl stand_in_tar seal_save fake_nvda_client >/dev/null
 stand_ins=$windows_build/tests/release/stand-ins
 nvda_client=$windows_build/tests/speech/fake_nvda_client.dll
 
@@ -109,6 +110,11 @@ echo "a new Wine prefix in $(($(date +%s) - start)) s, with the stand-in curl.ex
 mkdir -p "$game"
 bsdtar -xf "$zip_n" -C "$game"
 cp "$nvda_client" "$game/nvdaControllerClient.dll"
+# A save from an earlier game, as the game writes it, in slot 2.
+wine "$stand_ins/seal_save.exe" "Z:$here/tests/scenarios/saves/one_save/Slot 2.body" \
+  "$game_windows\My saves" 2 || fail "no save could be made"
+saves=$work/saves-before
+cp -r "$game/My saves" "$saves"
 
 serve_website "$work/requests.log"
 wait_for 10 python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1]).read()' \
@@ -160,7 +166,7 @@ start=$(date +%s)
 (cd "$game" && exec wine Tinbrawl.exe >"$work/first.log" 2>&1) &
 first_pid=$!
 wait_for 120 find_window || fail "release N opened no window"
-wait_for 30 heard 'Tinbrawl, Beta 0.3. Main menu. New game, 1 of 4' || fail "release N did not greet"
+wait_for 30 heard 'Tinbrawl, Beta 0.3. Main menu. New game, 1 of 5' || fail "release N did not greet"
 echo "release N greeted $(($(date +%s) - start)) s after its start: $(grep -am1 '^speak ' "$said")"
 wait_for 60 heard 'A new version is out: Beta 0.3.1' || fail "release N did not find release N+1"
 grep -qxF "curl \"-s\" \"-f\" \"-L\" \"-m\" \"20\" \"--max-filesize\" \"1000000\" \"-A\" \"Tinbrawl (update check)\" \"$website/update.txt\" -> 0" "$calls" ||
@@ -195,7 +201,7 @@ key Return 'Main menu'
 # A setting changed before the update: one step quieter.
 key Page_Down 'Volume 7 of 10.'
 wait_for 10 grep -qa '^volume=7' "$game/My saves/Settings.txt" || fail "Page Down changed no setting"
-settings=$(cat "$game/My saves/Settings.txt")
+cp "$game/My saves/Settings.txt" "$saves/"
 
 # The main menu now ends with "Update to Beta 0.3.1", then Quit.
 key End 'Quit'
@@ -223,13 +229,17 @@ for file in README.txt "Change log.txt" "Credits and licenses.txt" manual.html s
   cmp -s "$game/$file" <(bsdtar -xOf "$zip_next" "$file") || fail "$file is not release N+1's"
 done
 cmp -s "$game/nvdaControllerClient.dll" "$nvda_client" || fail "the speech library beside the game changed"
-[[ $(cat "$game/My saves/Settings.txt") == "$settings" ]] || fail "the settings did not survive the update"
+diff -r "$saves" "$game/My saves" >/dev/null || fail "the saves or the settings changed in the update"
 wait_for 30 eval '[[ ! -e "$game/Tinbrawl.exe.old" && ! -e "$game/update in progress" ]]' ||
   fail "the new copy left the old program or the staging folder"
 
-# The new copy plays on the new setting, and Quit ends it.
+# The new copy reads the save, keeps the setting, and Quit ends it.
+key Down 'Load game, 2 of 5'
+key Return 'Load game. Slot 1, empty'
+key Down 'Slot 2, level 3 done, Normal, Intel'
+key Escape 'Main menu. Load game'
 key Page_Up 'Volume 8 of 10.'
 key End 'Quit'
 key Return
 wait_for 30 eval '[[ -z "$(game_pids)" ]]' || fail "release N+1 did not close after Quit"
-echo "release N to N+1 under Wine: greeted, played, updated, restarted, settings kept, quit"
+echo "release N to N+1 under Wine: greeted, played, updated, restarted, save and settings kept, quit"
