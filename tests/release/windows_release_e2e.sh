@@ -232,6 +232,9 @@ cmp -s "$game/nvdaControllerClient.dll" "$nvda_client" || fail "the speech libra
 diff -r "$saves" "$game/My saves" >/dev/null || fail "the saves or the settings changed in the update"
 wait_for 30 eval '[[ ! -e "$game/Tinbrawl.exe.old" && ! -e "$game/update in progress" ]]' ||
   fail "the new copy left the old program or the staging folder"
+left=$(cd "$game" && LC_ALL=C ls -A | paste -sd'|')
+[[ $left == "Change log.txt|Credits and licenses.txt|My saves|README.txt|Tinbrawl.exe|manual.html|nvda calls.txt|nvdaControllerClient.dll|sounds.dat" ]] ||
+  fail "after the update the game folder holds $left"
 
 # The new copy reads the save, keeps the setting, and Quit ends it.
 key Down 'Load game, 2 of 5'
