@@ -24,7 +24,7 @@ test_packages=(
   clang libclang-rt-14-dev
   xvfb xdotool bc
   sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev procps
-  g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine
+  g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 wine
 )
 
 case ${1:---all} in

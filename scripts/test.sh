@@ -12,8 +12,9 @@ bash scripts/test-fuzz.sh
 bash scripts/test-sound-extras.sh
 bash scripts/test-windows.sh
 
-# The release as a player gets it: both packages made, the Linux one unpacked and updated from
-# release N to N+1 through a local web server.
+# The release as a player gets it: both packages made for releases N and N+1; the Linux one
+# unpacked and updated from N to N+1 through a local web server, and the Windows one the same
+# under Wine.
 code=0
-bash tests/release/linux_release_e2e.sh || code=$?
+bash tests/release/release_e2e.sh || code=$?
 [[ $code -eq 0 || $code -eq 77 ]] || exit 1

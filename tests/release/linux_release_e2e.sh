@@ -5,7 +5,7 @@
 # sink. It finds N+1 at start-up, the player changes the volume and picks the update, the game
 # downloads, installs and restarts as N+1, the volume setting is still there, and a game is
 # played from the keyboard in N+1 with its sound recorded.
-#   linux_release_e2e.sh            (from the checkout; builds under target/release-e2e)
+#   linux_release_e2e.sh      (from the checkout; packages as tests/release/release_packages.sh says)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 skip() {
@@ -19,7 +19,6 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tinbrawl-release-e2e.XXXXXX")
 source "$here/tests/sound/pulse_server.sh"
 display=:$((200 + RANDOM % 500))
-port=$((20000 + RANDOM % 20000))
 web_pid=""
 x_pid=""
 cleanup() {
@@ -52,30 +51,14 @@ game_pids() {
   return 0
 }
 
-# Release N and release N+1, one website; the second run rebuilds only what the version touches.
-website=http://127.0.0.1:$port
-build=${TINBRAWL_RELEASE_BUILD:-$here/target/release-e2e}
-start=$(date +%s)
-bash "$here/scripts/package.sh" --version 0.3.0 --website "$website" --build "$build" \
-  --output "$work/n" >/dev/null
-bash "$here/scripts/package.sh" --version 0.3.1 --website "$website" --build "$build" \
-  --output "$work/next" >/dev/null
-echo "two releases packaged in $(($(date +%s) - start)) s"
+source "$here/tests/release/release_packages.sh"
 
 mkdir -p "$game"
-tar -xzf "$work/n/Tinbrawl-0.3.0-linux.tar.gz" -C "$game"
+tar -xzf "$release_n/Tinbrawl-0.3.0-linux.tar.gz" -C "$game"
 [[ $(cd "$game" && ls | sort | paste -sd'|') == "Change log.txt|Credits and licenses.txt|README.txt|manual.html|sounds.dat|tinbrawl" ]] ||
   fail "release N's archive holds $(ls "$game")"
 
-# A static server, as any web host: download.php is not there, so the game takes the file itself.
-(cd "$work/next/website" && exec python3 -c '
-import http.server, sys
-class H(http.server.SimpleHTTPRequestHandler):
-    def log_request(self, code="-", size="-"):
-        with open(sys.argv[2], "a") as log: log.write(f"{self.path} {code}\n")
-http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), H).serve_forever()
-' "$port" "$work/requests.log") &
-web_pid=$!
+serve_website "$work/requests.log"
 wait_for 10 curl -sf -o /dev/null "$website/update.txt" || fail "the web server did not answer"
 
 start_pulse_server
@@ -118,9 +101,9 @@ wait_for 30 eval '! kill -0 '"$first"' 2>/dev/null' || fail "release N did not c
 wait_for 30 test -n "$(game_pids)" || fail "no new copy started"
 second=$(game_pids)
 echo "release N closed; the new copy runs as process $second"
-cmp -s "$game/tinbrawl" <(tar -xzOf "$work/next/Tinbrawl-0.3.1-linux.tar.gz" tinbrawl) ||
+cmp -s "$game/tinbrawl" <(tar -xzOf "$release_next/Tinbrawl-0.3.1-linux.tar.gz" tinbrawl) ||
   fail "the game folder does not hold release N+1's program"
-cmp -s "$game/README.txt" <(tar -xzOf "$work/next/Tinbrawl-0.3.1-linux.tar.gz" README.txt) ||
+cmp -s "$game/README.txt" <(tar -xzOf "$release_next/Tinbrawl-0.3.1-linux.tar.gz" README.txt) ||
   fail "the companion files were not brought up to date"
 grep -q 'Beta 0.3.1' "$game/manual.html" || fail "the manual is not release N+1's"
 [[ $(grep -a '^volume=' "$game/My saves/Settings.txt" | tr -d '\r') == "$volume" ]] ||

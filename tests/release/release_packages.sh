@@ -1,0 +1,47 @@
+# Sourced by the release tests: releases N (0.3.0) and N+1 (0.3.1) made by scripts/package.sh
+# with the website http://127.0.0.1:$port. A caller that already made them (release_e2e.sh, for
+# both tests at once) names them in TINBRAWL_RELEASE_PACKAGES (a folder holding n/ and next/)
+# and TINBRAWL_RELEASE_PORT; otherwise they are made here into $work, with the build trees in
+# TINBRAWL_RELEASE_BUILD (default target/release-e2e), where a second run rebuilds little.
+# Sets port, website, release_n and release_next.
+
+# A port nobody listens on now; the server is started on it soon after.
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# make_releases FOLDER: both releases into FOLDER/n and FOLDER/next for the website of $port.
+make_releases() {
+  local build=${TINBRAWL_RELEASE_BUILD:-$here/target/release-e2e} start
+  start=$(date +%s)
+  bash "$here/scripts/package.sh" --version 0.3.0 --website "http://127.0.0.1:$port" \
+    --build "$build" --output "$1/n" >/dev/null
+  bash "$here/scripts/package.sh" --version 0.3.1 --website "http://127.0.0.1:$port" \
+    --build "$build" --output "$1/next" >/dev/null
+  echo "two releases packaged in $(($(date +%s) - start)) s"
+}
+
+if [[ -n ${TINBRAWL_RELEASE_PACKAGES:-} ]]; then
+  port=${TINBRAWL_RELEASE_PORT:?TINBRAWL_RELEASE_PORT names the port the packages were made for}
+  release_n=$TINBRAWL_RELEASE_PACKAGES/n
+  release_next=$TINBRAWL_RELEASE_PACKAGES/next
+else
+  port=$(free_port)
+  make_releases "$work"
+  release_n=$work/n
+  release_next=$work/next
+fi
+website=http://127.0.0.1:$port
+
+# serve_website LOG: release N+1's website from a static server, as any web host (download.php
+# is not there, so the game takes the file itself); every request goes into LOG as "PATH CODE".
+serve_website() {
+  (cd "$release_next/website" && exec python3 -c '
+import http.server, sys
+class H(http.server.SimpleHTTPRequestHandler):
+    def log_request(self, code="-", size="-"):
+        with open(sys.argv[2], "a") as log: log.write(f"{self.path} {code}\n")
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), H).serve_forever()
+' "$port" "$1" 2>>"$1.errors") &
+  web_pid=$!
+}
