@@ -14,6 +14,7 @@ packages=(
   sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev procps
   curl libarchive-tools xdg-utils python3
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 wine
+  libbrlapi-dev brltty
 )
 
 missing=()
