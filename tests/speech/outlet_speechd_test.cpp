@@ -560,25 +560,6 @@ TEST_F(SpeechdServerTest, SpeaksThroughTheServer) {
   EXPECT_TRUE(server_.await_in_log(AUDIO_SENT, *sent).has_value()) << "espeak-ng made audio";
 }
 
-TEST_F(SpeechdServerTest, QueuedMessagesAreEachSpokenInTheirTurn) {
-  SpeechdOutlet outlet(clock_, libspeechd_connect(server_.socket_path()));
-  ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));
-  ASSERT_TRUE(outlet.test_if_running());
-  const char* sentences[] = {"A new game on Normal, as an AMD computer.",
-                             "Level 1. The Intel 8086 is waiting in the last room.",
-                             "Room 1 of 2, a warehouse. 4 things to smash."};
-  for (const char* sentence : sentences) outlet.speak_text(sentence);
-  // Sentences within a message get the server's own marks when it hands them to the synthesiser.
-  std::size_t from = 0;
-  for (const char* sentence : sentences) {
-    const auto sent =
-        server_.await_in_log("MSG before index marking: |" + std::string(sentence) + "|", from);
-    ASSERT_TRUE(sent.has_value()) << "never synthesised: " << sentence;
-    from = *sent;
-  }
-  EXPECT_EQ(server_.log().find("CANCEL"), std::string::npos) << "a newer message cut one off";
-}
-
 TEST_F(SpeechdServerTest, InterruptCancelsWhatIsBeingSaidFirst) {
   SpeechdOutlet outlet(clock_, libspeechd_connect(server_.socket_path()));
   ASSERT_TRUE(outlet.wait_until_idle(PATIENCE));

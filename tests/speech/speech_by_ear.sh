@@ -9,6 +9,8 @@
 # Exits 77 (skipped) only when the audio server or the speech server cannot be started. With
 # TINBRAWL_KEEP_RECORDINGS=FOLDER the recordings (raw mono float32, 16 kHz) are kept there.
 set -euo pipefail
+# A failure inside $(...) fails the whole test.
+shopt -s inherit_errexit
 mode=$1
 say=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -197,6 +199,8 @@ case $mode in
     python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >"$work/site.log" 2>&1 &
     others+=($!)
     for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$port/" && break; sleep 0.1; done
+    kill -0 "${others[-1]}" 2>/dev/null ||
+      { echo "FAIL: no web server on port $port: $(tail -n 1 "$work/site.log")"; exit 1; }
     # announce VERSION: the update information the website gives.
     announce() {
       printf 'Tinbrawl update information\nVersion: %s\nZip: Tinbrawl %s.zip\nSize: 1000\nSHA-256: %s\n\nNotes.\n' \
@@ -216,8 +220,9 @@ case $mode in
         xdotool search --name '^Tinbrawl$' >/dev/null 2>&1 && return 0
         sleep 0.05
       done
-      echo "FAIL: no window titled Tinbrawl appeared"
-      return 1
+      echo "FAIL: no window titled Tinbrawl appeared: $(tail -n 3 "$work/game.log")" >&2
+      end_process "$game"
+      exit 1
     }
     close_game() {
       end_process "$game"
