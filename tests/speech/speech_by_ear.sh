@@ -148,6 +148,9 @@ BEFORE_INTERRUPT=1.5
 
 # Queued and interrupted messages through the outlet table the game makes, with or without a
 # speech server. Each sentence alone is spoken with a pause long enough for it to end first.
+# Voiced times repeat within 0.1 s from run to run, also on a busy machine: queued came within
+# 1 % of the sum alone (about 9 s), a lost sentence costs at least 2.3 s of it; the cut long
+# sentence came to 2.1 to 2.2 s against a bound of 2.7 s, where speaking it whole gives 6.5 s.
 queued_and_interrupted() {
   local alone queued long short interrupted
   # Each has ended long before the next comes.
@@ -235,6 +238,8 @@ case $mode in
       close_game
     }
     announcement="A new version is out: Beta 0.4. To get it, pick Update to Beta 0.4 in the main menu."
+    # Measured: the greeting 3.8 s, the news 5.5 s, both together 9.3 s, each within 0.1 s from
+    # run to run; the greeting cut by the news leaves well under a second of it.
 
     # The website knows no newer version, which an automatic check keeps quiet about.
     announce 0.3.0
