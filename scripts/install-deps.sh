@@ -7,11 +7,12 @@
 set -euo pipefail
 
 # Building the game and running it: compiler, build tools, the libraries it links and the
-# programs it starts (curl and bsdtar for updates, xdg-open for the manual), the speech server.
+# programs it starts (curl and bsdtar for updates, xdg-open for the manual), the speech server,
+# and BrlAPI's header (the braille library itself is loaded only where brltty is installed).
 play_packages=(
   build-essential cmake ninja-build pkg-config python3
   libspeechd-dev libespeak-ng-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  libsdl2-dev
+  libsdl2-dev libbrlapi-dev
   curl libarchive-tools xdg-utils
 )
 
@@ -25,6 +26,7 @@ test_packages=(
   xvfb xdotool bc
   sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev procps
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 wine
+  brltty
 )
 
 case ${1:---all} in

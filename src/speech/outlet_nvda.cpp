@@ -14,11 +14,12 @@ namespace {
 using TestIfRunning = unsigned long(__stdcall*)();
 using SpeakText = unsigned long(__stdcall*)(const wchar_t* text);
 using CancelSpeech = unsigned long(__stdcall*)();
+using BrailleMessage = unsigned long(__stdcall*)(const wchar_t* text);
 
 class NvdaOutlet final : public ScreenReaderOutlet {
  public:
-  NvdaOutlet(TestIfRunning test, SpeakText speak, CancelSpeech cancel)
-      : test_if_running_(test), speak_text_(speak), cancel_speech_(cancel) {}
+  NvdaOutlet(TestIfRunning test, SpeakText speak, CancelSpeech cancel, BrailleMessage braille)
+      : test_if_running_(test), speak_text_(speak), cancel_speech_(cancel), braille_(braille) {}
 
   bool test_if_running() override { return test_if_running_() == 0; }
 
@@ -29,10 +30,18 @@ class NvdaOutlet final : public ScreenReaderOutlet {
 
   void cancel_speech() override { (void)cancel_speech_(); }
 
+  void braille_text(std::string_view text) override {
+    if (!braille_)
+      return;
+    const std::u16string wide = utf16_from_utf8(text);
+    (void)braille_(reinterpret_cast<const wchar_t*>(wide.c_str()));
+  }
+
  private:
   TestIfRunning test_if_running_;
   SpeakText speak_text_;
   CancelSpeech cancel_speech_;
+  BrailleMessage braille_;  // null in a client without braille
 };
 
 }  // namespace
@@ -46,7 +55,9 @@ std::unique_ptr<ScreenReaderOutlet> load_nvda_outlet(const std::filesystem::path
   const auto cancel_speech = entry_point<CancelSpeech>(module, "nvdaController_cancelSpeech");
   if (!test_if_running || !speak_text || !cancel_speech)
     return nullptr;
-  return std::make_unique<NvdaOutlet>(test_if_running, speak_text, cancel_speech);
+  // Braille is extra: a client without it still speaks.
+  const auto braille = entry_point<BrailleMessage>(module, "nvdaController_brailleMessage");
+  return std::make_unique<NvdaOutlet>(test_if_running, speak_text, cancel_speech, braille);
 }
 
 }  // namespace tinbrawl

@@ -21,6 +21,7 @@ using BackendSpeak = std::int32_t (*)(MultiBackendHandle* backend, const char* t
                                       bool interrupt);
 using BackendName = const char* (*)(MultiBackendHandle* backend);
 using VersionString = const char* (*)();
+using BackendBraille = std::int32_t (*)(MultiBackendHandle* backend, const char* text);
 
 struct PrismEntryPoints {
   Init init = nullptr;
@@ -31,6 +32,7 @@ struct PrismEntryPoints {
   BackendSpeak backend_speak = nullptr;
   BackendName backend_name = nullptr;
   VersionString version_string = nullptr;
+  BackendBraille backend_braille = nullptr;  // not needed for speech
 
   bool complete() const {
     return init && registry_create && backend_free && backend_get_features && backend_initialize &&
@@ -63,6 +65,11 @@ class PrismOutlet final : public MultiBackendOutlet {
     return calls_.backend_speak(backend, text, interrupt);
   }
   void backend_free(MultiBackendHandle* backend) override { calls_.backend_free(backend); }
+  std::int32_t backend_braille(MultiBackendHandle* backend, const char* text) override {
+    if (!calls_.backend_braille)
+      return BACKEND_NOT_IMPLEMENTED;
+    return calls_.backend_braille(backend, text);
+  }
 
  private:
   PrismEntryPoints calls_;
@@ -86,6 +93,7 @@ std::unique_ptr<MultiBackendOutlet> load_prism_outlet(const std::filesystem::pat
   calls.backend_speak = entry_point<BackendSpeak>(module, "prism_backend_speak");
   calls.backend_name = entry_point<BackendName>(module, "prism_backend_name");
   calls.version_string = entry_point<VersionString>(module, "prism_version_string");
+  calls.backend_braille = entry_point<BackendBraille>(module, "prism_backend_braille");
   if (!calls.complete())
     return nullptr;
   PrismContext* context = calls.init(nullptr);

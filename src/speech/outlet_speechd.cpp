@@ -77,7 +77,10 @@ class LibspeechdConnection final : public SpeechdConnection {
   void say(std::string_view text) override {
     const std::string c_text = without_nul_bytes(text);
     const SigpipeHeldBack held_back;
-    spd_say(connection_, SPD_TEXT, c_text.c_str());
+    // MESSAGE waits behind what this client said before and is never dropped for a newer one
+    // (TEXT is: only the last of several queued texts would be heard). An interrupt cancels
+    // first, which drops this client's speech only.
+    spd_say(connection_, SPD_MESSAGE, c_text.c_str());
   }
 
   void cancel() override {

@@ -24,7 +24,13 @@ class ScreenReaderOutlet {
   virtual void speak_text(std::string_view text) = 0;
   // Cuts off what it is saying and drops what it has queued.
   virtual void cancel_speech() = 0;
+  // Puts the text on the screen reader's braille display, once it has been handed the speech.
+  // A screen reader without braille does nothing.
+  virtual void braille_text(std::string_view /*text*/) {}
 };
+
+// backend_braille's answer for a library that has no braille call.
+inline constexpr std::int32_t BACKEND_NOT_IMPLEMENTED = 3;
 
 // Opaque handle of one backend of a multi-backend outlet, owned by the outlet's library until it
 // is freed with backend_free.
@@ -47,12 +53,20 @@ class MultiBackendOutlet {
   virtual std::int32_t backend_speak(MultiBackendHandle* backend, const char* text,
                                      bool interrupt) = 0;
   virtual void backend_free(MultiBackendHandle* backend) = 0;
+  // Puts NUL-terminated UTF-8 text on the backend's braille display; asked only of a backend
+  // that reports BACKEND_FEATURE_BRAILLE. 0 when it was shown; a library without the call gives
+  // BACKEND_NOT_IMPLEMENTED.
+  virtual std::int32_t backend_braille(MultiBackendHandle* /*backend*/, const char* /*text*/) {
+    return BACKEND_NOT_IMPLEMENTED;
+  }
 };
 
 // Feature bits of a multi-backend backend. A new backend needs both; one in use is let go as soon
 // as it stops reporting FEATURE_AVAILABLE.
 inline constexpr std::uint64_t BACKEND_FEATURE_AVAILABLE = std::uint64_t{1} << 0;
 inline constexpr std::uint64_t BACKEND_FEATURE_SPEAK = std::uint64_t{1} << 56;
+// The backend can put text on a braille display (backend_braille).
+inline constexpr std::uint64_t BACKEND_FEATURE_BRAILLE = std::uint64_t{1} << 4;
 
 // Results of backend_initialize that accept the backend.
 inline constexpr std::int32_t BACKEND_INITIALIZED = 0;
@@ -79,11 +93,21 @@ class SystemVoiceOutlet {
   virtual std::unique_ptr<SystemVoice> create_voice() = 0;
 };
 
+// A braille display reached beside the speech outlets (brltty's BrlAPI on Linux), which shows
+// every message whichever outlet speaks it. Showing never makes the caller wait.
+class BrailleDisplay {
+ public:
+  virtual ~BrailleDisplay() = default;
+  // Replaces what the display shows with the text (UTF-8).
+  virtual void show(std::string_view text) = 0;
+};
+
 // The outlet table, filled once at start-up and never changed afterwards.
 struct SpeechOutlets {
   std::unique_ptr<ScreenReaderOutlet> screen_reader;
   std::unique_ptr<MultiBackendOutlet> multi_backend;
   std::unique_ptr<SystemVoiceOutlet> system_voice;
+  std::unique_ptr<BrailleDisplay> braille_display;  // none on most systems
 };
 
 }  // namespace tinbrawl

@@ -39,6 +39,8 @@ void Speech::speak_message(const Message& message) {
     voice_->silence();
   }
   last_outlet_ = outlet;
+  if (outlets_.braille_display)
+    outlets_.braille_display->show(message.text);
 }
 
 SpeechBackend Speech::route(const Message& message, double now) {
@@ -47,6 +49,7 @@ SpeechBackend Speech::route(const Message& message, double now) {
     if (message.interrupt)
       screen_reader->cancel_speech();
     screen_reader->speak_text(message.text);
+    screen_reader->braille_text(message.text);
     return SpeechBackend::ScreenReader;
   }
   if (speak_through_prism(message, now))
@@ -63,6 +66,9 @@ bool Speech::speak_through_prism(const Message& message, double now) {
     return false;
   const std::string text = without_nul_bytes(message.text);
   if (prism->backend_speak(prism_backend_->handle, text.c_str(), message.interrupt) == 0) {
+    // A display that cannot show it changes nothing for the speech.
+    if ((prism_backend_->features & BACKEND_FEATURE_BRAILLE) != 0)
+      (void)prism->backend_braille(prism_backend_->handle, text.c_str());
     return true;
   }
   // The same message falls through to the system voice; the next one searches again at once.
@@ -78,8 +84,9 @@ void Speech::check_prism_backend(double now) {
     return;
   next_check_ = now + PRISM_CHECK_INTERVAL_SECONDS;
   MultiBackendOutlet* prism = outlets_.multi_backend.get();
-  if (prism == nullptr ||
-      (prism->backend_get_features(prism_backend_->handle) & BACKEND_FEATURE_AVAILABLE) == 0) {
+  if (prism != nullptr)
+    prism_backend_->features = prism->backend_get_features(prism_backend_->handle);
+  if (prism == nullptr || (prism_backend_->features & BACKEND_FEATURE_AVAILABLE) == 0) {
     let_prism_backend_go();
     next_search_.reset();  // look for a replacement straight away
   }
@@ -99,7 +106,8 @@ void Speech::search_prism_backend(double now) {
     MultiBackendHandle* handle = prism->registry_create(choice.id);
     if (handle == nullptr)
       continue;
-    if ((prism->backend_get_features(handle) & required) != required) {
+    const std::uint64_t features = prism->backend_get_features(handle);
+    if ((features & required) != required) {
       prism->backend_free(handle);
       continue;
     }
@@ -108,7 +116,8 @@ void Speech::search_prism_backend(double now) {
       prism->backend_free(handle);
       continue;
     }
-    prism_backend_ = PrismBackend{prism->backend_name(handle).value_or(""), handle, choice.id};
+    prism_backend_ =
+        PrismBackend{prism->backend_name(handle).value_or(""), handle, choice.id, features};
     next_check_ = now + PRISM_CHECK_INTERVAL_SECONDS;
     return;
   }

@@ -50,12 +50,15 @@ struct PrismBackend {
   std::string name;  // empty when the library gave none
   MultiBackendHandle* handle = nullptr;
   std::uint64_t id = 0;
+  std::uint64_t features = 0;  // as the backend last reported them
 };
 
 // Keeps the program's spoken messages in order and, once a frame, hands each to the first outlet
 // that can take it: the screen reader, then the multi-backend outlet, then the system voice. The
 // outlet is chosen afresh for every message, so a screen reader started or closed while the game
-// runs is followed at once. Window thread only; no locks, no threads.
+// runs is followed at once. The outlet that speaks a message also shows it in braille when it
+// can, after the speech; so does a braille display of the table's own. Window thread only; no
+// locks, no threads.
 class Speech final : public SpeechSink {
  public:
   // `clock` must outlive the router.

@@ -1,6 +1,7 @@
 // A stand-in for NVDA's controller client with its three entry points. It answers that NVDA
 // runs unless a file "nvda not running" lies beside it, and logs to "nvda calls.txt" beside it.
-// Built without nvdaController_cancelSpeech as FAKE_NVDA_INCOMPLETE.
+// It also has NVDA's braille call, except when built as FAKE_NVDA_NO_BRAILLE; built without
+// nvdaController_cancelSpeech as FAKE_NVDA_INCOMPLETE.
 
 #include "fake_speech_library.h"
 
@@ -24,6 +25,13 @@ __declspec(dllexport) unsigned long __stdcall nvdaController_speakText(const wch
   log_line(LOG, "speak " + utf8_of(text));
   return 0;
 }
+
+#ifndef FAKE_NVDA_NO_BRAILLE
+__declspec(dllexport) unsigned long __stdcall nvdaController_brailleMessage(const wchar_t* text) {
+  log_line(LOG, "braille " + utf8_of(text));
+  return 0;
+}
+#endif
 
 #ifndef FAKE_NVDA_INCOMPLETE
 __declspec(dllexport) unsigned long __stdcall nvdaController_cancelSpeech() {

@@ -1,5 +1,6 @@
 // A stand-in for the Prism library with its eight entry points, logging to "prism calls.txt"
-// beside it. Its registry knows two backends: ZoomText, which cannot speak, and NVDA, which can.
+// beside it. Its registry knows two backends: ZoomText, which cannot speak, and NVDA, which can,
+// and reports braille too.
 // FAKE_PRISM_NO_CONTEXT builds one whose prism_init fails; FAKE_PRISM_INCOMPLETE one without
 // prism_version_string.
 
@@ -28,7 +29,7 @@ struct Backend {
 
 Context context;
 Backend zoomtext{ZOOMTEXT, uint64_t{1}, "ZoomText"};
-Backend nvda{NVDA, uint64_t{1} | (uint64_t{1} << 56), "NVDA"};
+Backend nvda{NVDA, uint64_t{1} | (uint64_t{1} << 4) | (uint64_t{1} << 56), "NVDA"};
 
 std::string hex(uint64_t value) {
   char text[17];
@@ -75,6 +76,11 @@ __declspec(dllexport) const char* prism_backend_name(Backend* backend) {
 __declspec(dllexport) int32_t
     prism_backend_speak(Backend* backend, const char* text, bool interrupt) {
   log_line(LOG, "speak " + hex(backend->id) + (interrupt ? " interrupt " : " queued ") + text);
+  return 0;
+}
+
+__declspec(dllexport) int32_t prism_backend_braille(Backend* backend, const char* text) {
+  log_line(LOG, "braille " + hex(backend->id) + " " + text);
   return 0;
 }
 

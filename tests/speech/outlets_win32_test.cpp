@@ -77,11 +77,34 @@ TEST_F(WindowsOutlets, NvdaEntryPointsAreBoundAndTextArrivesAsUtf16) {
   EXPECT_TRUE(nvda->test_if_running());
   nvda->cancel_speech();
   nvda->speak_text("Caf\xC3\xA9 \xF0\x9F\x8E\xAE, 1 of 6");
+  nvda->braille_text("Caf\xC3\xA9 \xF0\x9F\x8E\xAE, 1 of 6");
   write_bytes(game / "nvda not running", "");
   EXPECT_FALSE(nvda->test_if_running());
   EXPECT_EQ(nvda_calls(),
             (Lines{"test running", "cancel", "speak Caf\xC3\xA9 \xF0\x9F\x8E\xAE, 1 of 6",
-                   "test not running"}));
+                   "braille Caf\xC3\xA9 \xF0\x9F\x8E\xAE, 1 of 6", "test not running"}));
+}
+
+TEST_F(WindowsOutlets, ThroughTheRouterNvdaSpeaksThenBraillesAndOnlyInterruptsCancel) {
+  put("fake_nvda_client.dll", "nvdaControllerClient.dll");
+  Speech speech(windows_speech_outlets(game.path(), SpeechFileCopies{}), clock);
+  speech.say("Level 1.", false);
+  speech.say("Room 1 of 2.", false);
+  speech.say("Main menu.", true);
+  speech.flush();
+  EXPECT_EQ(nvda_calls(),
+            (Lines{"test running", "speak Level 1.", "braille Level 1.", "test running",
+                   "speak Room 1 of 2.", "braille Room 1 of 2.", "test running", "cancel",
+                   "speak Main menu.", "braille Main menu."}));
+}
+
+TEST_F(WindowsOutlets, AnNvdaClientWithoutBrailleStillSpeaks) {
+  put("fake_nvda_no_braille.dll", "nvdaControllerClient.dll");
+  Speech speech(windows_speech_outlets(game.path(), SpeechFileCopies{}), clock);
+  speech.say("Level 1.", true);
+  speech.flush();
+  EXPECT_EQ(speech.last_outlet(), SpeechBackend::ScreenReader);
+  EXPECT_EQ(nvda_calls(), (Lines{"test running", "cancel", "speak Level 1."}));
 }
 
 TEST_F(WindowsOutlets, NvdaNeedsAllThreeEntryPointsAndTheFile) {
@@ -99,11 +122,16 @@ TEST_F(WindowsOutlets, PrismStartsWithANullConfigurationAndTheRouterFindsItsBack
   EXPECT_EQ(speech.last_outlet(), SpeechBackend::Prism);
   ASSERT_TRUE(speech.prism_backend().has_value());
   EXPECT_EQ(speech.prism_backend()->name, "NVDA");
-  EXPECT_EQ(prism_calls(),
-            (Lines{"init", "create AC3D60E9BD84B53E", "create AE439D62DC7B1479",
-                   "features AE439D62DC7B1479", "free AE439D62DC7B1479", "create 8380F2A37B2C3EB6",
-                   "create 89CC19C5C4AC1A56", "features 89CC19C5C4AC1A56",
-                   "initialize 89CC19C5C4AC1A56", "speak 89CC19C5C4AC1A56 interrupt Level 1.!"}));
+  EXPECT_EQ(
+      prism_calls(),
+      (Lines{"init", "create AC3D60E9BD84B53E", "create AE439D62DC7B1479",
+             "features AE439D62DC7B1479", "free AE439D62DC7B1479", "create 8380F2A37B2C3EB6",
+             "create 89CC19C5C4AC1A56", "features 89CC19C5C4AC1A56", "initialize 89CC19C5C4AC1A56",
+             "speak 89CC19C5C4AC1A56 interrupt Level 1.!", "braille 89CC19C5C4AC1A56 Level 1.!"}));
+  speech.say("Room 1 of 2.", false);
+  speech.flush();
+  EXPECT_EQ(prism_calls().back(), "braille 89CC19C5C4AC1A56 Room 1 of 2.");
+  EXPECT_EQ(prism_calls().end()[-2], "speak 89CC19C5C4AC1A56 queued Room 1 of 2.");
 }
 
 TEST_F(WindowsOutlets, PrismWithoutAContextOrAnEntryPointIsAbsent) {

@@ -33,9 +33,12 @@ class FakeClock final : public MonotonicClock {
   int reads = 0;
 };
 
+// With `braille` set it stands for a screen reader with a braille display; otherwise it keeps
+// the interface's own braille_text, which does nothing.
 class RecordingScreenReader final : public ScreenReaderOutlet {
  public:
-  RecordingScreenReader(CallLog& log, const bool& running) : log_(log), running_(running) {}
+  RecordingScreenReader(CallLog& log, const bool& running, bool braille)
+      : log_(log), running_(running), braille_(braille) {}
   bool test_if_running() override {
     log_.push_back("reader.test");
     return running_;
@@ -44,10 +47,17 @@ class RecordingScreenReader final : public ScreenReaderOutlet {
     log_.push_back("reader.speak " + std::string(text));
   }
   void cancel_speech() override { log_.push_back("reader.cancel"); }
+  void braille_text(std::string_view text) override {
+    if (braille_)
+      log_.push_back("reader.braille " + std::string(text));
+    else
+      ScreenReaderOutlet::braille_text(text);
+  }
 
  private:
   CallLog& log_;
   const bool& running_;
+  bool braille_;
 };
 
 // How one backend id of the multi-backend outlet behaves. Ids without a script cannot be created.
@@ -57,6 +67,7 @@ struct ScriptedBackend {
   std::int32_t initialize_result = BACKEND_INITIALIZED;
   std::optional<std::string> name = std::nullopt;
   std::int32_t speak_result = 0;
+  std::int32_t braille_result = 0;
 };
 
 class RecordingMultiBackend final : public MultiBackendOutlet {
@@ -97,6 +108,11 @@ class RecordingMultiBackend final : public MultiBackendOutlet {
   void backend_free(MultiBackendHandle* backend) override {
     Slot& slot = live_slot(backend, "free");
     slot.live = false;
+  }
+  std::int32_t backend_braille(MultiBackendHandle* backend, const char* text) override {
+    const Slot& slot = live_slot(backend, "braille");
+    log_.back() += " " + std::string(text);
+    return backends_.at(slot.id).braille_result;
   }
 
   int live_handles() const {
@@ -160,11 +176,22 @@ class RecordingVoiceOutlet final : public SystemVoiceOutlet {
   const bool& can_create_;
 };
 
+class RecordingBrailleDisplay final : public BrailleDisplay {
+ public:
+  explicit RecordingBrailleDisplay(CallLog& log) : log_(log) {}
+  void show(std::string_view text) override { log_.push_back("display.show " + std::string(text)); }
+
+ private:
+  CallLog& log_;
+};
+
 // Which outlets a rig's table holds.
 struct OutletsPresent {
   bool reader = true;
   bool prism = true;
   bool voice = true;
+  bool reader_braille = false;  // the screen reader has a braille display
+  bool display = false;         // a braille display of the table's own
 };
 
 // Everything a router test scripts and observes. It must outlive the router made from it.
@@ -172,11 +199,14 @@ struct OutletRig {
   SpeechOutlets outlets(OutletsPresent present = {}) {
     SpeechOutlets table;
     if (present.reader)
-      table.screen_reader = std::make_unique<RecordingScreenReader>(log, reader_running);
+      table.screen_reader =
+          std::make_unique<RecordingScreenReader>(log, reader_running, present.reader_braille);
     if (present.prism)
       table.multi_backend = std::make_unique<RecordingMultiBackend>(log, backends);
     if (present.voice)
       table.system_voice = std::make_unique<RecordingVoiceOutlet>(log, voice_creatable);
+    if (present.display)
+      table.braille_display = std::make_unique<RecordingBrailleDisplay>(log);
     return table;
   }
 

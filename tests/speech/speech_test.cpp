@@ -117,6 +117,58 @@ TEST_F(SpeechRouter, MessagesKeepTheirOrderAndOnlyInterruptsCancel) {
   EXPECT_EQ(rig_.clock.reads, 3) << "one clock reading per message";
 }
 
+TEST_F(SpeechRouter, AScreenReaderWithBrailleShowsEachMessageAfterSpeakingIt) {
+  rig_.reader_running = true;
+  Speech& speech = router({.prism = false, .reader_braille = true});
+  speech.say("first", false);
+  speech.say("second", true);
+  speech.flush();
+  EXPECT_THAT(rig_.take_log(), ElementsAre("reader.test", "reader.speak first",
+                                           "reader.braille first", "reader.test", "reader.cancel",
+                                           "reader.speak second", "reader.braille second"));
+  rig_.reader_running = false;
+  EXPECT_THAT(speak_at(1.0, "by voice"),
+              ElementsAre("reader.test", "voice.create", "voice.speak by voice"))
+      << "braille follows the outlet that speaks";
+}
+
+TEST_F(SpeechRouter, PrismBraillesOnlyWhereTheBackendReportsItAndNeverForAFailedSpeak) {
+  rig_.backends[JAWS] = {.label = "jaws", .features = BOTH_FEATURES | BACKEND_FEATURE_BRAILLE};
+  router({.reader = false});
+  EXPECT_THAT(
+      speak_at(0.0, std::string("Level\0 1.", 9), true),
+      ElementsAre("prism.create jaws", "prism.features jaws", "prism.initialize jaws",
+                  "prism.name jaws", "prism.speak! jaws Level 1.", "prism.braille jaws Level 1."));
+  // A display that fails changes nothing for the speech.
+  rig_.backends[JAWS].braille_result = 9;
+  EXPECT_THAT(speak_at(0.5, "again"),
+              ElementsAre("prism.speak jaws again", "prism.braille jaws again"));
+  EXPECT_EQ(speech_->last_outlet(), SpeechBackend::Prism);
+  // The feature test once a second also learns that braille went away.
+  rig_.backends[JAWS].features = BOTH_FEATURES;
+  EXPECT_THAT(speak_at(1.0, "no display"),
+              ElementsAre("prism.features jaws", "prism.speak jaws no display"));
+  rig_.backends[JAWS].features = BOTH_FEATURES | BACKEND_FEATURE_BRAILLE;
+  rig_.backends[JAWS].speak_result = 1;
+  EXPECT_THAT(speak_at(2.0, "fails"),
+              ElementsAre("prism.features jaws", "prism.speak jaws fails", "prism.free jaws",
+                          "voice.create", "voice.speak fails"));
+}
+
+TEST_F(SpeechRouter, ABrailleDisplayOfItsOwnShowsEveryMessageAfterItIsSpoken) {
+  rig_.reader_running = true;
+  Speech& speech = router({.prism = false, .display = true});
+  speech.say("Level 1.", false);
+  speech.say("   ", false);
+  speech.flush();
+  rig_.reader_running = false;
+  speech.say("Main menu.", true);
+  speech.flush();
+  EXPECT_THAT(rig_.take_log(), ElementsAre("reader.test", "reader.speak Level 1.",
+                                           "display.show Level 1.", "reader.test", "voice.create",
+                                           "voice.speak! Main menu.", "display.show Main menu."));
+}
+
 TEST_F(SpeechRouter, ScreenReaderTakesMessagesEvenWhilePrismBackendIsHeld) {
   rig_.backends[JAWS] = {.label = "jaws", .name = "JAWS"};
   router();

@@ -1,13 +1,18 @@
 // tinbrawl-say: speaks its arguments through the game's speech router with the Linux outlets, so
 // a tester can hear what the game would say and which outlet says it.
 
+#include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,10 +31,13 @@ namespace tinbrawl {
 namespace {
 
 constexpr std::string_view USAGE =
-    "usage: tinbrawl-say [--system-voice] [--wav FILE] [--interrupt] TEXT [[--interrupt] TEXT]...\n"
+    "usage: tinbrawl-say [--system-voice] [--wav FILE] [--pause SECONDS] [--interrupt] TEXT\n"
+    "                    [[--pause SECONDS] [--interrupt] TEXT]...\n"
     "Speaks each TEXT as one message, in order, as the game would: through speech-dispatcher\n"
-    "when it can be reached (SPEECHD_ADDRESS is honoured), otherwise through espeak-ng.\n"
+    "when it can be reached (SPEECHD_ADDRESS is honoured), otherwise through espeak-ng. Texts\n"
+    "given together are handed over in one frame, as the game queues them.\n"
     "  --interrupt     the next TEXT cuts off what is being said\n"
+    "  --pause SECONDS hand over what is queued, then wait this long before the next TEXT\n"
     "  --system-voice  leave speech-dispatcher out, so espeak-ng speaks\n"
     "  --wav FILE      leave speech-dispatcher out and write espeak-ng's speech to FILE\n"
     "Prints the outlet that took the last message.\n";
@@ -38,18 +46,37 @@ struct Request {
   struct Message {
     std::string text;
     bool interrupt = false;
+    double pause_before = 0.0;  // seconds after the earlier texts were handed over
   };
   std::vector<Message> messages;
   bool system_voice_only = false;
   std::string wav_path;  // empty: speak aloud
 };
 
+std::optional<double> seconds_of(std::string_view text) {
+  double seconds = 0.0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (error != std::errc() || end != text.data() + text.size() || !(seconds >= 0.0) ||
+      seconds > 3600.0) {
+    return std::nullopt;
+  }
+  return seconds;
+}
+
 bool parse(std::span<char*> arguments, Request& request) {
   bool interrupt_next = false;
+  double pause_next = 0.0;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     if (argument == "--interrupt") {
       interrupt_next = true;
+    } else if (argument == "--pause") {
+      if (++i == arguments.size())
+        return false;
+      const std::optional<double> seconds = seconds_of(arguments[i]);
+      if (!seconds)
+        return false;
+      pause_next += *seconds;
     } else if (argument == "--system-voice") {
       request.system_voice_only = true;
     } else if (argument == "--wav") {
@@ -60,11 +87,12 @@ bool parse(std::span<char*> arguments, Request& request) {
     } else if (argument.starts_with("--")) {
       return false;
     } else {
-      request.messages.push_back({std::string(argument), interrupt_next});
+      request.messages.push_back({std::string(argument), interrupt_next, pause_next});
       interrupt_next = false;
+      pause_next = 0.0;
     }
   }
-  return !request.messages.empty();
+  return !request.messages.empty() && pause_next == 0.0;
 }
 
 void put_little_endian(std::ofstream& out, std::uint32_t value, int bytes) {
@@ -115,6 +143,10 @@ int run(std::span<char*> arguments) {
 
   Speech speech(std::move(outlets), clock);
   for (const Request::Message& message : request.messages) {
+    if (message.pause_before > 0.0) {
+      speech.flush();
+      std::this_thread::sleep_for(std::chrono::duration<double>(message.pause_before));
+    }
     speech.say(message.text, message.interrupt);
   }
   speech.flush();

@@ -1,0 +1,293 @@
+#include "speech/braille_brlapi.h"
+
+#include <brlapi.h>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "speech/braille_text.h"
+
+namespace tinbrawl {
+
+// The calls of libbrlapi this display makes, on the thread only. The library stays loaded for the
+// life of the process.
+struct BrlapiDisplay::Library {
+  using GetHandleSize = size_t (*)();
+  using OpenConnection = brlapi_fileDescriptor (*)(brlapi_handle_t*,
+                                                   const brlapi_connectionSettings_t*,
+                                                   brlapi_connectionSettings_t*);
+  using CloseConnection = void (*)(brlapi_handle_t*);
+  using SetExceptionHandler = brlapi__exceptionHandler_t (*)(brlapi_handle_t*,
+                                                             brlapi__exceptionHandler_t);
+  using EnterTtyMode = int (*)(brlapi_handle_t*, int, const char*);
+  using EnterTtyModeWithPath = int (*)(brlapi_handle_t*, const int*, int, const char*);
+  using GetDisplaySize = int (*)(brlapi_handle_t*, unsigned int*, unsigned int*);
+  using Write = int (*)(brlapi_handle_t*, const brlapi_writeArguments_t*);
+
+  GetHandleSize get_handle_size = nullptr;
+  OpenConnection open_connection = nullptr;
+  CloseConnection close_connection = nullptr;
+  SetExceptionHandler set_exception_handler = nullptr;
+  EnterTtyMode enter_tty_mode = nullptr;
+  EnterTtyModeWithPath enter_tty_mode_with_path = nullptr;
+  GetDisplaySize get_display_size = nullptr;
+  Write write = nullptr;
+
+  bool complete() const {
+    return get_handle_size && open_connection && close_connection && set_exception_handler &&
+           enter_tty_mode && enter_tty_mode_with_path && get_display_size && write;
+  }
+};
+
+struct BrlapiDisplay::Shared {
+  Shared(Library calls_with, BrlapiSettings settings_with)
+      : calls(calls_with), settings(std::move(settings_with)) {}
+
+  const Library calls;
+  const BrlapiSettings settings;
+
+  std::mutex mutex;
+  std::condition_variable wake;     // to the thread
+  std::condition_variable changed;  // from it
+  // Everything below is guarded by `mutex`.
+  std::optional<std::string> wanted;  // the newest text not yet shown
+  bool connect_wanted = false;
+  bool connecting = false;
+  bool connected = false;
+  bool writing = false;
+  bool stopping = false;
+  bool finished = false;
+
+  bool idle() const { return !wanted && !connect_wanted && !connecting && !writing; }
+};
+
+namespace {
+
+template <typename F>
+F symbol(void* library, const char* name) {
+  return reinterpret_cast<F>(::dlsym(library, name));
+}
+
+// BrlAPI reports errors that come back from the server through a handler, whose default ends the
+// whole program. Every call is made on the display's thread, so the handler only marks the
+// connection there as broken.
+thread_local bool connection_broken = false;
+
+void note_broken_connection(brlapi_handle_t* /*handle*/, int /*error*/,
+                            brlapi_packetType_t /*type*/, const void* /*packet*/, size_t /*size*/) {
+  connection_broken = true;
+}
+
+// One open connection with the display taken over; closed when dropped.
+class Connection {
+ public:
+  Connection(const BrlapiDisplay::Library& calls, const BrlapiSettings& settings)
+      : calls_(calls), handle_((calls.get_handle_size() + 7) / 8) {
+    brlapi_connectionSettings_t wanted{settings.auth ? settings.auth->c_str() : nullptr,
+                                       settings.host ? settings.host->c_str() : nullptr};
+    connection_broken = false;
+    if (calls_.open_connection(this->handle(), &wanted, nullptr) == BRLAPI_INVALID_FILE_DESCRIPTOR)
+      return;
+    open_ = true;
+    calls_.set_exception_handler(this->handle(), note_broken_connection);
+    // The terminal the game runs in, where brltty knows it; otherwise the root of every
+    // terminal, which still reaches a display that nothing else is showing on.
+    if (calls_.enter_tty_mode(this->handle(), BRLAPI_TTY_DEFAULT, nullptr) < 0 &&
+        calls_.enter_tty_mode_with_path(this->handle(), nullptr, 0, nullptr) < 0) {
+      return;
+    }
+    unsigned int columns = 0;
+    unsigned int rows = 0;
+    if (calls_.get_display_size(this->handle(), &columns, &rows) < 0 || columns == 0)
+      return;
+    cells_ = static_cast<std::size_t>(columns) * (rows == 0 ? 1 : rows);
+  }
+  ~Connection() {
+    if (open_)
+      calls_.close_connection(handle());
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool usable() const { return open_ && cells_ > 0 && !connection_broken; }
+
+  bool show(std::string_view text) {
+    const std::string line = braille_line(text, cells_);
+    brlapi_writeArguments_t arguments = BRLAPI_WRITEARGUMENTS_INITIALIZER;
+    arguments.regionBegin = 1;
+    arguments.regionSize = static_cast<int>(cells_);
+    arguments.text = line.c_str();
+    arguments.textSize = static_cast<int>(line.size());
+    arguments.cursor = BRLAPI_CURSOR_OFF;
+    arguments.charset = "UTF-8";
+    return calls_.write(handle(), &arguments) == 0 && !connection_broken;
+  }
+
+ private:
+  brlapi_handle_t* handle() { return reinterpret_cast<brlapi_handle_t*>(handle_.data()); }
+
+  const BrlapiDisplay::Library& calls_;
+  std::vector<std::uint64_t> handle_;  // BrlAPI's opaque handle, suitably aligned
+  bool open_ = false;
+  std::size_t cells_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<BrlapiDisplay> BrlapiDisplay::load(MonotonicClock& clock, BrlapiSettings settings) {
+  void* library = ::dlopen("libbrlapi.so.0.8", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr)
+    return nullptr;
+  Library calls;
+  calls.get_handle_size = symbol<Library::GetHandleSize>(library, "brlapi_getHandleSize");
+  calls.open_connection = symbol<Library::OpenConnection>(library, "brlapi__openConnection");
+  calls.close_connection = symbol<Library::CloseConnection>(library, "brlapi__closeConnection");
+  calls.set_exception_handler =
+      symbol<Library::SetExceptionHandler>(library, "brlapi__setExceptionHandler");
+  calls.enter_tty_mode = symbol<Library::EnterTtyMode>(library, "brlapi__enterTtyMode");
+  calls.enter_tty_mode_with_path =
+      symbol<Library::EnterTtyModeWithPath>(library, "brlapi__enterTtyModeWithPath");
+  calls.get_display_size = symbol<Library::GetDisplaySize>(library, "brlapi__getDisplaySize");
+  calls.write = symbol<Library::Write>(library, "brlapi__write");
+  if (!calls.complete())
+    return nullptr;
+  auto shared = std::make_shared<Shared>(calls, std::move(settings));
+  return std::unique_ptr<BrlapiDisplay>(new BrlapiDisplay(clock, std::move(shared)));
+}
+
+BrlapiDisplay::BrlapiDisplay(MonotonicClock& clock, std::shared_ptr<Shared> shared)
+    : clock_(clock), shared_(std::move(shared)) {
+  next_connect_ = clock_.now_seconds() + BRLAPI_RECONNECT_INTERVAL_SECONDS;
+  shared_->connect_wanted = true;
+  // Signals meant for the program go to its other threads; a write to a server that has gone
+  // away then fails instead of ending the program with SIGPIPE.
+  sigset_t all_signals;
+  sigset_t previous_mask;
+  sigfillset(&all_signals);
+  pthread_sigmask(SIG_SETMASK, &all_signals, &previous_mask);
+  try {
+    thread_ = std::thread(run_thread, shared_);
+  } catch (const std::system_error&) {
+    shared_->finished = true;  // no thread: nothing is ever shown
+  }
+  pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
+}
+
+BrlapiDisplay::~BrlapiDisplay() {
+  bool finished = false;
+  {
+    std::unique_lock lock(shared_->mutex);
+    shared_->stopping = true;
+    shared_->wake.notify_one();
+    finished =
+        shared_->changed.wait_for(lock, BRLAPI_STOP_WAIT, [this] { return shared_->finished; });
+  }
+  if (!thread_.joinable())
+    return;
+  if (finished) {
+    thread_.join();
+    return;
+  }
+  // Stuck waiting for a server that does not answer: the thread holds its own share of the state
+  // and goes with the process.
+  thread_.detach();
+}
+
+void BrlapiDisplay::show(std::string_view text) {
+  const double now = clock_.now_seconds();
+  const std::lock_guard lock(shared_->mutex);
+  if (shared_->finished)
+    return;
+  // A connection being made shows the newest message once it is there.
+  shared_->wanted = std::string(text);
+  if (!shared_->connected && !shared_->connecting && !shared_->connect_wanted &&
+      (!next_connect_ || now >= *next_connect_)) {
+    next_connect_ = now + BRLAPI_RECONNECT_INTERVAL_SECONDS;
+    shared_->connect_wanted = true;
+  }
+  shared_->wake.notify_one();
+}
+
+bool BrlapiDisplay::wait_until_idle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(shared_->mutex);
+  shared_->changed.wait_for(lock, limit, [this] { return shared_->idle() || shared_->finished; });
+  return shared_->idle();
+}
+
+bool BrlapiDisplay::connected() {
+  const std::lock_guard lock(shared_->mutex);
+  return shared_->connected;
+}
+
+void BrlapiDisplay::run_thread(std::shared_ptr<Shared> shared) {
+  Shared& s = *shared;
+  std::unique_ptr<Connection> connection;
+  bool retried = false;  // a failed write has already been answered by a new connection
+  std::unique_lock lock(s.mutex);
+  const auto drop_connection = [&] {
+    s.connected = false;
+    lock.unlock();
+    connection.reset();
+    lock.lock();
+  };
+  for (;;) {
+    if (s.stopping)
+      break;
+    if (s.connect_wanted) {
+      s.connect_wanted = false;
+      s.connecting = true;
+      lock.unlock();
+      connection.reset();
+      auto opened = std::make_unique<Connection>(s.calls, s.settings);
+      if (!opened->usable())
+        opened.reset();
+      lock.lock();
+      connection = std::move(opened);
+      s.connected = connection != nullptr;
+      s.connecting = false;
+      s.changed.notify_all();
+      continue;
+    }
+    if (s.wanted) {
+      std::string text = std::move(*s.wanted);
+      s.wanted.reset();
+      if (!connection) {
+        s.changed.notify_all();
+        continue;
+      }
+      s.writing = true;
+      lock.unlock();
+      const bool shown = connection->show(text);
+      lock.lock();
+      s.writing = false;
+      if (!shown) {
+        drop_connection();
+        // brltty may have started again since: one new connection, at once, for this message.
+        if (!retried) {
+          retried = true;
+          s.connect_wanted = true;
+          if (!s.wanted)
+            s.wanted = std::move(text);
+        }
+      } else {
+        retried = false;
+      }
+      s.changed.notify_all();
+      continue;
+    }
+    s.changed.notify_all();
+    s.wake.wait(lock, [&] { return s.stopping || s.connect_wanted || s.wanted; });
+  }
+  drop_connection();
+  s.finished = true;
+  s.changed.notify_all();
+}
+
+}  // namespace tinbrawl

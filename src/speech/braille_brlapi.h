@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "speech/monotonic_clock.h"
+#include "speech/outlets.h"
+
+namespace tinbrawl {
+
+// Where brltty's BrlAPI server is and how to prove who we are; none means what every BrlAPI
+// client uses (BRLAPI_HOST and BRLAPI_AUTH, else the local server and its key file).
+struct BrlapiSettings {
+  std::optional<std::string> host;
+  std::optional<std::string> auth;
+};
+
+// brltty is looked for again only this often, and only while messages come.
+inline constexpr double BRLAPI_RECONNECT_INTERVAL_SECONDS = 3.0;
+// How long destroying the display waits for its thread.
+inline constexpr std::chrono::milliseconds BRLAPI_STOP_WAIT{1000};
+
+// The braille display that brltty drives, through BrlAPI: each message replaces what it shows.
+//
+// libbrlapi is loaded when the display is made, so the game runs where it is not installed. Its
+// calls wait for the server, which may be slow, far away or hung, so a thread of the display's
+// own makes all of them; show() only hands the text over. When brltty is not there, or goes
+// away, the display shows nothing and connecting is tried again at the next message after
+// BRLAPI_RECONNECT_INTERVAL_SECONDS.
+class BrlapiDisplay final : public BrailleDisplay {
+ public:
+  // None when libbrlapi cannot be loaded. Starts connecting at once, without waiting. `clock`
+  // must outlive the display and is read on the calling thread only.
+  static std::unique_ptr<BrlapiDisplay> load(MonotonicClock& clock, BrlapiSettings settings = {});
+  ~BrlapiDisplay() override;
+  BrlapiDisplay(const BrlapiDisplay&) = delete;
+  BrlapiDisplay& operator=(const BrlapiDisplay&) = delete;
+
+  // Never waits for the thread; for one thread, the window thread.
+  void show(std::string_view text) override;
+
+  // Waits until the thread has carried out everything handed over so far; false when it did
+  // not within `limit` (it waits for a server). For tests and tools.
+  bool wait_until_idle(std::chrono::milliseconds limit);
+  // Whether the thread holds a connection with the display in its hands. For tests and tools.
+  bool connected();
+
+  struct Library;
+  struct Shared;
+
+ private:
+  BrlapiDisplay(MonotonicClock& clock, std::shared_ptr<Shared> shared);
+  static void run_thread(std::shared_ptr<Shared> shared);
+
+  MonotonicClock& clock_;
+  std::shared_ptr<Shared> shared_;  // also held by the thread, which may outlive us
+  std::thread thread_;
+  std::optional<double> next_connect_;
+};
+
+}  // namespace tinbrawl
