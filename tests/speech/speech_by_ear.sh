@@ -198,16 +198,16 @@ case $mode in
     export DISPLAY=$display
     for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-    mkdir -p "$work/site"
+    mkdir -p "$work/site/linux"
     python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >"$work/site.log" 2>&1 &
     others+=($!)
     for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$port/" && break; sleep 0.1; done
     kill -0 "${others[-1]}" 2>/dev/null ||
       { echo "FAIL: no web server on port $port: $(tail -n 1 "$work/site.log")"; exit 1; }
-    # announce VERSION: the update information the website gives.
+    # announce VERSION: the update information the website gives Linux copies of the game.
     announce() {
       printf 'Tinbrawl update information\nVersion: %s\nZip: Tinbrawl %s.zip\nSize: 1000\nSHA-256: %s\n\nNotes.\n' \
-        "$1" "$1" "$(printf '%064d' 0)" >"$work/site/update.txt"
+        "$1" "$1" "$(printf '%064d' 0)" >"$work/site/linux/update.txt"
     }
     # start_up NAME: the game started afresh in its own folder, heard until it falls silent.
     start_up() {
@@ -244,12 +244,12 @@ case $mode in
     # The website knows no newer version, which an automatic check keeps quiet about.
     announce 0.3.0
     alone=$(heard_start_up greeting_alone)
-    grep -q '"GET /update.txt' "$work/site.log" || { echo "FAIL: the game did not check for updates"; failed=1; }
+    grep -q '"GET /linux/update.txt' "$work/site.log" || { echo "FAIL: the game did not check for updates"; failed=1; }
     news=$(measure announcement "$say" "$announcement")
     announce 0.4.0
     : >"$work/site.log"
     both=$(heard_start_up greeting_and_news)
-    grep -q '"GET /update.txt' "$work/site.log" || { echo "FAIL: the game did not check for updates"; failed=1; }
+    grep -q '"GET /linux/update.txt' "$work/site.log" || { echo "FAIL: the game did not check for updates"; failed=1; }
     echo "greeting alone: $alone s; the news alone: $news s; greeting with the news at once: $both s"
     check "the news is heard" "$both >= $alone + 0.5 * $news"
     check "the greeting is heard whole before the news" "$both - $news >= 0.9 * $alone"
