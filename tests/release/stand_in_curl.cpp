@@ -5,9 +5,11 @@
 // connection is made, 22 for an error status, 28 on timeout, 63 over the size limit, 47 for too
 // many redirects, 56 for a broken answer. Each call and its outcome is appended to
 // "stand-in calls.txt" beside the program.
-#include <windows.h>
+// Winsock's headers must come before windows.h, which would pull in the old winsock.h.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+
+#include <windows.h>
 
 #include <algorithm>
 #include <cctype>
