@@ -160,10 +160,19 @@ class Brltty {
     }
     // The API server opens once a display is there.
     display_.emplace();
-    for (int attempt = 0; attempt < 400; ++attempt) {
-      if (fs::exists(dir_ / "vr.sock") && display_->connect(dir_ / "vr.sock"))
+    bool shown = false;
+    for (int attempt = 0; attempt < 400 && !shown; ++attempt) {
+      shown = fs::exists(dir_ / "vr.sock") && display_->connect(dir_ / "vr.sock");
+      if (!shown) {
+        display_.emplace();
+        std::this_thread::sleep_for(25ms);
+      }
+    }
+    // The API server's socket comes a moment after the display; on a busy machine a client that
+    // tried in between would wait out its reconnect interval.
+    for (int attempt = 0; shown && attempt < 400; ++attempt) {
+      if (api_server_listens())
         return true;
-      display_.emplace();
       std::this_thread::sleep_for(25ms);
     }
     return false;
@@ -180,6 +189,18 @@ class Brltty {
   }
 
   VirtualDisplay& display() { return *display_; }
+
+  bool api_server_listens() const {
+    const fs::path path = fs::path("/var/lib/BrlAPI") / host_.substr(1);
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const bool listening =
+        ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    return listening;
+  }
 
  private:
   fs::path dir_;
