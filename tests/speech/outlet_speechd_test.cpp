@@ -494,8 +494,17 @@ class SpeechServer {
   void stop() {
     if (pid_ <= 0)
       return;
+    // speech-dispatcher sometimes leaves a SIGTERM unanswered while a module is busy.
     kill(pid_, SIGTERM);
     int status = 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = 0;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    kill(pid_, SIGKILL);
     waitpid(pid_, &status, 0);
     pid_ = 0;
   }
