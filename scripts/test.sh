@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up and runs every test: packages, configure, build, format check, the whole test suite.
+# Sets up and runs every test: packages, configure, build, format and clang-tidy checks, the whole
+# test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,6 +8,7 @@ bash scripts/install-deps.sh --all
 cmake --preset debug
 cmake --build --preset debug
 bash scripts/check-format.sh
+bash scripts/check-tidy.sh
 ctest --preset debug -j "$(nproc)"
 bash scripts/test-fuzz.sh
 bash scripts/test-sound-extras.sh

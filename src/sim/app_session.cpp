@@ -93,7 +93,7 @@ class SimulatedPlatform final : public UpdatePlatform {
   SimulatedPlatform(std::shared_ptr<UpdatePlatform> system, std::filesystem::path game_folder,
                     LineSink record)
       : system_(std::move(system)),
-        program_(std::move(game_folder) / PROGRAM_NAME),
+        program_(game_folder / PROGRAM_NAME),
         record_(std::move(record)) {}
 
   ProcessRunner& process_runner() override {

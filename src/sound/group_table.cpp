@@ -4,12 +4,14 @@
 #include <optional>
 #include <vector>
 
+#include "files/problem_report.h"
 #include "files/reader.h"
 #include "resources/sound_catalogue_text.h"
 #include "sound/catalogue.h"
 #include "sound/scrambler.h"
 #include "sound/sounds_file.h"
 #include "sound/wav.h"
+#include "text/utf8_path.h"
 
 namespace tinbrawl {
 namespace {
@@ -65,11 +67,18 @@ GroupTable build_group_table(std::span<uint8_t> sounds_file, std::string_view ca
 }
 
 GroupTable load_group_table(const std::filesystem::path& game_folder) {
-  std::optional<std::string> file = read_file(game_folder / SOUNDS_FILE_NAME, SOUNDS_READ_LIMIT);
-  if (!file)
+  const std::filesystem::path path = game_folder / SOUNDS_FILE_NAME;
+  std::optional<std::string> file = read_file(path, SOUNDS_READ_LIMIT);
+  if (!file) {
+    report_problem("every sound is silent: cannot read", utf8_path(path));
     return {};  // aliases cannot add anything to an empty table
-  const std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(file->data()), file->size());
-  return build_group_table(bytes, sound_catalogue_text(), sounds_seed());
+  }
+  std::string& text = *file;
+  const std::span<uint8_t> bytes(reinterpret_cast<uint8_t*>(text.data()), text.size());
+  GroupTable table = build_group_table(bytes, sound_catalogue_text(), sounds_seed());
+  if (table.empty())
+    report_problem("every sound is silent: no sound this game can play in", utf8_path(path));
+  return table;
 }
 
 }  // namespace tinbrawl

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "files/problem_report.h"
+
 namespace tinbrawl {
 namespace {
 
@@ -28,14 +30,17 @@ class SdlOutput final : public AudioOutput {
   }
 
   std::optional<OutputConfig> open_default_device() override {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      report_problem("no sound: SDL could not start its audio", SDL_GetError());
       return std::nullopt;
+    }
     initialised_ = true;
 
     SDL_AudioSpec wanted{};
     int allowed_changes = 0;
     if (std::optional<SDL_AudioSpec> preferred = default_device_spec()) {
       if (sample_format(preferred->format) == SampleFormat::Other) {
+        report_problem("no sound: the audio device takes neither 32-bit float nor 16-bit samples");
         return OutputConfig{static_cast<uint32_t>(preferred->freq), preferred->channels,
                             SampleFormat::Other};
       }
@@ -54,11 +59,15 @@ class SdlOutput final : public AudioOutput {
 
     SDL_AudioSpec obtained{};
     device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, allowed_changes);
-    if (device_ == 0)
+    if (device_ == 0) {
+      report_problem("no sound: SDL could not open the audio device", SDL_GetError());
       return std::nullopt;
+    }
     format_ = sample_format(obtained.format);
-    if (obtained.freq <= 0)
+    if (obtained.freq <= 0) {
+      report_problem("no sound: the audio device gave no sample rate");
       return std::nullopt;
+    }
     return OutputConfig{static_cast<uint32_t>(obtained.freq), obtained.channels, format_};
   }
 
@@ -69,7 +78,11 @@ class SdlOutput final : public AudioOutput {
     callback_ = std::move(callback);
     SDL_UnlockAudioDevice(device_);
     SDL_PauseAudioDevice(device_, 0);
-    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PLAYING;
+    if (SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING) {
+      report_problem("no sound: SDL could not start the audio device", SDL_GetError());
+      return false;
+    }
+    return true;
   }
 
  private:

@@ -11,9 +11,13 @@
 #include <objbase.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <span>
+#include <string>
 #include <thread>
+
+#include "files/problem_report.h"
 
 namespace tinbrawl {
 namespace {
@@ -23,6 +27,14 @@ constexpr GUID SUBFORMAT_BASE = {
     0x00000000, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 // How long the feeding thread sleeps at most before it looks whether it is to stop.
 constexpr DWORD WAKE_UP_MS = 200;
+
+// Reports why there is no sound; false, so that a failing step can return it.
+bool no_sound(std::string_view step, HRESULT result) {
+  char code[32];
+  std::snprintf(code, sizeof code, "error 0x%08lX", static_cast<unsigned long>(result));
+  report_problem(std::string("no sound: ") + std::string(step), code);
+  return false;
+}
 
 template <typename T>
 void release(T*& object) {
@@ -54,20 +66,33 @@ class WasapiOutput final : public AudioOutput {
 
   std::optional<OutputConfig> open_default_device() override {
     IMMDeviceEnumerator* devices = nullptr;
-    if (FAILED(::CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL,
-                                  IID_IMMDeviceEnumerator, reinterpret_cast<void**>(&devices))))
+    HRESULT result =
+        ::CoCreateInstance(CLSID_MMDeviceEnumerator, nullptr, CLSCTX_ALL, IID_IMMDeviceEnumerator,
+                           reinterpret_cast<void**>(&devices));
+    if (FAILED(result)) {
+      no_sound("the audio devices cannot be listed", result);
       return std::nullopt;
-    const HRESULT found = devices->GetDefaultAudioEndpoint(eRender, eConsole, &device_);
+    }
+    result = devices->GetDefaultAudioEndpoint(eRender, eConsole, &device_);
     release(devices);
-    if (FAILED(found) || !device_)
+    if (FAILED(result) || !device_) {
+      no_sound("there is no default audio output device", result);
       return std::nullopt;
-    if (FAILED(device_->Activate(IID_IAudioClient, CLSCTX_ALL, nullptr,
-                                 reinterpret_cast<void**>(&client_))) ||
-        !client_)
+    }
+    result = device_->Activate(IID_IAudioClient, CLSCTX_ALL, nullptr,
+                               reinterpret_cast<void**>(&client_));
+    if (FAILED(result) || !client_) {
+      no_sound("the audio device cannot be opened", result);
       return std::nullopt;
-    if (FAILED(client_->GetMixFormat(&mix_)) || !mix_)
+    }
+    result = client_->GetMixFormat(&mix_);
+    if (FAILED(result) || !mix_) {
+      no_sound("the audio device gave no format", result);
       return std::nullopt;
+    }
     format_ = mix_sample_format(*mix_);
+    if (format_ == SampleFormat::Other)
+      report_problem("no sound: the audio device takes neither 32-bit float nor 16-bit samples");
     return OutputConfig{static_cast<uint32_t>(mix_->nSamplesPerSec), mix_->nChannels, format_};
   }
 
@@ -76,24 +101,32 @@ class WasapiOutput final : public AudioOutput {
       return false;
     wake_up_ = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!wake_up_)
-      return false;
+      return no_sound("no event for the audio stream", HRESULT_FROM_WIN32(::GetLastError()));
     // Shared mode in the mix format, so the audio engine converts nothing; a zero duration asks
     // for the engine's default buffer.
-    if (FAILED(client_->Initialize(AUDCLNT_SHAREMODE_SHARED, AUDCLNT_STREAMFLAGS_EVENTCALLBACK, 0,
-                                   0, mix_, nullptr)))
-      return false;
-    if (FAILED(client_->SetEventHandle(wake_up_)) || FAILED(client_->GetBufferSize(&frames_)) ||
-        FAILED(client_->GetService(IID_IAudioRenderClient, reinterpret_cast<void**>(&render_))))
-      return false;
+    HRESULT result = client_->Initialize(AUDCLNT_SHAREMODE_SHARED,
+                                         AUDCLNT_STREAMFLAGS_EVENTCALLBACK, 0, 0, mix_, nullptr);
+    if (FAILED(result))
+      return no_sound("the audio stream cannot be set up", result);
+    result = client_->SetEventHandle(wake_up_);
+    if (SUCCEEDED(result))
+      result = client_->GetBufferSize(&frames_);
+    if (SUCCEEDED(result))
+      result = client_->GetService(IID_IAudioRenderClient, reinterpret_cast<void**>(&render_));
+    if (FAILED(result))
+      return no_sound("the audio stream cannot be set up", result);
     callback_ = std::move(callback);
     channels_ = mix_->nChannels;
     try {
       feeder_ = std::thread([this] { feed(); });
     } catch (const std::system_error&) {
+      report_problem("no sound: the audio thread cannot be started");
       return false;
     }
-    if (FAILED(client_->Start()))
-      return false;  // the destructor stops the thread
+    result = client_->Start();
+    if (FAILED(result))
+      return no_sound("the audio stream cannot be started",
+                      result);  // the destructor stops the thread
     started_ = true;
     return true;
   }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "files/problem_report.h"
 #include "speech/braille_text.h"
 
 namespace tinbrawl {
@@ -156,8 +157,10 @@ std::unique_ptr<BrlapiDisplay> BrlapiDisplay::load(MonotonicClock& clock, Brlapi
       symbol<Library::EnterTtyModeWithPath>(library, "brlapi__enterTtyModeWithPath");
   calls.get_display_size = symbol<Library::GetDisplaySize>(library, "brlapi__getDisplaySize");
   calls.write = symbol<Library::Write>(library, "brlapi__write");
-  if (!calls.complete())
+  if (!calls.complete()) {
+    report_problem("no braille: libbrlapi.so.0.8 lacks some of its calls");
     return nullptr;
+  }
   auto shared = std::make_shared<Shared>(calls, std::move(settings));
   return std::unique_ptr<BrlapiDisplay>(new BrlapiDisplay(clock, std::move(shared)));
 }
@@ -176,6 +179,7 @@ BrlapiDisplay::BrlapiDisplay(MonotonicClock& clock, std::shared_ptr<Shared> shar
     thread_ = std::thread(run_thread, shared_);
   } catch (const std::system_error&) {
     shared_->finished = true;  // no thread: nothing is ever shown
+    report_problem("no braille: the braille thread cannot be started");
   }
   pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <string>
 
 namespace tinbrawl {
 
@@ -10,6 +11,11 @@ namespace tinbrawl {
 // can put its own copy in the game's way. Libraries stay loaded for the life of the process.
 inline HMODULE load_library_at(const std::filesystem::path& library) {
   return ::LoadLibraryW(library.c_str());
+}
+
+// The last error of the calling thread as text for a problem report.
+inline std::string last_error_text() {
+  return "error " + std::to_string(::GetLastError());
 }
 
 // An entry point of a loaded library by name, as a function pointer of type F; null when the

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "files/problem_report.h"
 #include "speech/text.h"
 
 namespace tinbrawl {
@@ -74,12 +75,15 @@ bool start_engine(bool to_buffer) {
   // Without DONT_EXIT a missing voice data folder would end the whole program.
   const int rate = espeak_Initialize(to_buffer ? AUDIO_OUTPUT_SYNCHRONOUS : AUDIO_OUTPUT_PLAYBACK,
                                      0, nullptr, espeakINITIALIZE_DONT_EXIT);
-  if (rate <= 0)
+  if (rate <= 0) {
+    report_problem("no system voice: espeak-ng cannot start (is its voice data installed?)");
     return false;
+  }
   engine_to_buffer = to_buffer;
   engine_sample_rate = rate;
   // The game's texts are English.
-  espeak_SetVoiceByName("en");
+  if (espeak_SetVoiceByName("en") != EE_OK)
+    report_problem("system voice: espeak-ng has no English voice; its default speaks");
   espeak_SetSynthCallback(to_buffer ? deliver_samples : nullptr);
   return true;
 }

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "files/problem_report.h"
 #include "speech/library_entry.h"
 #include "speech/utf16.h"
+#include "text/utf8_path.h"
 
 namespace tinbrawl {
 namespace {
@@ -48,13 +50,17 @@ class NvdaOutlet final : public ScreenReaderOutlet {
 
 std::unique_ptr<ScreenReaderOutlet> load_nvda_outlet(const std::filesystem::path& library) {
   const HMODULE module = load_library_at(library);
-  if (!module)
+  if (!module) {
+    report_problem("no NVDA: cannot load " + utf8_path(library), last_error_text());
     return nullptr;
+  }
   const auto test_if_running = entry_point<TestIfRunning>(module, "nvdaController_testIfRunning");
   const auto speak_text = entry_point<SpeakText>(module, "nvdaController_speakText");
   const auto cancel_speech = entry_point<CancelSpeech>(module, "nvdaController_cancelSpeech");
-  if (!test_if_running || !speak_text || !cancel_speech)
+  if (!test_if_running || !speak_text || !cancel_speech) {
+    report_problem("no NVDA: " + utf8_path(library) + " lacks the controller's calls");
     return nullptr;
+  }
   // Braille is extra: a client without it still speaks.
   const auto braille = entry_point<BrailleMessage>(module, "nvdaController_brailleMessage");
   return std::make_unique<NvdaOutlet>(test_if_running, speak_text, cancel_speech, braille);

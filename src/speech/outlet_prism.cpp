@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "files/problem_report.h"
 #include "speech/library_entry.h"
+#include "text/utf8_path.h"
 
 namespace tinbrawl {
 namespace {
@@ -81,8 +83,10 @@ class PrismOutlet final : public MultiBackendOutlet {
 
 std::unique_ptr<MultiBackendOutlet> load_prism_outlet(const std::filesystem::path& library) {
   const HMODULE module = load_library_at(library);
-  if (!module)
+  if (!module) {
+    report_problem("no Prism: cannot load " + utf8_path(library), last_error_text());
     return nullptr;
+  }
   PrismEntryPoints calls;
   calls.init = entry_point<Init>(module, "prism_init");
   calls.registry_create = entry_point<RegistryCreate>(module, "prism_registry_create");
@@ -94,11 +98,15 @@ std::unique_ptr<MultiBackendOutlet> load_prism_outlet(const std::filesystem::pat
   calls.backend_name = entry_point<BackendName>(module, "prism_backend_name");
   calls.version_string = entry_point<VersionString>(module, "prism_version_string");
   calls.backend_braille = entry_point<BackendBraille>(module, "prism_backend_braille");
-  if (!calls.complete())
+  if (!calls.complete()) {
+    report_problem("no Prism: " + utf8_path(library) + " lacks some of its calls");
     return nullptr;
+  }
   PrismContext* context = calls.init(nullptr);
-  if (!context)
+  if (!context) {
+    report_problem("no Prism: it did not start");
     return nullptr;
+  }
   return std::make_unique<PrismOutlet>(calls, context);
 }
 

@@ -7,7 +7,10 @@
 
 #include <sapi.h>
 
+#include <cstdio>
 #include <string>
+
+#include "files/problem_report.h"
 
 #include "speech/utf16.h"
 
@@ -51,8 +54,12 @@ std::unique_ptr<SystemVoice> SapiOutlet::create_voice() {
   ISpVoice* voice = nullptr;
   const HRESULT result = ::CoCreateInstance(CLSID_SpVoice, nullptr, CLSCTX_ALL, IID_ISpVoice,
                                             reinterpret_cast<void**>(&voice));
-  if (FAILED(result) || !voice)
+  if (FAILED(result) || !voice) {
+    char code[32];
+    std::snprintf(code, sizeof code, "error 0x%08lX", static_cast<unsigned long>(result));
+    report_problem("no system voice: SAPI could not make a voice", code);
     return nullptr;
+  }
   return std::make_unique<SapiVoice>(voice);
 }
 

@@ -15,6 +15,7 @@
 #include <system_error>
 #include <utility>
 
+#include "files/problem_report.h"
 #include "speech/text.h"
 
 namespace tinbrawl {
@@ -140,6 +141,7 @@ SpeechdOutlet::SpeechdOutlet(MonotonicClock& clock, SpeechdConnect connect)
   } catch (const std::system_error&) {
     // Without its thread the outlet never runs, and the system voice speaks everything.
     shared_->finished = true;
+    report_problem("no screen reader: the speech-dispatcher thread cannot be started");
   }
   pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
   wait_until_idle(SPEECHD_START_AND_STOP_WAIT);
@@ -310,9 +312,14 @@ SpeechdConnect libspeechd_connect(std::optional<std::string> socket_path,
     const int autospawn = socket_path ? 0 : 1;
     SPDConnection* connection = open("tinbrawl", "main", nullptr, SPD_MODE_SINGLE,
                                      socket_path ? &address : nullptr, autospawn, &error);
-    std::free(error);
-    if (connection == nullptr)
+    if (connection == nullptr) {
+      // Tried again every few seconds; said once.
+      report_problem("no screen reader: speech-dispatcher cannot be reached",
+                     error != nullptr ? std::string_view(error) : std::string_view());
+      std::free(error);
       return nullptr;
+    }
+    std::free(error);
     return std::make_unique<LibspeechdConnection>(connection);
   };
 }

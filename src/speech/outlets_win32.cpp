@@ -1,5 +1,6 @@
 #include "speech/outlets_win32.h"
 
+#include "files/problem_report.h"
 #include "speech/outlet_nvda.h"
 #include "speech/outlet_prism.h"
 #include "speech/outlet_sapi.h"
@@ -10,8 +11,10 @@ SpeechOutlets windows_speech_outlets(const std::optional<std::filesystem::path>&
                                      const SpeechFileCopies& copies) {
   SpeechOutlets outlets;
   outlets.system_voice = std::make_unique<SapiOutlet>();
-  if (!game_folder)
+  if (!game_folder) {
+    report_problem("no screen reader: the program's own folder is unknown");
     return outlets;
+  }
   const SpeechLibraryFiles files = refresh_speech_libraries(*game_folder, copies);
   // Loaded whether or not it could be refreshed: one that cannot be replaced is used as it is.
   outlets.screen_reader = load_nvda_outlet(*game_folder / "nvdaControllerClient.dll");

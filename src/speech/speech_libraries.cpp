@@ -1,6 +1,8 @@
 #include "speech/speech_libraries.h"
 
 #include "files/files.h"
+#include "files/problem_report.h"
+#include "text/utf8_path.h"
 
 namespace tinbrawl {
 
@@ -18,7 +20,11 @@ FileState bring_up_to_date(const std::filesystem::path& folder, const SpeechFile
   // no ".new" file is left behind.
   const WriteResult written =
       file.writing == FileWriting::Direct ? write_in_place(path, *copy) : replace_file(path, *copy);
-  return written == WriteResult::Written ? FileState::Replaced : FileState::NotReplaced;
+  if (written != WriteResult::Written) {
+    report_problem("speech library not brought up to date: " + utf8_path(path));
+    return FileState::NotReplaced;
+  }
+  return FileState::Replaced;
 }
 
 SpeechLibraryFiles refresh_speech_libraries(const std::filesystem::path& folder,

@@ -53,8 +53,8 @@ struct SpeechLibraryFiles {
   bool prism_loadable() const { return state(SpeechFile::PrismLibrary) != FileState::NotReplaced; }
 };
 
-// Every file of SPEECH_FILES in its order. Errors are never reported: a folder that cannot be
-// written keeps what it has.
+// Every file of SPEECH_FILES in its order. A folder that cannot be written keeps what it has;
+// each file that could not be replaced is named once on standard error.
 SpeechLibraryFiles refresh_speech_libraries(const std::filesystem::path& folder,
                                             const SpeechFileCopies& copies);
 

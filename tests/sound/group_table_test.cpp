@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "files/problem_report.h"
 #include "sound/sounds_file.h"
 #include "sound_fixtures.h"
 
@@ -133,9 +134,26 @@ TEST_F(GameFolder, LoadsSoundsDatWithTheBuiltInAliases) {
   EXPECT_EQ(rates_of(table, "cash_register"), std::vector<uint32_t>{5});
 }
 
-TEST_F(GameFolder, AMissingFileGivesAnEmptyTable) {
+TEST_F(GameFolder, AMissingFileGivesAnEmptyTableAndIsNamedOnceOnStandardError) {
+  forget_reported_problems();
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(load_group_table(folder_).empty());
   EXPECT_TRUE(load_group_table(folder_).empty());
   EXPECT_TRUE(load_group_table(folder_ / "no such folder").empty());
+  EXPECT_EQ(
+      ::testing::internal::GetCapturedStderr(),
+      "Tinbrawl: every sound is silent: cannot read: " + (folder_ / "sounds.dat").string() + "\n");
+}
+
+TEST_F(GameFolder, AFileWithNothingToPlayIsNamedOnceOnStandardError) {
+  write_sounds(Bytes(64, 0x5A));
+  forget_reported_problems();
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(load_group_table(folder_).empty());
+  EXPECT_TRUE(load_group_table(folder_).empty());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "Tinbrawl: every sound is silent: no sound this game can play in: " +
+                (folder_ / "sounds.dat").string() + "\n");
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
+#include "files/problem_report.h"
 #include "sound/sound_engine.h"
 #include "sound_fixtures.h"
 
@@ -34,13 +36,26 @@ TEST(SdlOutput, TheDummyDriverRunsTheMixerCallback) {
   EXPECT_TRUE(engine.voices().empty());
 }
 
-TEST(SdlOutput, AnAudioDriverThatCannotStartLeavesTheEngineSilent) {
+TEST(SdlOutput, AnAudioDriverThatCannotStartLeavesTheEngineSilentAndSaysWhyOnce) {
   ASSERT_EQ(setenv("SDL_AUDIODRIVER", "no-such-driver", 1), 0);
-  SoundEngine engine(one_tone(), 1.0f, make_sdl_output());
-  EXPECT_FALSE(engine.has_stream());
-  EXPECT_EQ(engine.rate(), 48000u);
-  engine.play("tone", 0, 1, 1, 0);
-  EXPECT_EQ(engine.voices().size(), 1u);
+  forget_reported_problems();
+  ::testing::internal::CaptureStderr();
+  {
+    SoundEngine engine(one_tone(), 1.0f, make_sdl_output());
+    EXPECT_FALSE(engine.has_stream());
+    EXPECT_EQ(engine.rate(), 48000u);
+    engine.play("tone", 0, 1, 1, 0);
+    EXPECT_EQ(engine.voices().size(), 1u);
+  }
+  SoundEngine again(one_tone(), 1.0f, make_sdl_output());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  // SDL's own reason follows; its wording is SDL's.
+  const std::string reason = "Tinbrawl: no sound: SDL could not start its audio: ";
+  EXPECT_EQ(said.rfind(reason, 0), 0u) << said;
+  EXPECT_EQ(said.find(reason, 1), std::string::npos) << said;
+  EXPECT_GT(said.size(), reason.size() + 1) << said;
+  EXPECT_EQ(said.back(), '\n');
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
 TEST(SdlOutput, TheDeviceBufferHoldsAboutTenMilliseconds) {

@@ -61,7 +61,7 @@ Features measure(const Signal& s, bool loop) {
       moment += e * static_cast<double>(k) * kRate / kFrame;
       log_sum += std::log(e);
     }
-    const double bins = kFrame / 2 - 1;
+    const double bins = static_cast<double>(kFrame) / 2.0 - 1.0;
     centroid += moment;
     flat += energy * std::exp(log_sum / bins) / (energy / bins);
     weight += energy;

@@ -363,7 +363,8 @@ void reverb(Signal& s, double room, double wet, double tail_seconds, double damp
     }
   }
   for (double ms : allpass_ms) {
-    const size_t d = samples_for(ms / 1000.0);
+    // The delays are milliseconds long; at least one slot keeps the ring valid whatever they are.
+    const size_t d = std::max<size_t>(1, samples_for(ms / 1000.0));
     Signal line(d, 0.0);
     size_t at = 0;
     for (double& x : out) {

@@ -17,8 +17,8 @@
 #include "sound/scrambler.h"
 #include "soundpack/analysis.h"
 #include "soundpack/catalogue.h"
+#include "soundpack/pack_wav.h"
 #include "soundpack/produce.h"
-#include "soundpack/wav.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   }
   if (report) {
     for (const Entry& e : production.entries) {
-      const std::optional<Recording> rec = decode_wav(e.wav);
+      const std::optional<Recording> rec = read_recording(e.wav);
       if (rec)
         std::cout << report_line(e.name, measure(rec->samples, e.loop)) << "\n";
     }

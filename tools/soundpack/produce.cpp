@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "sound/scrambler.h"
-#include "soundpack/wav.h"
+#include "soundpack/pack_wav.h"
 
 namespace tinbrawl::soundpack {
 namespace {
@@ -249,7 +249,7 @@ Production produce(const Catalogue& catalogue, const std::filesystem::path& base
         out.errors.push_back(where + "cannot read " + line.path);
         continue;
       }
-      std::optional<Recording> rec = decode_wav(*bytes);
+      std::optional<Recording> rec = read_recording(*bytes);
       if (!rec) {
         out.errors.push_back(where + "not a WAV file this tool reads: " + line.path);
         continue;

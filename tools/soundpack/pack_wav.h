@@ -1,6 +1,7 @@
 #pragma once
 
-// WAV files: writing the pack's 16-bit mono entries and reading designers' recordings.
+// WAV files of the tool: writing the pack's 16-bit mono entries, and reading designers'
+// recordings through the game's own decoder, so that the tool accepts exactly what the game does.
 
 #include <cstdint>
 #include <optional>
@@ -19,8 +20,9 @@ struct Recording {
   uint32_t rate = 0;
 };
 
-// Reads PCM 8/16/24-bit and 32-bit float files, plain or extensible; nothing else.
-std::optional<Recording> decode_wav(std::span<const uint8_t> data);
+// What the game's decode_wav reads (PCM 8/16/24-bit and 32-bit float, plain or extensible),
+// widened to the tool's sample type; nothing for anything else.
+std::optional<Recording> read_recording(std::span<const uint8_t> data);
 
 // Windowed-sinc conversion to 44,100 Hz.
 Signal resample_to_pack_rate(const Signal& in, uint32_t rate);
