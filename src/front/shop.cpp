@@ -6,8 +6,8 @@
 
 #include "front/front.h"
 #include "front/slots.h"
+#include "game/carrying.h"
 #include "game/flow.h"
-#include "game/pickups.h"
 #include "game/sentences.h"
 #include "game/wording.h"
 #include "things/difficulty.h"

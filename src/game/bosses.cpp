@@ -1,4 +1,4 @@
-#include "game/bosses.h"
+#include "things/boss_timings.h"
 
 #include <algorithm>
 #include <cstdlib>

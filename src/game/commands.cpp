@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "game/carrying.h"
 #include "game/game.h"
-#include "game/pickups.h"
 #include "game/sentences.h"
-#include "game/weapons.h"
+#include "game/weapon_rules.h"
 #include "game/wording.h"
 #include "things/bosses.h"
 #include "things/names.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "game/weapons.h"
+#include "game/weapon_rules.h"
 #include "things/bosses.h"
 #include "things/rooms.h"
 #include "things/thing_kinds.h"

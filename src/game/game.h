@@ -9,12 +9,12 @@
 #include <variant>
 #include <vector>
 
-#include "game/enums.h"
-#include "game/records.h"
 #include "main/key.h"
 #include "main/output_event.h"
 #include "rng/rng.h"
 #include "sound/loop_request.h"
+#include "things/enums.h"
+#include "things/records.h"
 
 namespace tinbrawl {
 

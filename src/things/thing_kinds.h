@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/enums.h"
+#include "things/enums.h"
 
 namespace tinbrawl {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "game/enums.h"
+#include "things/enums.h"
 
 namespace tinbrawl {
 
