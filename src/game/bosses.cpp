@@ -1,5 +1,3 @@
-#include "things/boss_timings.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>

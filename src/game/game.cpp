@@ -1,25 +1,15 @@
 #include "game/game.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace tinbrawl {
 
 namespace {
-std::atomic<uint32_t> floor_item_counter{1};
 constexpr double HEARING_RANGE_CELLS = 18.0;
 constexpr double FULL_PAN_CELLS = 6.0;
 constexpr double SOUTH_SOFTENING = 0.8;
 }  // namespace
-
-uint32_t next_floor_item_id() {
-  return floor_item_counter.fetch_add(1, std::memory_order_relaxed);
-}
-
-void restart_floor_item_ids() {
-  floor_item_counter.store(1, std::memory_order_relaxed);
-}
 
 Placement place_sound(double dx, double dy, double loudness, double floor) {
   const double distance = std::sqrt(dx * dx + dy * dy);
