@@ -8,57 +8,6 @@
 // What the weapons need to know about things and cells, shared with the cues and commands.
 namespace tinbrawl::weapons {
 
-// Things with a case: the crowbar prises them open.
-constexpr bool is_cased(ThingKind kind) {
-  switch (kind) {
-    case ThingKind::Printer:
-    case ThingKind::OldModem:
-    case ThingKind::DiskIIDrive:
-    case ThingKind::FloppyDrive35:
-    case ThingKind::DialupModem:
-    case ThingKind::HardDrive:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Things the big magnet wipes out at once.
-constexpr bool is_magnetic(ThingKind kind) {
-  switch (kind) {
-    case ThingKind::FloppyDisk:
-    case ThingKind::Cassette:
-    case ThingKind::Floppy35:
-    case ThingKind::HardDrive:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// Things quick enough to hop out of the way of a close-up swing.
-constexpr bool is_dodger(ThingKind kind) {
-  return kind == ThingKind::MemoryChip || kind == ThingKind::Joystick ||
-         kind == ThingKind::BallMouse;
-}
-
-// Things the laser burns through to reach what stands behind them.
-constexpr bool is_small(ThingKind kind) {
-  switch (kind) {
-    case ThingKind::PunchCards:
-    case ThingKind::FloppyDisk:
-    case ThingKind::MemoryChip:
-    case ThingKind::Joystick:
-    case ThingKind::Cassette:
-    case ThingKind::Floppy35:
-    case ThingKind::RamStick:
-    case ThingKind::BallMouse:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Cells counted from the one in front of the player, with the graphics card bonus for the
 // weapons that have it. For the toner bomb this is the farthest landing distance.
 int32_t reach(const Game& game, Weapon weapon);

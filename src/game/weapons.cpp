@@ -5,6 +5,7 @@
 
 #include "game/sentences.h"
 #include "things/difficulty.h"
+#include "things/thing_kinds.h"
 #include "things/weapons.h"
 
 namespace tinbrawl {
@@ -113,7 +114,7 @@ void fire_laser(Game& game) {
       continue;
     const ThingKind kind = game.current_room().things[*hit].kind;
     game.weapon_hit_thing(*hit, Weapon::Laser, delay);
-    if (!weapons::is_small(kind))
+    if (!info(kind).small)
       return;
   }
 }
@@ -291,7 +292,7 @@ double Game::hit_multiplier() const {
 
 void Game::weapon_hit_thing(size_t thing_index, Weapon with, double delay_seconds) {
   const Thing& t = current_room().things[thing_index];
-  if (!is_thrown(with) && weapons::is_dodger(t.kind) &&
+  if (!is_thrown(with) && info(t.kind).dodger &&
       t.counter < info(difficulty).hops_before_giving_up && rng.chance(DODGE_CHANCE)) {
     play_at("dodge", t.x, t.y, 0.9);
     hop_away(thing_index);
@@ -299,9 +300,9 @@ void Game::weapon_hit_thing(size_t thing_index, Weapon with, double delay_second
   }
   const WeaponInfo& w = info(with);
   double damage = w.damage * weapons::multiplier(*this, with);
-  if (with == Weapon::Crowbar && weapons::is_cased(t.kind))
+  if (with == Weapon::Crowbar && info(t.kind).cased)
     damage *= CROWBAR_CASED_FACTOR;
-  if (with == Weapon::Magnet && weapons::is_magnetic(t.kind))
+  if (with == Weapon::Magnet && info(t.kind).magnetic)
     damage = MAGNET_WIPE_DAMAGE;
   play_at(w.hit_sound, t.x, t.y, 0.9, delay_seconds);
   hit_thing(thing_index, damage, delay_seconds);

@@ -37,16 +37,16 @@ struct BossInfo {
 };
 
 inline constexpr std::array<BossInfo, BOSS_COUNT> BOSSES = {{
-    {"Intel 8086", "boss1_own"},
-    {"Apple II", "boss2_own"},
-    {"IBM PC", "boss3_own"},
-    {"Commodore 64", "boss4_own"},
-    {"Intel 286", "boss5_own"},
-    {"Apple Macintosh", "boss6_own"},
-    {"Intel 386", "boss7_own"},
-    {"Commodore Amiga 1000", "boss8_own"},
-    {"Atari ST", "boss9_own"},
-    {"Apple Macintosh II", "boss10_own"},
+    {.name = "Intel 8086", .locator = "boss1_own"},
+    {.name = "Apple II", .locator = "boss2_own"},
+    {.name = "IBM PC", .locator = "boss3_own"},
+    {.name = "Commodore 64", .locator = "boss4_own"},
+    {.name = "Intel 286", .locator = "boss5_own"},
+    {.name = "Apple Macintosh", .locator = "boss6_own"},
+    {.name = "Intel 386", .locator = "boss7_own"},
+    {.name = "Commodore Amiga 1000", .locator = "boss8_own"},
+    {.name = "Atari ST", .locator = "boss9_own"},
+    {.name = "Apple Macintosh II", .locator = "boss10_own"},
 }};
 
 constexpr const BossInfo& boss_info(uint32_t number) {
@@ -74,15 +74,76 @@ struct BossTimings {
   double turbo_seconds;  // Intel 386
 };
 
-// clang-format off
 inline constexpr std::array<BossTimings, DIFFICULTY_COUNT> BOSS_TIMINGS = {{
-  // health  first: move       ram  special     missile shield  move ram  wind special missile up   down stun reach helpers turbo
-  {0.5, 100.0 / 30.0, 3.0, 100.0 / 7.0, 6.0, 8.0, 2.0, 4.0, 1.2, 20.0, 6.0, 2.0, 8.0, 0.5, 5,  1, 3.0},
-  {1.0, 1.5,          1.5, 5.0,         3.0, 5.0, 0.9, 2.0, 0.6, 7.0,  3.0, 4.0, 5.0, 1.0, 10, 2, 6.0},
-  {1.5, 1.5,          1.5, 5.0,         3.0, 5.0, 0.9, 2.0, 0.6, 7.0,  3.0, 4.0, 5.0, 1.0, 10, 2, 6.0},
-  {2.0, 1.5,          1.5, 5.0,         3.0, 5.0, 0.9, 1.5, 0.6, 5.25, 2.25, 4.0, 5.0, 1.0, 10, 2, 6.0},
+    {.health_factor = 0.5,
+     .first_move_timer = 100.0 / 30.0,
+     .first_ram_timer = 3.0,
+     .first_special_timer = 100.0 / 7.0,
+     .first_missile_timer = 6.0,
+     .first_shield_timer = 8.0,
+     .move_interval = 2.0,
+     .ram_interval = 4.0,
+     .ram_wind_up = 1.2,
+     .special_interval = 20.0,
+     .missile_interval = 6.0,
+     .shield_up_seconds = 2.0,
+     .shield_down_seconds = 8.0,
+     .stun_seconds = 0.5,
+     .beep_reach = 5,
+     .helpers = 1,
+     .turbo_seconds = 3.0},
+    {.health_factor = 1.0,
+     .first_move_timer = 1.5,
+     .first_ram_timer = 1.5,
+     .first_special_timer = 5.0,
+     .first_missile_timer = 3.0,
+     .first_shield_timer = 5.0,
+     .move_interval = 0.9,
+     .ram_interval = 2.0,
+     .ram_wind_up = 0.6,
+     .special_interval = 7.0,
+     .missile_interval = 3.0,
+     .shield_up_seconds = 4.0,
+     .shield_down_seconds = 5.0,
+     .stun_seconds = 1.0,
+     .beep_reach = 10,
+     .helpers = 2,
+     .turbo_seconds = 6.0},
+    {.health_factor = 1.5,
+     .first_move_timer = 1.5,
+     .first_ram_timer = 1.5,
+     .first_special_timer = 5.0,
+     .first_missile_timer = 3.0,
+     .first_shield_timer = 5.0,
+     .move_interval = 0.9,
+     .ram_interval = 2.0,
+     .ram_wind_up = 0.6,
+     .special_interval = 7.0,
+     .missile_interval = 3.0,
+     .shield_up_seconds = 4.0,
+     .shield_down_seconds = 5.0,
+     .stun_seconds = 1.0,
+     .beep_reach = 10,
+     .helpers = 2,
+     .turbo_seconds = 6.0},
+    {.health_factor = 2.0,
+     .first_move_timer = 1.5,
+     .first_ram_timer = 1.5,
+     .first_special_timer = 5.0,
+     .first_missile_timer = 3.0,
+     .first_shield_timer = 5.0,
+     .move_interval = 0.9,
+     .ram_interval = 1.5,
+     .ram_wind_up = 0.6,
+     .special_interval = 5.25,
+     .missile_interval = 2.25,
+     .shield_up_seconds = 4.0,
+     .shield_down_seconds = 5.0,
+     .stun_seconds = 1.0,
+     .beep_reach = 10,
+     .helpers = 2,
+     .turbo_seconds = 6.0},
 }};
-// clang-format on
 
 constexpr const BossTimings& boss_timings(Difficulty d) {
   return BOSS_TIMINGS[index_of(d)];
@@ -116,9 +177,21 @@ struct BossMissile {
 };
 
 inline constexpr std::array<BossMissile, 3> BOSS_MISSILES = {{
-    {BossNumber::Intel8086, "boss1_move", 1.0, "disc_flying", std::nullopt},
-    {BossNumber::IbmPc, "boss3_move", 1.4, "disc_flying", std::nullopt},
-    {BossNumber::AtariSt, "boss9_move", 1.0, "boss9_move", 9.0},
+    {.boss = BossNumber::Intel8086,
+     .launch_sound = "boss1_move",
+     .launch_pitch = 1.0,
+     .flying_sound = "disc_flying",
+     .damage = std::nullopt},
+    {.boss = BossNumber::IbmPc,
+     .launch_sound = "boss3_move",
+     .launch_pitch = 1.4,
+     .flying_sound = "disc_flying",
+     .damage = std::nullopt},
+    {.boss = BossNumber::AtariSt,
+     .launch_sound = "boss9_move",
+     .launch_pitch = 1.0,
+     .flying_sound = "boss9_move",
+     .damage = 9.0},
 }};
 
 constexpr const BossMissile* boss_missile(BossNumber boss) {
@@ -134,10 +207,12 @@ struct BossHelper {
   double first_action_timer;
 };
 
-inline constexpr BossHelper DISK_II_HELPER = {ThingKind::DiskIIDrive, {20, 30, 45, 60}, 2.5};
-inline constexpr BossHelper JOYSTICK_HELPER = {ThingKind::Joystick, {40.0 / 3.0, 20, 30, 40}, 1.0};
+inline constexpr BossHelper DISK_II_HELPER = {
+    .kind = ThingKind::DiskIIDrive, .health = {20, 30, 45, 60}, .first_action_timer = 2.5};
+inline constexpr BossHelper JOYSTICK_HELPER = {
+    .kind = ThingKind::Joystick, .health = {40.0 / 3.0, 20, 30, 40}, .first_action_timer = 1.0};
 inline constexpr BossHelper EXPANSION_CARD_HELPER = {
-    ThingKind::ExpansionCard, {20, 30, 45, 60}, 2.0};
+    .kind = ThingKind::ExpansionCard, .health = {20, 30, 45, 60}, .first_action_timer = 2.0};
 
 // Helpers' ids sit far above the room population's.
 inline constexpr uint32_t HELPER_ID_OFFSET = 100000;
