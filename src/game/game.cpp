@@ -32,6 +32,10 @@ void Game::play(std::string_view group, double pan, double sound_volume, double 
   outputs.emplace_back(PlaySound{std::string(group), pan, sound_volume, pitch, delay_seconds});
 }
 
+void Game::play(Cue cue, double pitch, double delay_seconds) {
+  play(info(cue).group, 0.0, info(cue).volume, pitch, delay_seconds);
+}
+
 void Game::play_at(std::string_view group, int32_t cell_x, int32_t cell_y, double loudness,
                    double delay_seconds, double floor) {
   const Placement p = place_sound(cell_x - x, cell_y - y, loudness, floor);

@@ -5,6 +5,7 @@
 
 #include "game/sentences.h"
 #include "things/difficulty.h"
+#include "things/sound_cues.h"
 #include "things/thing_kinds.h"
 #include "things/weapons.h"
 
@@ -154,12 +155,12 @@ void land_missed_mouse(Game& game) {
 void Game::switch_weapon(uint8_t digit, bool shift) {
   const std::optional<Weapon> chosen = weapon_for_key(digit, shift, computer);
   if (!chosen || !owns(*this, *chosen)) {
-    play("not_allowed", 0.0, 0.7);
+    play(Cue::NotAllowedSoft);
     say("Empty", true);
     return;
   }
   weapon = *chosen;
-  play("weapon_switch", 0.0, 0.8);
+  play(Cue::WeaponSwitchSoft);
   const WeaponInfo& w = info(weapon);
   if (w.ammo) {
     const int64_t held = ammo[index_of(*w.ammo)];
@@ -185,7 +186,7 @@ void Game::attack() {
   if (w.ammo) {
     int64_t& held = ammo[index_of(*w.ammo)];
     if (held <= 0) {
-      play("out_of_ammo", 0.0, 0.8);
+      play(Cue::OutOfAmmo);
       say(out_of_sentence(info(*w.ammo).name), true);
       attack_timer = OUT_OF_AMMO_SECONDS;
       return;
@@ -210,7 +211,7 @@ void Game::attack() {
     if (heat >= OVERHEAT_HEAT - HEAT_DUST) {
       heat = 0.0;
       overheat_timer = OVERHEAT_SECONDS;
-      play("overheated", 0.0, 0.9);
+      play(Cue::Overheated);
       say("Overheated! Cooling down.", true);
     }
   }
@@ -231,8 +232,7 @@ void Game::attack() {
   const double delay = is_thrown(with) ? THROWN_DELAY_PER_CELL * distance : 0.0;
 
   if (with == Weapon::Boomerang)
-    play("boomerang_back", 0.0, 0.8, 1.0,
-         BOOMERANG_RETURN_SECONDS + BOOMERANG_RETURN_PER_CELL * distance);
+    play(Cue::BoomerangBack, 1.0, BOOMERANG_RETURN_SECONDS + BOOMERANG_RETURN_PER_CELL * distance);
 
   if (!target) {
     if (with == Weapon::Mice)
