@@ -11,10 +11,10 @@
 #include "game/weapon_rules.h"
 #include "game/wording.h"
 #include "things/bosses.h"
-#include "things/names.h"
 #include "things/pickups.h"
 #include "things/rooms.h"
 #include "things/sound_cues.h"
+#include "things/spoken_names.h"
 #include "things/thing_kinds.h"
 #include "things/weapons.h"
 

@@ -9,9 +9,9 @@
 #include "level/generate.h"
 #include "things/bosses.h"
 #include "things/difficulty.h"
-#include "things/names.h"
 #include "things/rooms.h"
 #include "things/sound_cues.h"
+#include "things/spoken_names.h"
 
 namespace tinbrawl {
 

@@ -4,9 +4,9 @@
 #include "game/game.h"
 #include "game/wording.h"
 #include "things/bosses.h"
-#include "things/names.h"
 #include "things/rooms.h"
 #include "things/sound_cues.h"
+#include "things/spoken_names.h"
 #include "things/thing_kinds.h"
 
 namespace tinbrawl {

@@ -7,9 +7,9 @@
 #include "game/sentences.h"
 #include "game/wording.h"
 #include "things/difficulty.h"
-#include "things/names.h"
 #include "things/pickups.h"
 #include "things/sound_cues.h"
+#include "things/spoken_names.h"
 #include "things/weapons.h"
 
 namespace tinbrawl {

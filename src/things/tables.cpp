@@ -1,9 +1,9 @@
 #include "things/bosses.h"
 #include "things/difficulty.h"
-#include "things/names.h"
 #include "things/pickups.h"
 #include "things/rooms.h"
 #include "things/sound_cues.h"
+#include "things/spoken_names.h"
 #include "things/thing_kinds.h"
 #include "things/weapons.h"
 
