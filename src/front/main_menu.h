@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/enums.h"
 #include "main/app.h"
+#include "things/enums.h"
 
 // The screens that start a game: the main menu, the computer and difficulty lists.
 namespace tinbrawl {

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "game/enums.h"
+#include "things/enums.h"
 
 namespace tinbrawl {
 

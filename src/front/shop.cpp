@@ -6,13 +6,13 @@
 
 #include "front/front.h"
 #include "front/slots.h"
+#include "game/carrying.h"
 #include "game/flow.h"
-#include "game/pickups.h"
 #include "game/sentences.h"
 #include "game/wording.h"
 #include "things/difficulty.h"
-#include "things/names.h"
 #include "things/pickups.h"
+#include "things/spoken_names.h"
 #include "things/weapons.h"
 
 namespace tinbrawl {

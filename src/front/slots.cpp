@@ -9,7 +9,7 @@
 #include "game/wording.h"
 #include "saves/save_data.h"
 #include "saves/slots.h"
-#include "things/names.h"
+#include "things/spoken_names.h"
 
 namespace tinbrawl {
 

@@ -1,5 +1,3 @@
-#include "game/bosses.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <string>

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "game/carrying.h"
 #include "game/game.h"
-#include "game/pickups.h"
 #include "game/sentences.h"
-#include "game/weapons.h"
+#include "game/weapon_rules.h"
 #include "game/wording.h"
 #include "things/bosses.h"
-#include "things/names.h"
 #include "things/pickups.h"
 #include "things/rooms.h"
+#include "things/sound_cues.h"
+#include "things/spoken_names.h"
 #include "things/thing_kinds.h"
 #include "things/weapons.h"
 
@@ -91,7 +92,7 @@ void say_boss_health(Game& game) {
 }
 
 void say_inventory(Game& game) {
-  game.play("inventory_open", 0.0, 0.7);
+  game.play(Cue::InventoryOpen);
   std::vector<std::string> carried;
   for (const PickupKind kind : pickups::carried_list(game))
     carried.push_back(pickup_count_text(kind, as_count(game.carried[index_of(kind)])));
@@ -101,7 +102,7 @@ void say_inventory(Game& game) {
 }
 
 void say_radar(Game& game) {
-  game.play("radar_ping", 0.0, 0.8);
+  game.play(Cue::RadarPing);
   const Room& here = game.current_room();
   std::vector<std::string> texts;
   if (boss_in_room(game))
@@ -141,7 +142,7 @@ void say_radar(Game& game) {
 }
 
 void say_door_list(Game& game) {
-  game.play("radar_sweep", 0.0, 0.8);
+  game.play(Cue::RadarSweep);
   const Room& here = game.current_room();
   std::vector<std::string> texts;
   texts.push_back(doors_text(here.doors.size()));
@@ -181,7 +182,7 @@ void format_ahead(Game& game) {
 void use_prize(Game& game) {
   const std::vector<PrizeKind> held = held_prizes(game);
   if (held.empty()) {
-    game.play("nothing_to_use", 0.0, 0.7);
+    game.play(Cue::NothingToUse);
     game.say("You don't have any boss prizes yet.", true);
     return;
   }
@@ -215,14 +216,14 @@ void use_prize(Game& game) {
 void select_next_prize(Game& game) {
   const std::vector<PrizeKind> held = held_prizes(game);
   if (held.empty()) {
-    game.play("nothing_to_use", 0.0, 0.7);
+    game.play(Cue::NothingToUse);
     game.say("You don't have any boss prizes yet.", true);
     return;
   }
   const auto found = std::find(held.begin(), held.end(), game.selected_prize);
   game.selected_prize =
       found == held.end() ? held.front() : held[(found - held.begin() + 1) % held.size()];
-  game.play("next_item", 0.0, 0.7);
+  game.play(Cue::NextItem);
   say_prize(game, game.selected_prize);
 }
 
@@ -236,7 +237,7 @@ void toggle_targeting_beep(Game& game) {
 void turn(Game& game, Direction direction) {
   if (direction != game.facing) {
     game.facing = direction;
-    game.play("turn", 0.0, 0.6);
+    game.play(Cue::Turn);
   }
   game.say(std::string(name_of(direction)), true);
 }
@@ -245,7 +246,7 @@ void pause(Game& game) {
   game.held_directions.clear();
   game.attack_held = false;
   game.state = game_state::Paused{false, 0};
-  game.play("pause", 0.0, 0.8);
+  game.play(Cue::Pause);
   game.say("Paused. " + menu_line("Go on", 1, 3), true);
 }
 
@@ -254,7 +255,7 @@ void change_volume(Game& game, int step) {
     game.volume = std::min(game.volume + 1, MOST_VOLUME);
   else if (game.volume > 0)
     game.volume -= 1;
-  game.play("volume", 0.0, 0.8);
+  game.play(Cue::Volume);
   game.say(volume_sentence(game.volume), true);
 }
 

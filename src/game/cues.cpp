@@ -2,9 +2,10 @@
 #include <string>
 
 #include "game/game.h"
-#include "game/weapons.h"
+#include "game/weapon_rules.h"
 #include "things/bosses.h"
 #include "things/rooms.h"
+#include "things/sound_cues.h"
 #include "things/thing_kinds.h"
 
 namespace tinbrawl {
@@ -185,15 +186,15 @@ void Game::update_targeting_beep(double dt) {
     return;
   switch (state_now) {
     case Fast:
-      play("targeting_beep", 0.0, 1.0, 1.0);
+      play(Cue::TargetingBeep, 1.0);
       beep_timer = 1.0 / 3.0;
       break;
     case Slow:
-      play("targeting_beep", 0.0, 0.5, 1.0);
+      play(Cue::TargetingBeepSoft, 1.0);
       beep_timer = 1.0;
       break;
     case BossTone:
-      play("targeting_beep", 0.0, 1.0, 0.5);
+      play(Cue::TargetingBeep, 0.5);
       beep_timer = 1.0 / 3.0;
       break;
     default:

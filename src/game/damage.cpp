@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "game/sentences.h"
 #include "things/difficulty.h"
+#include "things/sound_cues.h"
 
 namespace tinbrawl {
 
@@ -17,14 +18,14 @@ void Game::hurt_player(double damage, bool ranged) {
   if (!game_is_playing(*this))
     return;
   if (ranged && firewall > 0.0) {
-    play("firewall_blocks", 0.0, 0.9);
+    play(Cue::FirewallBlocks);
     return;
   }
   if (surge_charges > 0) {
     --surge_charges;
-    play("surge_blocks", 0.0, 0.9);
+    play(Cue::SurgeBlocks);
     if (surge_charges == 0) {
-      play("wears_off", 0.0, 0.8, 1.0, 0.5);
+      play(Cue::WearsOff, 1.0, 0.5);
       say_extra("surge protector wore off.");
     }
     return;
@@ -49,10 +50,10 @@ void Game::hurt_player(double damage, bool ranged) {
   low_health = false;
   projectiles.clear();
   bombs.clear();
-  play("lose_life", 0.0, 1.0);
+  play(Cue::LoseLife);
   if (lives < 1) {
     state = game_state::GameOver{};
-    play("game_over", 0.0, 1.0, 1.0, 1.5);
+    play(Cue::GameOver, 1.0, 1.5);
     say(game_over_sentence(static_cast<uint64_t>(std::max<int64_t>(points, 0))), false);
     return;
   }
@@ -65,7 +66,7 @@ void Game::check_low_health() {
     if (!low_health) {
       low_health = true;
       low_health_timer = LOW_HEALTH_REPEAT_SECONDS;
-      play("low_health", 0.0, 0.9);
+      play(Cue::LowHealth);
       say("Low health!", false);
     }
     return;

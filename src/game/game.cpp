@@ -1,25 +1,15 @@
 #include "game/game.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 namespace tinbrawl {
 
 namespace {
-std::atomic<uint32_t> floor_item_counter{1};
 constexpr double HEARING_RANGE_CELLS = 18.0;
 constexpr double FULL_PAN_CELLS = 6.0;
 constexpr double SOUTH_SOFTENING = 0.8;
 }  // namespace
-
-uint32_t next_floor_item_id() {
-  return floor_item_counter.fetch_add(1, std::memory_order_relaxed);
-}
-
-void restart_floor_item_ids() {
-  floor_item_counter.store(1, std::memory_order_relaxed);
-}
 
 Placement place_sound(double dx, double dy, double loudness, double floor) {
   const double distance = std::sqrt(dx * dx + dy * dy);
@@ -40,6 +30,10 @@ void Game::say_extra(std::string text) {
 void Game::play(std::string_view group, double pan, double sound_volume, double pitch,
                 double delay_seconds) {
   outputs.emplace_back(PlaySound{std::string(group), pan, sound_volume, pitch, delay_seconds});
+}
+
+void Game::play(Cue cue, double pitch, double delay_seconds) {
+  play(info(cue).group, 0.0, info(cue).volume, pitch, delay_seconds);
 }
 
 void Game::play_at(std::string_view group, int32_t cell_x, int32_t cell_y, double loudness,

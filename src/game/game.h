@@ -9,12 +9,13 @@
 #include <variant>
 #include <vector>
 
-#include "game/enums.h"
-#include "game/records.h"
 #include "main/key.h"
 #include "main/output_event.h"
 #include "rng/rng.h"
 #include "sound/loop_request.h"
+#include "things/enums.h"
+#include "things/records.h"
+#include "things/sound_cues.h"
 
 namespace tinbrawl {
 
@@ -155,6 +156,8 @@ struct Game {
   void say_extra(std::string text);
   void play(std::string_view group, double pan, double sound_volume, double pitch = 1.0,
             double delay_seconds = 0.0);
+  // A cue of the list, centred at its volume.
+  void play(Cue cue, double pitch = 1.0, double delay_seconds = 0.0);
   // A sound from a cell of the current room: panned by the east-west offset, fading with the
   // straight-line distance, softer from the south, never below floor × loudness.
   void play_at(std::string_view group, int32_t cell_x, int32_t cell_y, double loudness = 1.0,

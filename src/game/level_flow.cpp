@@ -9,8 +9,9 @@
 #include "level/generate.h"
 #include "things/bosses.h"
 #include "things/difficulty.h"
-#include "things/names.h"
 #include "things/rooms.h"
+#include "things/sound_cues.h"
+#include "things/spoken_names.h"
 
 namespace tinbrawl {
 
@@ -101,11 +102,11 @@ void Game::start_level(uint32_t new_level, bool restart) {
   ready_for_shop = false;
 
   if (restart) {
-    play("level_restart", 0.0, 0.9);
+    play(Cue::LevelRestart);
     say(fill("Level {}, from the start. You kept everything you collected.", number(level)), false);
   } else {
-    play("announce", 0.0, 0.8);
-    play("level_start", 0.0, 0.9);
+    play(Cue::Announce);
+    play(Cue::LevelStart);
     say(fill("Level {}. The {} is waiting in the last room.", number(level), boss_info(level).name),
         false);
   }
@@ -120,7 +121,7 @@ void Game::check_room_cleared() {
       std::any_of(here.items.begin(), here.items.end(), keeps_room_uncleared))
     return;
   here.cleared = true;
-  play("points", 0.0, 0.8);
+  play(Cue::PointsSoft);
 
   const bool in_last_room = room + 1 == rooms.size();
   if (!every_room_cleared(rooms)) {
@@ -135,7 +136,7 @@ void Game::check_room_cleared() {
     return;
   }
   if (!boss && !boss_arrival) {
-    play("last_room_cleared", 0.0, 0.8);
+    play(Cue::LastRoomCleared);
     boss_arrival = BOSS_ARRIVAL_SECONDS;
     door_heard = false;
   }
@@ -177,7 +178,7 @@ void Game::hit_boss(double damage, std::optional<std::string_view> hit_sound,
 
   const int64_t won_points = round_half_away((100.0 * n + 400.0) * rules.points_factor);
   points += won_points;
-  play("points", 0.0, 0.9, 1.0, 1.0);
+  play(Cue::Points, 1.0, 1.0);
   say(boss_beaten_sentence(name, count(won_points)), false);
 
   const uint64_t r = rng.below(101);
@@ -188,7 +189,7 @@ void Game::hit_boss(double damage, std::optional<std::string_view> hit_sound,
 
   const auto prize = static_cast<PrizeKind>(rng.next_u64() & 3);
   int64_t& uses = prizes[index_of(prize)];
-  play("boss_prize", 0.0, 0.9, 1.0, 2.0);
+  play(Cue::BossPrize, 1.0, 2.0);
   if (uses < rules.most_prize_uses) {
     uses += std::min(rules.most_prize_uses - uses, rules.uses_per_prize);
     selected_prize = prize;
@@ -202,7 +203,7 @@ void Game::hit_boss(double damage, std::optional<std::string_view> hit_sound,
   for (size_t k = 0; k < UPGRADE_KIND_COUNT; ++k)
     if (upgrades[k] < MOST_UPGRADES_OF_A_KIND)
       candidates.push_back(static_cast<UpgradeKind>(k));
-  play("part_upgrade", 0.0, 0.9, 1.0, 3.0);
+  play(Cue::PartUpgrade, 1.0, 3.0);
   if (!candidates.empty()) {
     const UpgradeKind upgrade = candidates[rng.choose_index(candidates.size())];
     ++upgrades[index_of(upgrade)];
@@ -220,7 +221,7 @@ void Game::hit_boss(double damage, std::optional<std::string_view> hit_sound,
            number(static_cast<uint64_t>(top_health))),
       false);
 
-  play("level_complete", 0.0, 0.9, 1.0, 4.0);
+  play(Cue::LevelComplete, 1.0, 4.0);
   say(fill("Level {} complete!", number(n)), false);
 
   if (n % FREE_LIFE_EVERY == 0 && (!rules.lives_limit || lives < *rules.lives_limit)) {

@@ -4,8 +4,9 @@
 #include "game/game.h"
 #include "game/wording.h"
 #include "things/bosses.h"
-#include "things/names.h"
 #include "things/rooms.h"
+#include "things/sound_cues.h"
+#include "things/spoken_names.h"
 #include "things/thing_kinds.h"
 
 namespace tinbrawl {
@@ -44,7 +45,7 @@ void Game::step(Direction direction) {
     if (bumped_into) {
       if (!bumped) {
         bumped = true;
-        play("wall_bump", 0.0, 0.6);
+        play(Cue::WallBumpSoft);
         say(std::string(*bumped_into), true);
       }
       return;
@@ -70,13 +71,13 @@ void Game::step(Direction direction) {
   if (door == here.doors.end()) {
     if (!bumped) {
       bumped = true;
-      play("wall_bump", 0.0, 0.8);
+      play(Cue::WallBump);
       say(fill("{} wall", name_of(direction)), true);
     }
     return;
   }
   if (!here.cleared) {
-    play("not_allowed", 0.0, 0.8);
+    play(Cue::NotAllowed);
     say("Locked. Clear this room first.", true);
     return;
   }
@@ -95,18 +96,18 @@ void Game::step(Direction direction) {
   bombs.clear();
   held_directions.clear();
   beep_active = false;
-  play("door_walk", 0.0, 0.9);
+  play(Cue::DoorWalk);
   const bool first_visit = !entered.visited;
   if (first_visit) {
     current_room().visited = true;
-    play("enter_room", 0.0, 0.7);
+    play(Cue::EnterRoom);
   }
   say(room_announcement(*this, first_visit ? ThingsToSmash::Tell : ThingsToSmash::Leave), true);
 
   const bool every_room_cleared =
       std::all_of(rooms.begin(), rooms.end(), [](const Room& r) { return r.cleared; });
   if (room + 1 == rooms.size() && !boss && !boss_arrival && every_room_cleared) {
-    play("last_room_cleared", 0.0, 0.8);
+    play(Cue::LastRoomCleared);
     boss_arrival = BOSS_ARRIVAL_SECONDS;
     door_heard = false;
   }

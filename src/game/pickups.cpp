@@ -1,4 +1,4 @@
-#include "game/pickups.h"
+#include "game/carrying.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,9 @@
 #include "game/sentences.h"
 #include "game/wording.h"
 #include "things/difficulty.h"
-#include "things/names.h"
 #include "things/pickups.h"
+#include "things/sound_cues.h"
+#include "things/spoken_names.h"
 #include "things/weapons.h"
 
 namespace tinbrawl {
@@ -112,7 +113,7 @@ uint64_t as_count(int64_t n) {
 }
 
 void say_not_carrying(Game& game) {
-  game.play("nothing_to_use", 0.0, 0.7);
+  game.play(Cue::NothingToUse);
   game.say("You're not carrying anything.", true);
 }
 
@@ -146,7 +147,7 @@ bool take(Game& game, const FloorItem& item) {
         return false;
       }
       game.lives += 1;
-      game.play("pickup_backup", 0.0, 0.9);
+      game.play(Cue::PickupBackup);
       game.say(extra_life_sentence(as_count(game.lives)), true);
       return true;
     }
@@ -169,7 +170,7 @@ bool take(Game& game, const FloorItem& item) {
       for (const FoundAmmo& found : FOUND_AMMO)
         if (found.weapon == item.weapon)
           brought = ammo_count_text(found.kind, as_count(game.add_ammo(found.kind, found.amount)));
-      game.play("weapon_switch", 0.0, 0.9);
+      game.play(Cue::WeaponSwitch);
       const std::string_view name = info(item.weapon).name;
       const std::string key = weapon_key_label(item.weapon, game.computer);
       game.say(brought ? weapon_found_with_ammo_sentence(name, key, *brought)
@@ -184,11 +185,11 @@ bool take(Game& game, const FloorItem& item) {
         return false;
       mice += 1;
       if (owns_weapon(game, Weapon::Mice)) {
-        game.play("pickup_discs", 0.0, 0.6);
+        game.play(Cue::PickupDiscs);
         game.say_extra(picked_up_sentence(MOUSE_NAME));
       } else {
         game.weapons.push_back(Weapon::Mice);
-        game.play("weapon_switch", 0.0, 0.9);
+        game.play(Cue::WeaponSwitch);
         game.say(weapon_found_with_ammo_sentence(info(Weapon::Mice).name,
                                                  weapon_key_label(Weapon::Mice, game.computer),
                                                  ammo_count_text(AmmoKind::Mice, 1)),
@@ -221,7 +222,7 @@ void Game::jump() {
   if (jump_timer > 0 || stun_timer > 0)
     return;
   jump_timer = JUMP_SECONDS;
-  play("jump_takeoff", 0.0, 0.8);
+  play(Cue::JumpTakeoff);
   collect_items(true);
 }
 
@@ -268,7 +269,7 @@ void Game::next_item(int direction) {
     position = direction < 0 ? n - 1 : 0;
   }
   selected_item = list[static_cast<size_t>(position)];
-  play("next_item", 0.0, 0.7);
+  play(Cue::NextItem);
   say(item_cursor_sentence(info(selected_item).name, as_count(carried[index_of(selected_item)])),
       true);
 }
@@ -306,7 +307,7 @@ void Game::use_item() {
         heal(*this, apple ? 30 : 20);
       if (clears_stun) {
         stun_timer = 0.0;
-        play("status_cleared", 0.0, 0.8);
+        play(Cue::StatusCleared);
       }
       words = health_sentence(health, top_health);
       break;

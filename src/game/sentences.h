@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/enums.h"
+#include "things/enums.h"
 
 // One builder per spoken sentence that carries values. Each takes plain values and returns a new
 // text; none keeps state. Fixed texts are written where they are spoken.

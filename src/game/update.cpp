@@ -5,6 +5,7 @@
 #include "game/flow.h"
 #include "game/game.h"
 #include "game/wording.h"
+#include "things/sound_cues.h"
 
 namespace tinbrawl {
 
@@ -69,11 +70,11 @@ void Game::update(double dt) {
   since_attack += dt;
 
   if (runs_out(jump_timer, dt))
-    play("jump_landing", 0.0, 0.7);
+    play(Cue::JumpLanding);
   if (stun_timer > 0.0)
     stun_timer = std::max(0.0, stun_timer - dt);
   if (runs_out(overheat_timer, dt))
-    play("cooled_down", 0.0, 0.8);
+    play(Cue::CooledDown);
   if (computer == Computer::Amd && since_attack > HEAT_REST_SECONDS)
     heat = std::max(0.0, heat - HEAT_DRAIN_PER_SECOND * dt);
 
@@ -82,7 +83,7 @@ void Game::update(double dt) {
   for (size_t i = 0; i < EFFECTS.size(); ++i) {
     if (!ended[i])
       continue;
-    play("wears_off", 0.0, 0.8);
+    play(Cue::WearsOff);
     say_extra(fill("{} wore off.", EFFECTS[i].name));
   }
 
@@ -90,7 +91,7 @@ void Game::update(double dt) {
     low_health_timer -= dt;
     if (low_health_timer <= 0.0) {
       low_health_timer = LOW_HEALTH_REPEAT_SECONDS;
-      play("low_health", 0.0, 0.9);
+      play(Cue::LowHealth);
     }
   }
 

@@ -1,10 +1,12 @@
-#include "game/weapons.h"
+#include "game/weapon_rules.h"
 
 #include <cmath>
 #include <string>
 
 #include "game/sentences.h"
 #include "things/difficulty.h"
+#include "things/sound_cues.h"
+#include "things/thing_kinds.h"
 #include "things/weapons.h"
 
 namespace tinbrawl {
@@ -113,7 +115,7 @@ void fire_laser(Game& game) {
       continue;
     const ThingKind kind = game.current_room().things[*hit].kind;
     game.weapon_hit_thing(*hit, Weapon::Laser, delay);
-    if (!weapons::is_small(kind))
+    if (!info(kind).small)
       return;
   }
 }
@@ -153,12 +155,12 @@ void land_missed_mouse(Game& game) {
 void Game::switch_weapon(uint8_t digit, bool shift) {
   const std::optional<Weapon> chosen = weapon_for_key(digit, shift, computer);
   if (!chosen || !owns(*this, *chosen)) {
-    play("not_allowed", 0.0, 0.7);
+    play(Cue::NotAllowedSoft);
     say("Empty", true);
     return;
   }
   weapon = *chosen;
-  play("weapon_switch", 0.0, 0.8);
+  play(Cue::WeaponSwitchSoft);
   const WeaponInfo& w = info(weapon);
   if (w.ammo) {
     const int64_t held = ammo[index_of(*w.ammo)];
@@ -184,7 +186,7 @@ void Game::attack() {
   if (w.ammo) {
     int64_t& held = ammo[index_of(*w.ammo)];
     if (held <= 0) {
-      play("out_of_ammo", 0.0, 0.8);
+      play(Cue::OutOfAmmo);
       say(out_of_sentence(info(*w.ammo).name), true);
       attack_timer = OUT_OF_AMMO_SECONDS;
       return;
@@ -209,7 +211,7 @@ void Game::attack() {
     if (heat >= OVERHEAT_HEAT - HEAT_DUST) {
       heat = 0.0;
       overheat_timer = OVERHEAT_SECONDS;
-      play("overheated", 0.0, 0.9);
+      play(Cue::Overheated);
       say("Overheated! Cooling down.", true);
     }
   }
@@ -230,8 +232,7 @@ void Game::attack() {
   const double delay = is_thrown(with) ? THROWN_DELAY_PER_CELL * distance : 0.0;
 
   if (with == Weapon::Boomerang)
-    play("boomerang_back", 0.0, 0.8, 1.0,
-         BOOMERANG_RETURN_SECONDS + BOOMERANG_RETURN_PER_CELL * distance);
+    play(Cue::BoomerangBack, 1.0, BOOMERANG_RETURN_SECONDS + BOOMERANG_RETURN_PER_CELL * distance);
 
   if (!target) {
     if (with == Weapon::Mice)
@@ -291,7 +292,7 @@ double Game::hit_multiplier() const {
 
 void Game::weapon_hit_thing(size_t thing_index, Weapon with, double delay_seconds) {
   const Thing& t = current_room().things[thing_index];
-  if (!is_thrown(with) && weapons::is_dodger(t.kind) &&
+  if (!is_thrown(with) && info(t.kind).dodger &&
       t.counter < info(difficulty).hops_before_giving_up && rng.chance(DODGE_CHANCE)) {
     play_at("dodge", t.x, t.y, 0.9);
     hop_away(thing_index);
@@ -299,9 +300,9 @@ void Game::weapon_hit_thing(size_t thing_index, Weapon with, double delay_second
   }
   const WeaponInfo& w = info(with);
   double damage = w.damage * weapons::multiplier(*this, with);
-  if (with == Weapon::Crowbar && weapons::is_cased(t.kind))
+  if (with == Weapon::Crowbar && info(t.kind).cased)
     damage *= CROWBAR_CASED_FACTOR;
-  if (with == Weapon::Magnet && weapons::is_magnetic(t.kind))
+  if (with == Weapon::Magnet && info(t.kind).magnetic)
     damage = MAGNET_WIPE_DAMAGE;
   play_at(w.hit_sound, t.x, t.y, 0.9, delay_seconds);
   hit_thing(thing_index, damage, delay_seconds);

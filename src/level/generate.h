@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "game/enums.h"
-#include "game/records.h"
 #include "rng/rng.h"
+#include "things/enums.h"
+#include "things/records.h"
 
 namespace tinbrawl {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "game/records.h"
 #include "level/generate.h"
 #include "rng/rng.h"
+#include "things/records.h"
 
 namespace tinbrawl {
 

@@ -5,7 +5,7 @@
 
 #include "game/game.h"
 #include "saves/reading.h"
-#include "things/names.h"
+#include "things/spoken_names.h"
 
 namespace tinbrawl {
 

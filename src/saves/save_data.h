@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/enums.h"
+#include "things/enums.h"
 
 namespace tinbrawl {
 

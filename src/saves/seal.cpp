@@ -9,8 +9,8 @@
 #include "saves/reading.h"
 #include "saves/seal_settings.h"
 #include "sha256/sha256.h"
-#include "things/names.h"
 #include "things/pickups.h"
+#include "things/spoken_names.h"
 #include "things/weapons.h"
 
 namespace tinbrawl {

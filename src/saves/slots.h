@@ -9,9 +9,9 @@
 #include <variant>
 
 #include "files/safe_writer.h"
-#include "game/enums.h"
 #include "saves/file_attributes.h"
 #include "saves/save_data.h"
+#include "things/enums.h"
 
 namespace tinbrawl {
 

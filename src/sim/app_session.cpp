@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "front/main_menu.h"
-#include "game/records.h"
 #include "main/app.h"
 #include "main/services.h"
 #include "sim/json_dump.h"
 #include "sim/transcript.h"
+#include "things/records.h"
 #include "update/platform.h"
 #include "update/update_services.h"
 #include "update/website.h"

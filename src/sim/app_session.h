@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "game/enums.h"
 #include "sim/script.h"
+#include "things/enums.h"
 #include "update/messages.h"
 
 namespace tinbrawl {

@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "game/enums.h"
+#include "things/enums.h"
 #include "update/messages.h"
 
 namespace tinbrawl::sim {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "game/enums.h"
+#include "things/enums.h"
 
 namespace tinbrawl {
 
@@ -27,14 +27,68 @@ struct DifficultyInfo {
   double thing_speed_factor;  // scales the things' action intervals
 };
 
-// clang-format off
 inline constexpr std::array<DifficultyInfo, DIFFICULTY_COUNT> DIFFICULTIES = {{
-  {0.5, 2.0 / 3.0, 15, 75, 2, 1.0,       std::nullopt, 7, 3, 0.5, 1.5, 10, 3, true,  1.0},
-  {1.0, 1.0,       10, 50, 1, 1.0,       std::nullopt, 5, 3, 1.0, 1.0, 7,  3, true,  1.0},
-  {1.5, 1.5,       8,  40, 1, 2.0 / 3.0, 9,            3, 5, 1.5, 0.8, 4,  2, false, 1.0},
-  {2.0, 2.0,       5,  25, 1, 1.0 / 3.0, 5,            2, 7, 2.5, 0.5, 2,  1, false, 0.75},
+    {.points_factor = 0.5,
+     .toughness = 2.0 / 3.0,
+     .pins_value = 15,
+     .board_value = 75,
+     .backup_disks = 2,
+     .backup_disk_probability = 1.0,
+     .lives_limit = std::nullopt,
+     .most_power_supplies = 7,
+     .hops_before_giving_up = 3,
+     .damage_factor = 0.5,
+     .boss_money_factor = 1.5,
+     .most_prize_uses = 10,
+     .uses_per_prize = 3,
+     .full_health_next_level = true,
+     .thing_speed_factor = 1.0},
+    {.points_factor = 1.0,
+     .toughness = 1.0,
+     .pins_value = 10,
+     .board_value = 50,
+     .backup_disks = 1,
+     .backup_disk_probability = 1.0,
+     .lives_limit = std::nullopt,
+     .most_power_supplies = 5,
+     .hops_before_giving_up = 3,
+     .damage_factor = 1.0,
+     .boss_money_factor = 1.0,
+     .most_prize_uses = 7,
+     .uses_per_prize = 3,
+     .full_health_next_level = true,
+     .thing_speed_factor = 1.0},
+    {.points_factor = 1.5,
+     .toughness = 1.5,
+     .pins_value = 8,
+     .board_value = 40,
+     .backup_disks = 1,
+     .backup_disk_probability = 2.0 / 3.0,
+     .lives_limit = 9,
+     .most_power_supplies = 3,
+     .hops_before_giving_up = 5,
+     .damage_factor = 1.5,
+     .boss_money_factor = 0.8,
+     .most_prize_uses = 4,
+     .uses_per_prize = 2,
+     .full_health_next_level = false,
+     .thing_speed_factor = 1.0},
+    {.points_factor = 2.0,
+     .toughness = 2.0,
+     .pins_value = 5,
+     .board_value = 25,
+     .backup_disks = 1,
+     .backup_disk_probability = 1.0 / 3.0,
+     .lives_limit = 5,
+     .most_power_supplies = 2,
+     .hops_before_giving_up = 7,
+     .damage_factor = 2.5,
+     .boss_money_factor = 0.5,
+     .most_prize_uses = 2,
+     .uses_per_prize = 1,
+     .full_health_next_level = false,
+     .thing_speed_factor = 0.75},
 }};
-// clang-format on
 
 constexpr const DifficultyInfo& info(Difficulty d) {
   return DIFFICULTIES[index_of(d)];

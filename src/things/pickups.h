@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "game/enums.h"
+#include "things/enums.h"
 
 namespace tinbrawl {
 
@@ -15,16 +15,46 @@ struct PickupInfo {
 };
 
 inline constexpr std::array<PickupInfo, PICKUP_KIND_COUNT> PICKUPS = {{
-    {"can of compressed air", "cans of compressed air", "pickup_air", "use_air"},
-    {"bottle of coolant", "bottles of coolant", "pickup_coolant", "use_coolant"},
-    {"antivirus scan", "antivirus scans", "pickup_antivirus", "use_antivirus"},
-    {"system restore disk", "system restore disks", "pickup_restore", "use_restore"},
-    {"bigger power supply", "bigger power supplies", "pickup_power_supply", "use_power_supply"},
-    {"turbo button", "turbo buttons", "pickup_turbo", "use_turbo"},
-    {"math coprocessor chip", "math coprocessor chips", "pickup_math", "use_math"},
-    {"tube of thermal paste", "tubes of thermal paste", "pickup_paste", "use_paste"},
-    {"surge protector", "surge protectors", "pickup_surge", "use_surge"},
-    {"firewall", "firewalls", "pickup_firewall", "use_firewall"},
+    {.name = "can of compressed air",
+     .plural = "cans of compressed air",
+     .pickup_sound = "pickup_air",
+     .use_sound = "use_air"},
+    {.name = "bottle of coolant",
+     .plural = "bottles of coolant",
+     .pickup_sound = "pickup_coolant",
+     .use_sound = "use_coolant"},
+    {.name = "antivirus scan",
+     .plural = "antivirus scans",
+     .pickup_sound = "pickup_antivirus",
+     .use_sound = "use_antivirus"},
+    {.name = "system restore disk",
+     .plural = "system restore disks",
+     .pickup_sound = "pickup_restore",
+     .use_sound = "use_restore"},
+    {.name = "bigger power supply",
+     .plural = "bigger power supplies",
+     .pickup_sound = "pickup_power_supply",
+     .use_sound = "use_power_supply"},
+    {.name = "turbo button",
+     .plural = "turbo buttons",
+     .pickup_sound = "pickup_turbo",
+     .use_sound = "use_turbo"},
+    {.name = "math coprocessor chip",
+     .plural = "math coprocessor chips",
+     .pickup_sound = "pickup_math",
+     .use_sound = "use_math"},
+    {.name = "tube of thermal paste",
+     .plural = "tubes of thermal paste",
+     .pickup_sound = "pickup_paste",
+     .use_sound = "use_paste"},
+    {.name = "surge protector",
+     .plural = "surge protectors",
+     .pickup_sound = "pickup_surge",
+     .use_sound = "use_surge"},
+    {.name = "firewall",
+     .plural = "firewalls",
+     .pickup_sound = "pickup_firewall",
+     .use_sound = "use_firewall"},
 }};
 
 constexpr const PickupInfo& info(PickupKind kind) {

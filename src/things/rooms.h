@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/enums.h"
+#include "things/enums.h"
 
 namespace tinbrawl {
 
@@ -19,11 +19,11 @@ struct FootstepInfo {
 inline constexpr double FOOTSTEP_VOLUME = 0.7;
 
 inline constexpr std::array<FootstepInfo, 5> FOOTSTEP_TABLE = {{
-    {"carpet", "step_carpet_louder"},
-    {"linoleum", "step_linoleum"},
-    {"tile", "step_tile_louder"},
-    {"concrete", "step_concrete"},
-    {"wooden boards", "step_wood"},
+    {.floor_name = "carpet", .group = "step_carpet_louder"},
+    {.floor_name = "linoleum", .group = "step_linoleum"},
+    {.floor_name = "tile", .group = "step_tile_louder"},
+    {.floor_name = "concrete", .group = "step_concrete"},
+    {.floor_name = "wooden boards", .group = "step_wood"},
 }};
 
 struct RoomKindInfo {
@@ -34,16 +34,46 @@ struct RoomKindInfo {
 };
 
 inline constexpr std::array<RoomKindInfo, ROOM_KIND_COUNT> ROOM_KINDS = {{
-    {"an office", "amb_office", SizeRule::General, Floor::Carpet},
-    {"a hallway", "amb_hallway", SizeRule::Hallway, Floor::Linoleum},
-    {"a computer lab", "amb_lab", SizeRule::General, Floor::Tile},
-    {"a storage closet", "amb_closet", SizeRule::Closet, Floor::Concrete},
-    {"a repair shop", "amb_repair", SizeRule::General, Floor::Concrete},
-    {"an attic", "amb_attic", SizeRule::General, Floor::Wood},
-    {"a warehouse", "amb_warehouse", SizeRule::Warehouse, Floor::Concrete},
-    {"a computer store", "amb_store", SizeRule::General, Floor::Tile},
-    {"a kid's bedroom", "amb_bedroom", SizeRule::General, Floor::Carpet},
-    {"a recycling center", "amb_recycling", SizeRule::General, Floor::Concrete},
+    {.name = "an office",
+     .ambience = "amb_office",
+     .size_rule = SizeRule::General,
+     .floor = Floor::Carpet},
+    {.name = "a hallway",
+     .ambience = "amb_hallway",
+     .size_rule = SizeRule::Hallway,
+     .floor = Floor::Linoleum},
+    {.name = "a computer lab",
+     .ambience = "amb_lab",
+     .size_rule = SizeRule::General,
+     .floor = Floor::Tile},
+    {.name = "a storage closet",
+     .ambience = "amb_closet",
+     .size_rule = SizeRule::Closet,
+     .floor = Floor::Concrete},
+    {.name = "a repair shop",
+     .ambience = "amb_repair",
+     .size_rule = SizeRule::General,
+     .floor = Floor::Concrete},
+    {.name = "an attic",
+     .ambience = "amb_attic",
+     .size_rule = SizeRule::General,
+     .floor = Floor::Wood},
+    {.name = "a warehouse",
+     .ambience = "amb_warehouse",
+     .size_rule = SizeRule::Warehouse,
+     .floor = Floor::Concrete},
+    {.name = "a computer store",
+     .ambience = "amb_store",
+     .size_rule = SizeRule::General,
+     .floor = Floor::Tile},
+    {.name = "a kid's bedroom",
+     .ambience = "amb_bedroom",
+     .size_rule = SizeRule::General,
+     .floor = Floor::Carpet},
+    {.name = "a recycling center",
+     .ambience = "amb_recycling",
+     .size_rule = SizeRule::General,
+     .floor = Floor::Concrete},
 }};
 
 constexpr const RoomKindInfo& info(RoomKind kind) {

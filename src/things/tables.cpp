@@ -1,8 +1,9 @@
 #include "things/bosses.h"
 #include "things/difficulty.h"
-#include "things/names.h"
 #include "things/pickups.h"
 #include "things/rooms.h"
+#include "things/sound_cues.h"
+#include "things/spoken_names.h"
 #include "things/thing_kinds.h"
 #include "things/weapons.h"
 
@@ -17,5 +18,7 @@ static_assert(info(RoomKind::RecyclingCenter).ambience == "amb_recycling");
 static_assert(info(AmmoKind::TonerCartridges).unit_singular == "toner cartridge");
 static_assert(boss_info(10).name == "Apple Macintosh II");
 static_assert(info(Difficulty::Insane).lives_limit == 5);
+static_assert(index_of(Cue::WearsOff) + 1 == CUE_COUNT);
+static_assert(info(Cue::WearsOff).group == "wears_off");
 
 }  // namespace tinbrawl

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/enums.h"
+#include "things/enums.h"
 
 namespace tinbrawl {
 
@@ -14,48 +14,217 @@ enum class Behaviour : uint8_t { None, Flees, Screeches, Shooter, Blaster, Charg
 enum class ThingGroup : uint8_t { Passive, Fighter, BossHelper };
 
 struct ThingKindInfo {
-  std::string_view name;
-  std::string_view locator;
-  std::string_view smash_sound;
-  int64_t points;
-  bool points_doubled_from_level_6;
-  Behaviour behaviour;
-  std::string_view behaviour_sound;  // the flee, screech or charge sound; empty when it has none
-  double interval;                   // fighters: seconds between actions
-  double damage;                     // fighters
-  int32_t blaster_reach;             // cells along the row or column
-  double wind_up;                    // blasters: seconds of the wind-up
-  ThingGroup group;
-  uint32_t first_level;         // the population places it from this level on
-  double base_health;           // population only; boss helpers take theirs from the boss table
-  bool health_up_from_level_6;  // base health × 1.5 from level 6
-  double timer_base;            // fighters: first action timer = timer base + 2 × r
-  bool may_be_up_high;          // the population may put it on a shelf
+  std::string_view name = {};
+  std::string_view locator = {};
+  std::string_view smash_sound = {};
+  int64_t points = 0;
+  bool points_doubled_from_level_6 = false;
+  Behaviour behaviour = Behaviour::None;
+  std::string_view behaviour_sound =
+      {};                     // the flee, screech or charge sound; empty when it has none
+  double interval = 0.0;      // fighters: seconds between actions
+  double damage = 0.0;        // fighters
+  int32_t blaster_reach = 0;  // cells along the row or column
+  double wind_up = 0.0;       // blasters: seconds of the wind-up
+  ThingGroup group = ThingGroup::Passive;
+  uint32_t first_level = 0;  // the population places it from this level on
+  double base_health = 0.0;  // population only; boss helpers take theirs from the boss table
+  bool health_up_from_level_6 = false;  // base health × 1.5 from level 6
+  double timer_base = 0.0;              // fighters: first action timer = timer base + 2 × r
+  bool may_be_up_high = false;          // the population may put it on a shelf
+  bool cased = false;                   // the crowbar prises its case open
+  bool magnetic = false;                // the big magnet wipes it out at once
+  bool dodger = false;                  // quick enough to hop out of the way of a close-up swing
+  bool small = false;                   // the laser burns through it to reach what stands behind
 };
 
 inline constexpr double LEVEL_6_HEALTH_FACTOR = 1.5;
 inline constexpr uint32_t LEVEL_OF_TOUGHER_THINGS = 6;
 
-// clang-format off
 inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
-  {"punch cards", "loc_punch_cards", "smash_punch_cards", 10, true, Behaviour::None, "", 0, 0, 0, 0, ThingGroup::Passive, 1, 10, true, 0, true},
-  {"floppy disk", "loc_floppy525", "smash_floppy525", 10, true, Behaviour::None, "", 0, 0, 0, 0, ThingGroup::Passive, 1, 10, true, 0, false},
-  {"memory chip", "loc_memory_chip", "smash_memory_chip", 15, true, Behaviour::Flees, "chip_hop", 0, 0, 0, 0, ThingGroup::Passive, 1, 15, true, 0, false},
-  {"joystick", "loc_joystick", "smash_joystick", 20, true, Behaviour::Flees, "joystick_run", 0, 0, 0, 0, ThingGroup::Passive, 3, 20, true, 0, false},
-  {"data cassette tape", "loc_cassette", "smash_cassette", 15, true, Behaviour::Screeches, "cassette_screech", 0, 0, 0, 0, ThingGroup::Passive, 1, 15, true, 0, false},
-  {"dot matrix printer", "loc_printer", "smash_printer", 40, true, Behaviour::Shooter, "", 3.0, 8, 0, 0, ThingGroup::Fighter, 1, 40, true, 3.0, false},
-  {"old modem", "loc_modem", "smash_modem", 50, true, Behaviour::Blaster, "", 4.0, 12, 3, 1.0, ThingGroup::Fighter, 2, 50, true, 4.0, false},
-  {"Disk II floppy drive", "loc_floppy_drive", "smash_floppy_drive", 30, false, Behaviour::Shooter, "", 2.5, 6, 0, 0, ThingGroup::BossHelper, 0, 0, false, 0, false},
-  {"3 and a half inch floppy disk", "loc_floppy35", "smash_floppy35", 15, false, Behaviour::None, "", 0, 0, 0, 0, ThingGroup::Passive, 6, 15, false, 0, false},
-  {"stick of RAM", "loc_ram_stick", "smash_ram_stick", 20, false, Behaviour::None, "", 0, 0, 0, 0, ThingGroup::Passive, 6, 20, false, 0, true},
-  {"ball mouse", "loc_ball_mouse", "smash_ball_mouse", 25, false, Behaviour::Flees, "mouse_scurry", 0, 0, 0, 0, ThingGroup::Passive, 7, 25, false, 0, false},
-  {"3 and a half inch floppy drive", "loc_floppy_drive", "smash_floppy_drive", 50, false, Behaviour::Shooter, "", 2.8, 9, 0, 0, ThingGroup::Fighter, 6, 50, false, 2.8, false},
-  {"dial-up modem", "loc_dialup_modem", "smash_dialup_modem", 60, false, Behaviour::Blaster, "", 4.0, 16, 4, 1.0, ThingGroup::Fighter, 8, 60, false, 4.0, false},
-  {"sound card", "loc_sound_card", "smash_sound_card", 60, false, Behaviour::Blaster, "", 3.5, 14, 3, 0.6, ThingGroup::Fighter, 9, 65, false, 3.5, false},
-  {"old hard drive", "loc_hard_drive", "smash_hard_drive", 70, false, Behaviour::Charger, "hd_grind", 2.5, 15, 0, 0, ThingGroup::Fighter, 10, 80, false, 2.5, false},
-  {"expansion card", "loc_expansion_card", "smash_expansion_card", 30, false, Behaviour::Charger, "", 2.0, 7, 0, 0, ThingGroup::BossHelper, 0, 0, false, 0, false},
+    {.name = "punch cards",
+     .locator = "loc_punch_cards",
+     .smash_sound = "smash_punch_cards",
+     .points = 10,
+     .points_doubled_from_level_6 = true,
+     .first_level = 1,
+     .base_health = 10,
+     .health_up_from_level_6 = true,
+     .may_be_up_high = true,
+     .small = true},
+    {.name = "floppy disk",
+     .locator = "loc_floppy525",
+     .smash_sound = "smash_floppy525",
+     .points = 10,
+     .points_doubled_from_level_6 = true,
+     .first_level = 1,
+     .base_health = 10,
+     .health_up_from_level_6 = true,
+     .magnetic = true,
+     .small = true},
+    {.name = "memory chip",
+     .locator = "loc_memory_chip",
+     .smash_sound = "smash_memory_chip",
+     .points = 15,
+     .points_doubled_from_level_6 = true,
+     .behaviour = Behaviour::Flees,
+     .behaviour_sound = "chip_hop",
+     .first_level = 1,
+     .base_health = 15,
+     .health_up_from_level_6 = true,
+     .dodger = true,
+     .small = true},
+    {.name = "joystick",
+     .locator = "loc_joystick",
+     .smash_sound = "smash_joystick",
+     .points = 20,
+     .points_doubled_from_level_6 = true,
+     .behaviour = Behaviour::Flees,
+     .behaviour_sound = "joystick_run",
+     .first_level = 3,
+     .base_health = 20,
+     .health_up_from_level_6 = true,
+     .dodger = true,
+     .small = true},
+    {.name = "data cassette tape",
+     .locator = "loc_cassette",
+     .smash_sound = "smash_cassette",
+     .points = 15,
+     .points_doubled_from_level_6 = true,
+     .behaviour = Behaviour::Screeches,
+     .behaviour_sound = "cassette_screech",
+     .first_level = 1,
+     .base_health = 15,
+     .health_up_from_level_6 = true,
+     .magnetic = true,
+     .small = true},
+    {.name = "dot matrix printer",
+     .locator = "loc_printer",
+     .smash_sound = "smash_printer",
+     .points = 40,
+     .points_doubled_from_level_6 = true,
+     .behaviour = Behaviour::Shooter,
+     .interval = 3.0,
+     .damage = 8,
+     .group = ThingGroup::Fighter,
+     .first_level = 1,
+     .base_health = 40,
+     .health_up_from_level_6 = true,
+     .timer_base = 3.0,
+     .cased = true},
+    {.name = "old modem",
+     .locator = "loc_modem",
+     .smash_sound = "smash_modem",
+     .points = 50,
+     .points_doubled_from_level_6 = true,
+     .behaviour = Behaviour::Blaster,
+     .interval = 4.0,
+     .damage = 12,
+     .blaster_reach = 3,
+     .wind_up = 1.0,
+     .group = ThingGroup::Fighter,
+     .first_level = 2,
+     .base_health = 50,
+     .health_up_from_level_6 = true,
+     .timer_base = 4.0,
+     .cased = true},
+    {.name = "Disk II floppy drive",
+     .locator = "loc_floppy_drive",
+     .smash_sound = "smash_floppy_drive",
+     .points = 30,
+     .behaviour = Behaviour::Shooter,
+     .interval = 2.5,
+     .damage = 6,
+     .group = ThingGroup::BossHelper,
+     .cased = true},
+    {.name = "3 and a half inch floppy disk",
+     .locator = "loc_floppy35",
+     .smash_sound = "smash_floppy35",
+     .points = 15,
+     .first_level = 6,
+     .base_health = 15,
+     .magnetic = true,
+     .small = true},
+    {.name = "stick of RAM",
+     .locator = "loc_ram_stick",
+     .smash_sound = "smash_ram_stick",
+     .points = 20,
+     .first_level = 6,
+     .base_health = 20,
+     .may_be_up_high = true,
+     .small = true},
+    {.name = "ball mouse",
+     .locator = "loc_ball_mouse",
+     .smash_sound = "smash_ball_mouse",
+     .points = 25,
+     .behaviour = Behaviour::Flees,
+     .behaviour_sound = "mouse_scurry",
+     .first_level = 7,
+     .base_health = 25,
+     .dodger = true,
+     .small = true},
+    {.name = "3 and a half inch floppy drive",
+     .locator = "loc_floppy_drive",
+     .smash_sound = "smash_floppy_drive",
+     .points = 50,
+     .behaviour = Behaviour::Shooter,
+     .interval = 2.8,
+     .damage = 9,
+     .group = ThingGroup::Fighter,
+     .first_level = 6,
+     .base_health = 50,
+     .timer_base = 2.8,
+     .cased = true},
+    {.name = "dial-up modem",
+     .locator = "loc_dialup_modem",
+     .smash_sound = "smash_dialup_modem",
+     .points = 60,
+     .behaviour = Behaviour::Blaster,
+     .interval = 4.0,
+     .damage = 16,
+     .blaster_reach = 4,
+     .wind_up = 1.0,
+     .group = ThingGroup::Fighter,
+     .first_level = 8,
+     .base_health = 60,
+     .timer_base = 4.0,
+     .cased = true},
+    {.name = "sound card",
+     .locator = "loc_sound_card",
+     .smash_sound = "smash_sound_card",
+     .points = 60,
+     .behaviour = Behaviour::Blaster,
+     .interval = 3.5,
+     .damage = 14,
+     .blaster_reach = 3,
+     .wind_up = 0.6,
+     .group = ThingGroup::Fighter,
+     .first_level = 9,
+     .base_health = 65,
+     .timer_base = 3.5},
+    {.name = "old hard drive",
+     .locator = "loc_hard_drive",
+     .smash_sound = "smash_hard_drive",
+     .points = 70,
+     .behaviour = Behaviour::Charger,
+     .behaviour_sound = "hd_grind",
+     .interval = 2.5,
+     .damage = 15,
+     .group = ThingGroup::Fighter,
+     .first_level = 10,
+     .base_health = 80,
+     .timer_base = 2.5,
+     .cased = true,
+     .magnetic = true},
+    {.name = "expansion card",
+     .locator = "loc_expansion_card",
+     .smash_sound = "smash_expansion_card",
+     .points = 30,
+     .behaviour = Behaviour::Charger,
+     .interval = 2.0,
+     .damage = 7,
+     .group = ThingGroup::BossHelper},
 }};
-// clang-format on
 
 constexpr const ThingKindInfo& info(ThingKind kind) {
   return THING_KINDS[index_of(kind)];

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "game/enums.h"
+#include "things/enums.h"
 
 namespace tinbrawl {
 
@@ -13,42 +13,161 @@ namespace tinbrawl {
 enum class KeyComputers : uint8_t { All, NotApple, AppleOnly };
 
 struct WeaponInfo {
-  std::string_view name;
-  uint8_t key_digit;
-  bool key_shifted;
-  KeyComputers key_computers;
-  double damage;
-  double attack_seconds;
-  int32_t reach;                   // cells counted from the one in front of the player
-  bool reach_grows_with_graphics;  // + 1 cell per better graphics card
-  std::optional<AmmoKind> ammo;
-  std::string_view swing_sound;
-  std::string_view hit_sound;
+  std::string_view name = {};
+  uint8_t key_digit = 0;
+  bool key_shifted = false;
+  KeyComputers key_computers = KeyComputers::All;
+  double damage = 0.0;
+  double attack_seconds = 0.0;
+  int32_t reach = 1;                       // cells counted from the one in front of the player
+  bool reach_grows_with_graphics = false;  // + 1 cell per better graphics card
+  std::optional<AmmoKind> ammo = {};
+  std::string_view swing_sound = {};
+  std::string_view hit_sound = {};
 };
 
-// clang-format off
 inline constexpr std::array<WeaponInfo, WEAPON_COUNT> WEAPONS = {{
-  {"fists", 1, false, KeyComputers::All, 10, 0.40, 1, false, std::nullopt, "swing_fists", "hit_fists"},
-  {"power cord", 2, false, KeyComputers::All, 12, 0.45, 1, false, std::nullopt, "swing_power_cord", "hit_power_cord"},
-  {"keyboard", 3, false, KeyComputers::All, 18, 0.55, 1, false, std::nullopt, "swing_keyboard", "hit_disc"},
-  {"mouse on a cord", 4, false, KeyComputers::All, 15, 0.42, 1, false, std::nullopt, "swing_mouse_cord", "hit_mouse_cord"},
-  {"hammer", 5, false, KeyComputers::All, 22, 0.50, 1, false, std::nullopt, "swing_hammer", "hit_hammer"},
-  {"baseball bat", 6, false, KeyComputers::All, 28, 0.65, 1, false, std::nullopt, "swing_bat", "hit_bat"},
-  {"crowbar", 7, false, KeyComputers::NotApple, 26, 0.60, 1, false, std::nullopt, "swing_crowbar", "hit_crowbar"},
-  {"old CRT monitor slam", 8, false, KeyComputers::All, 50, 1.20, 1, false, std::nullopt, "swing_crt", "hit_crt"},
-  {"sledgehammer", 9, false, KeyComputers::All, 45, 0.80, 1, false, std::nullopt, "swing_sledge", "hit_sledge"},
-  {"big magnet", 0, false, KeyComputers::All, 6, 0.70, 1, false, std::nullopt, "swing_magnet", "hit_magnet"},
-  {"Lightning cable whip", 7, false, KeyComputers::AppleOnly, 26, 0.55, 2, false, std::nullopt, "swing_lightning", "hit_lightning"},
-  {"throwing CDs", 1, true, KeyComputers::All, 14, 0.50, 4, true, AmmoKind::Cds, "throw_cd", "hit_thrown_disc"},
-  {"floppy disk throwing stars", 2, true, KeyComputers::All, 12, 0.35, 4, true, AmmoKind::FloppyDisks, "throw_star", "hit_thrown_disc"},
-  {"thrown mice", 3, true, KeyComputers::All, 25, 0.70, 2, true, AmmoKind::Mice, "throw_mouse", "hit_thrown_mouse"},
-  {"screw launcher", 4, true, KeyComputers::NotApple, 16, 0.25, 5, true, AmmoKind::Screws, "shoot_screw", "screw_hit"},
-  {"laser", 5, true, KeyComputers::All, 30, 0.45, 8, true, AmmoKind::LaserCharges, "laser_fire", "laser_hit"},
-  // The toner bomb lands up to 3 cells ahead; its reach is that landing distance.
-  {"toner bomb", 6, true, KeyComputers::All, 40, 1.00, 3, false, AmmoKind::TonerCartridges, "toner_throw", "toner_burst"},
-  {"Magic Mouse boomerang", 4, true, KeyComputers::AppleOnly, 20, 0.60, 4, true, std::nullopt, "throw_boomerang", "hit_thrown_mouse"},
+    {.name = "fists",
+     .key_digit = 1,
+     .damage = 10,
+     .attack_seconds = 0.40,
+     .swing_sound = "swing_fists",
+     .hit_sound = "hit_fists"},
+    {.name = "power cord",
+     .key_digit = 2,
+     .damage = 12,
+     .attack_seconds = 0.45,
+     .swing_sound = "swing_power_cord",
+     .hit_sound = "hit_power_cord"},
+    {.name = "keyboard",
+     .key_digit = 3,
+     .damage = 18,
+     .attack_seconds = 0.55,
+     .swing_sound = "swing_keyboard",
+     .hit_sound = "hit_disc"},
+    {.name = "mouse on a cord",
+     .key_digit = 4,
+     .damage = 15,
+     .attack_seconds = 0.42,
+     .swing_sound = "swing_mouse_cord",
+     .hit_sound = "hit_mouse_cord"},
+    {.name = "hammer",
+     .key_digit = 5,
+     .damage = 22,
+     .attack_seconds = 0.50,
+     .swing_sound = "swing_hammer",
+     .hit_sound = "hit_hammer"},
+    {.name = "baseball bat",
+     .key_digit = 6,
+     .damage = 28,
+     .attack_seconds = 0.65,
+     .swing_sound = "swing_bat",
+     .hit_sound = "hit_bat"},
+    {.name = "crowbar",
+     .key_digit = 7,
+     .key_computers = KeyComputers::NotApple,
+     .damage = 26,
+     .attack_seconds = 0.60,
+     .swing_sound = "swing_crowbar",
+     .hit_sound = "hit_crowbar"},
+    {.name = "old CRT monitor slam",
+     .key_digit = 8,
+     .damage = 50,
+     .attack_seconds = 1.20,
+     .swing_sound = "swing_crt",
+     .hit_sound = "hit_crt"},
+    {.name = "sledgehammer",
+     .key_digit = 9,
+     .damage = 45,
+     .attack_seconds = 0.80,
+     .swing_sound = "swing_sledge",
+     .hit_sound = "hit_sledge"},
+    {.name = "big magnet",
+     .key_digit = 0,
+     .damage = 6,
+     .attack_seconds = 0.70,
+     .swing_sound = "swing_magnet",
+     .hit_sound = "hit_magnet"},
+    {.name = "Lightning cable whip",
+     .key_digit = 7,
+     .key_computers = KeyComputers::AppleOnly,
+     .damage = 26,
+     .attack_seconds = 0.55,
+     .reach = 2,
+     .swing_sound = "swing_lightning",
+     .hit_sound = "hit_lightning"},
+    {.name = "throwing CDs",
+     .key_digit = 1,
+     .key_shifted = true,
+     .damage = 14,
+     .attack_seconds = 0.50,
+     .reach = 4,
+     .reach_grows_with_graphics = true,
+     .ammo = AmmoKind::Cds,
+     .swing_sound = "throw_cd",
+     .hit_sound = "hit_thrown_disc"},
+    {.name = "floppy disk throwing stars",
+     .key_digit = 2,
+     .key_shifted = true,
+     .damage = 12,
+     .attack_seconds = 0.35,
+     .reach = 4,
+     .reach_grows_with_graphics = true,
+     .ammo = AmmoKind::FloppyDisks,
+     .swing_sound = "throw_star",
+     .hit_sound = "hit_thrown_disc"},
+    {.name = "thrown mice",
+     .key_digit = 3,
+     .key_shifted = true,
+     .damage = 25,
+     .attack_seconds = 0.70,
+     .reach = 2,
+     .reach_grows_with_graphics = true,
+     .ammo = AmmoKind::Mice,
+     .swing_sound = "throw_mouse",
+     .hit_sound = "hit_thrown_mouse"},
+    {.name = "screw launcher",
+     .key_digit = 4,
+     .key_shifted = true,
+     .key_computers = KeyComputers::NotApple,
+     .damage = 16,
+     .attack_seconds = 0.25,
+     .reach = 5,
+     .reach_grows_with_graphics = true,
+     .ammo = AmmoKind::Screws,
+     .swing_sound = "shoot_screw",
+     .hit_sound = "screw_hit"},
+    {.name = "laser",
+     .key_digit = 5,
+     .key_shifted = true,
+     .damage = 30,
+     .attack_seconds = 0.45,
+     .reach = 8,
+     .reach_grows_with_graphics = true,
+     .ammo = AmmoKind::LaserCharges,
+     .swing_sound = "laser_fire",
+     .hit_sound = "laser_hit"},
+    // The toner bomb lands up to 3 cells ahead; its reach is that landing distance.
+    {.name = "toner bomb",
+     .key_digit = 6,
+     .key_shifted = true,
+     .damage = 40,
+     .attack_seconds = 1.00,
+     .reach = 3,
+     .ammo = AmmoKind::TonerCartridges,
+     .swing_sound = "toner_throw",
+     .hit_sound = "toner_burst"},
+    {.name = "Magic Mouse boomerang",
+     .key_digit = 4,
+     .key_shifted = true,
+     .key_computers = KeyComputers::AppleOnly,
+     .damage = 20,
+     .attack_seconds = 0.60,
+     .reach = 4,
+     .reach_grows_with_graphics = true,
+     .swing_sound = "throw_boomerang",
+     .hit_sound = "hit_thrown_mouse"},
 }};
-// clang-format on
 
 constexpr const WeaponInfo& info(Weapon weapon) {
   return WEAPONS[index_of(weapon)];
@@ -78,23 +197,35 @@ constexpr std::optional<Weapon> weapon_for_key(uint8_t digit, bool shifted, Comp
 }
 
 struct AmmoInfo {
-  std::string_view name;  // "Out of {}."
-  std::string_view unit_singular;
-  std::string_view unit_plural;
+  std::string_view name = {};  // "Out of {}."
+  std::string_view unit_singular = {};
+  std::string_view unit_plural = {};
   // Spoken name of a floor item with this ammunition: "{}" is the count. When the count is 1
   // and item_name_one is not empty, that is the name instead.
-  std::string_view item_name;
-  std::string_view item_name_one;
+  std::string_view item_name = {};
+  std::string_view item_name_one = {};
 };
 
 inline constexpr std::array<AmmoInfo, AMMO_KIND_COUNT> AMMO_KINDS = {{
-    {"CDs", "CD", "CDs", "stack of {} CDs", ""},
-    {"floppy disks", "floppy disk", "floppy disks", "box of {} floppy disks", ""},
-    {"screws", "screw", "screws", "box of {} screws", ""},
-    {"mice", "mouse", "mice", "mouse", ""},
-    {"laser charges", "laser charge", "laser charges", "pack of {} laser charges", ""},
-    {"toner cartridges", "toner cartridge", "toner cartridges", "{} toner cartridges",
-     "toner cartridge"},
+    {.name = "CDs", .unit_singular = "CD", .unit_plural = "CDs", .item_name = "stack of {} CDs"},
+    {.name = "floppy disks",
+     .unit_singular = "floppy disk",
+     .unit_plural = "floppy disks",
+     .item_name = "box of {} floppy disks"},
+    {.name = "screws",
+     .unit_singular = "screw",
+     .unit_plural = "screws",
+     .item_name = "box of {} screws"},
+    {.name = "mice", .unit_singular = "mouse", .unit_plural = "mice", .item_name = "mouse"},
+    {.name = "laser charges",
+     .unit_singular = "laser charge",
+     .unit_plural = "laser charges",
+     .item_name = "pack of {} laser charges"},
+    {.name = "toner cartridges",
+     .unit_singular = "toner cartridge",
+     .unit_plural = "toner cartridges",
+     .item_name = "{} toner cartridges",
+     .item_name_one = "toner cartridge"},
 }};
 
 constexpr const AmmoInfo& info(AmmoKind kind) {

@@ -1,4 +1,4 @@
-#include "game/pickups.h"
+#include "game/carrying.h"
 
 #include <gtest/gtest.h>
 

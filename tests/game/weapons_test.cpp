@@ -1,4 +1,4 @@
-#include "game/weapons.h"
+#include "game/weapon_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "things/bosses.h"
 #include "things/rooms.h"
 #include "things/thing_kinds.h"
 #include "things/weapons.h"
@@ -52,6 +55,25 @@ TEST(Tables, LevelSixMakesTheOldKindsTougherAndWorthMore) {
   EXPECT_EQ(base_health_on_level(ThingKind::Floppy35, 6), 15);
   EXPECT_EQ(base_points_on_level(ThingKind::PunchCards, 6), 20);
   EXPECT_EQ(base_points_on_level(ThingKind::Floppy35, 9), 15);
+}
+
+TEST(Tables, BossNumbersPastTheLastOrZeroAreTheLastBoss) {
+  const struct {
+    uint32_t number;
+    BossNumber boss;
+    std::string_view name;
+  } cases[] = {
+      {1, BossNumber::Intel8086, "Intel 8086"},
+      {9, BossNumber::AtariSt, "Atari ST"},
+      {10, BossNumber::MacintoshII, "Apple Macintosh II"},
+      {11, BossNumber::MacintoshII, "Apple Macintosh II"},
+      {0, BossNumber::MacintoshII, "Apple Macintosh II"},
+      {std::numeric_limits<uint32_t>::max(), BossNumber::MacintoshII, "Apple Macintosh II"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(boss_number(c.number), c.boss) << c.number;
+    EXPECT_EQ(boss_info(c.number).name, c.name) << c.number;
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/enums.h"
+#include "things/enums.h"
 
 namespace tinbrawl {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "game/enums.h"
+#include "things/enums.h"
 
 namespace tinbrawl {
 
