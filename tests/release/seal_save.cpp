@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "saves/safe_writer.h"
+#include "files/safe_writer.h"
 #include "saves/save_data.h"
 #include "saves/seal.h"
 #include "saves/slots.h"
