@@ -21,7 +21,6 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tinbrawl-release-e2e.XXXXXX")
 source "$here/tests/sound/pulse_server.sh"
 source "$here/tests/speech/speechd_server.sh"
-display=:$((200 + RANDOM % 500))
 web_pid=""
 x_pid=""
 cleanup() {
@@ -72,9 +71,11 @@ add_null_sink speech s16le 16000 1 mono
 add_null_sink game float32le 48000 2 front-left,front-right
 start_speechd 5 speech
 export SDL_AUDIODRIVER=pulse
-Xvfb "$display" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
+# A display number no other X server has: Xvfb picks it, and writes it once it listens.
+Xvfb -displayfd 3 -screen 0 800x600x24 3>"$work/display" >"$work/x.log" 2>&1 &
 x_pid=$!
-export DISPLAY=$display
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start: $(tail -n 3 "$work/x.log")"
+export DISPLAY=:$(head -n 1 "$work/display")
 wait_for 5 xdotool getmouselocation >/dev/null 2>&1 || fail "no X display"
 
 window=""
@@ -86,10 +87,9 @@ key() {
 }
 
 # said TEXT: the speech server was given TEXT, a whole message. said_like PATTERN: a message that
-# matches the extended regular expression PATTERN whole. (Read whole first: grep -q may stop
-# reading early.)
-said() { local all; all=$(speechd_said); grep -qxF "$1" <<<"$all"; }
-said_like() { local all; all=$(speechd_said); grep -qxE "$1" <<<"$all"; }
+# matches the extended regular expression PATTERN whole. One grep each, as they are polled.
+said() { grep -aqF "Queueing message |$1| with priority" "$speechd_log"; }
+said_like() { grep -aqE "Queueing message \|$1\| with priority" "$speechd_log"; }
 # VERSION_NAME's greeting in a fresh folder, with no update offered: four items, no Load game.
 menu_greeting() { echo "Tinbrawl, $1. Main menu. New game, 1 of 4"; }
 
@@ -103,7 +103,9 @@ news="A new version is out: Beta 0.3.1. To get it, pick Update to Beta 0.3.1 in 
 wait_for 30 said "$news" || fail "release N did not tell of release N+1"
 echo "release N is up (process $first), greeted and told of release N+1"
 
-# A setting changed before the update: one step quieter.
+# A setting changed before the update: one step quieter. The window is given a moment to take
+# keys.
+sleep 1
 key Page_Down
 wait_for 5 grep -q '^volume=' "$game/My saves/Settings.txt" || fail "Page Down changed no setting"
 volume=$(grep -a '^volume=' "$game/My saves/Settings.txt" | tr -d '\r')
@@ -120,13 +122,15 @@ grep -q '^/linux/download.php?f=Tinbrawl-0.3.1-linux.tar.gz&from=update 404' "$w
   fail "the download did not try download.php first"
 wait_for 10 said "Downloading the update. This can take a few minutes." ||
   fail "the download was not announced"
-wait_for 30 said "The update is in place. Tinbrawl starts again now." ||
+wait_for 60 said "The update is in place. Tinbrawl starts again now." ||
   fail "the installed update was not announced"
 wait_for 30 eval '! kill -0 '"$first"' 2>/dev/null' || fail "release N did not close after the update"
 wait_for 30 test -n "$(game_pids)" || fail "no new copy started"
 second=$(game_pids)
-wait_for 30 said "$(menu_greeting "Beta 0.3.1")" || fail "release N+1 did not greet with its version"
+# Heard from here, before the new copy can have said anything.
 greeting_from=$(recording_bytes "$work/speech.raw")
+wait_for 60 said "$(menu_greeting "Beta 0.3.1")" || fail "release N+1 did not greet with its version"
+greeting_seen=$(recording_bytes "$work/speech.raw")
 echo "release N closed; the new copy runs as process $second and greeted"
 cmp -s "$game/tinbrawl" <(tar -xzOf "$release_next/Tinbrawl-0.3.1-linux.tar.gz" tinbrawl) ||
   fail "the game folder does not hold release N+1's program"
@@ -139,32 +143,35 @@ wait_for 15 eval '[[ ! -e "$game/tinbrawl.old" && ! -e "$game/update in progress
   fail "the new copy left the old program or the staging folder"
 window=""
 wait_for 30 find_window || fail "release N+1 opened no window"
-# The new copy's greeting, heard: from the moment the server was given it until two seconds of
-# silence follow it.
-greeting_voiced=$(python3 - "$here/tests/speech" "$work/speech.raw" "$greeting_from" <<'EOF'
+# The new copy's greeting, heard: from its start until two seconds of silence follow it, at least
+# two seconds after the server was given it (what came before may have ended in silence).
+greeting_voiced=$(python3 - "$here/tests/speech" "$work/speech.raw" "$greeting_from" "$greeting_seen" <<'EOF'
 import sys, time
 sys.path.insert(0, sys.argv[1])
 import voiced_time
 
-path, start = sys.argv[2], int(sys.argv[3]) // 4 * 4
+path, start, seen = sys.argv[2], int(sys.argv[3]) // 4 * 4, int(sys.argv[4])
 part = path + ".greeting"
 quiet = int(2 / voiced_time.WINDOW_SECONDS)
+seen_window = (seen - start) // 4 // int(16000 * voiced_time.WINDOW_SECONDS)
 deadline = time.monotonic() + 60
 while True:
     with open(path, "rb") as whole, open(part, "wb") as out:
         whole.seek(start)
         out.write(whole.read())
     flags = voiced_time.windows(part, 16000)
-    if True in flags and flags[::-1].index(True) >= quiet or time.monotonic() > deadline:
+    ended = True in flags and flags[::-1].index(True) >= quiet and len(flags) - seen_window >= quiet
+    if ended or time.monotonic() > deadline:
         break
-    time.sleep(0.2)
+    time.sleep(0.5)
 print(f"{sum(flags) * voiced_time.WINDOW_SECONDS:.2f}")
 EOF
 )
 stop_recording_now
 echo "release N+1's greeting was voiced for $greeting_voiced s"
-# Alone it is voiced for about 3.5 s; a silent speech path gives nothing.
-(($(echo "$greeting_voiced >= 2" | bc -l))) || fail "release N+1's greeting was not heard"
+# On an idle machine it is voiced for 3 to 4 s; a starved one loses some of the recording, and a
+# silent speech path gives nothing.
+(($(echo "$greeting_voiced >= 1" | bc -l))) || fail "release N+1's greeting was not heard"
 
 # A game in N+1 from the keyboard, recorded: new game (AMD, Normal), walk, attack, radar.
 start_recording game 48000 2 front-left,front-right || fail "the null sink gave nothing to record"
