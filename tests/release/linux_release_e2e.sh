@@ -75,7 +75,8 @@ export SDL_AUDIODRIVER=pulse
 Xvfb -displayfd 3 -screen 0 800x600x24 3>"$work/display" >"$work/x.log" 2>&1 &
 x_pid=$!
 wait_for 10 test -s "$work/display" || fail "Xvfb did not start: $(tail -n 3 "$work/x.log")"
-export DISPLAY=:$(head -n 1 "$work/display")
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
 wait_for 5 xdotool getmouselocation >/dev/null 2>&1 || fail "no X display"
 
 window=""
