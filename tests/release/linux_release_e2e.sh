@@ -2,9 +2,11 @@
 # The Linux release as a player gets it: release N's archive unpacked into a fresh folder, a
 # local web server serving the website files of release N+1 (both made by scripts/package.sh),
 # the game started in a virtual X display with its sound going into a private PulseAudio null
-# sink. It finds N+1 at start-up, the player changes the volume and picks the update, the game
-# downloads, installs and restarts as N+1, the volume setting is still there, and a game is
-# played from the keyboard in N+1 with its sound recorded.
+# sink and its speech through a private speech-dispatcher into another. It greets and finds N+1
+# at start-up, the player changes the volume and picks the update, the game downloads, installs
+# and restarts as N+1, which greets with its own version, heard in the recording; the volume
+# setting is still there, and a game is played from the keyboard in N+1 with its sound recorded.
+# What was said is read from the speech server's log.
 #   linux_release_e2e.sh      (from the checkout; packages as tests/release/release_packages.sh says)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -18,7 +20,7 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tinbrawl-release-e2e.XXXXXX")
 source "$here/tests/sound/pulse_server.sh"
-display=:$((200 + RANDOM % 500))
+source "$here/tests/speech/speechd_server.sh"
 web_pid=""
 x_pid=""
 cleanup() {
@@ -26,6 +28,7 @@ cleanup() {
   for pid in $(game_pids); do kill -KILL "$pid" 2>/dev/null || true; done
   end_process "$web_pid"
   end_process "$x_pid"
+  stop_speechd
   stop_pulse_server
   rm -rf "$work"
 }
@@ -39,6 +42,7 @@ wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
 fail() {
   echo "FAIL: $*"
   echo "-- requests:"; cat "$work/requests.log" 2>/dev/null || true
+  echo "-- said:"; speechd_said
   exit 1
 }
 game=$work/game
@@ -62,11 +66,17 @@ serve_website "$work/requests.log"
 wait_for 10 curl -sf -o /dev/null "$website/update.txt" || fail "the web server did not answer"
 
 start_pulse_server
+add_null_sink speech s16le 16000 1 mono
+# The game's sound goes to the default sink, its speech never does.
 add_null_sink game float32le 48000 2 front-left,front-right
+start_speechd 5 speech
 export SDL_AUDIODRIVER=pulse
-Xvfb "$display" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
+# A display number no other X server has: Xvfb picks it, and writes it once it listens.
+Xvfb -displayfd 3 -screen 0 800x600x24 3>"$work/display" >"$work/x.log" 2>&1 &
 x_pid=$!
-export DISPLAY=$display
+wait_for 10 test -s "$work/display" || fail "Xvfb did not start: $(tail -n 3 "$work/x.log")"
+DISPLAY=:$(head -n 1 "$work/display")
+export DISPLAY
 wait_for 5 xdotool getmouselocation >/dev/null 2>&1 || fail "no X display"
 
 window=""
@@ -77,18 +87,32 @@ key() {
   sleep 0.4
 }
 
+# said TEXT: the speech server was given TEXT, a whole message. said_like PATTERN: a message that
+# matches the extended regular expression PATTERN whole. One grep each, as they are polled.
+said() { grep -aqF "Queueing message |$1| with priority" "$speechd_log"; }
+said_like() { grep -aqE "Queueing message \|$1\| with priority" "$speechd_log"; }
+# VERSION_NAME's greeting in a fresh folder, with no update offered: four items, no Load game.
+menu_greeting() { echo "Tinbrawl, $1. Main menu. New game, 1 of 4"; }
+
 (cd "$game" && setsid ./tinbrawl >"$work/first.log" 2>&1 &)
 wait_for 30 find_window || fail "release N opened no window"
 wait_for 30 grep -q '^/linux/update.txt 200' "$work/requests.log" || fail "release N did not check for an update"
 first=$(game_pids)
-echo "release N is up (process $first) and found release N+1"
+wait_for 30 said "$(menu_greeting "Beta 0.3")" || fail "release N did not greet with its version"
+news="A new version is out: Beta 0.3.1. To get it, pick Update to Beta 0.3.1 in the main menu."
+# Said once the main menu offers the update.
+wait_for 30 said "$news" || fail "release N did not tell of release N+1"
+echo "release N is up (process $first), greeted and told of release N+1"
 
-# A setting changed before the update: one step quieter.
+# A setting changed before the update: one step quieter. The window is given a moment to take
+# keys.
 sleep 1
 key Page_Down
 wait_for 5 grep -q '^volume=' "$game/My saves/Settings.txt" || fail "Page Down changed no setting"
 volume=$(grep -a '^volume=' "$game/My saves/Settings.txt" | tr -d '\r')
 echo "the volume setting is now ${volume#volume=}"
+# What is said from here until N+1 has greeted is recorded, to hear that greeting.
+start_recording speech 16000 1 mono || fail "the speech sink gave nothing to record"
 # The main menu now ends with "Update to Beta 0.3.1", then Quit.
 key End
 key Up
@@ -97,10 +121,18 @@ wait_for 60 grep -q '^/linux/Tinbrawl-0.3.1-linux.tar.gz 200' "$work/requests.lo
   fail "the update was not downloaded"
 grep -q '^/linux/download.php?f=Tinbrawl-0.3.1-linux.tar.gz&from=update 404' "$work/requests.log" ||
   fail "the download did not try download.php first"
+wait_for 10 said "Downloading the update. This can take a few minutes." ||
+  fail "the download was not announced"
+wait_for 60 said "The update is in place. Tinbrawl starts again now." ||
+  fail "the installed update was not announced"
 wait_for 30 eval '! kill -0 '"$first"' 2>/dev/null' || fail "release N did not close after the update"
 wait_for 30 test -n "$(game_pids)" || fail "no new copy started"
 second=$(game_pids)
-echo "release N closed; the new copy runs as process $second"
+# Heard from here, before the new copy can have said anything.
+greeting_from=$(recording_bytes "$work/speech.raw")
+wait_for 60 said "$(menu_greeting "Beta 0.3.1")" || fail "release N+1 did not greet with its version"
+greeting_seen=$(recording_bytes "$work/speech.raw")
+echo "release N closed; the new copy runs as process $second and greeted"
 cmp -s "$game/tinbrawl" <(tar -xzOf "$release_next/Tinbrawl-0.3.1-linux.tar.gz" tinbrawl) ||
   fail "the game folder does not hold release N+1's program"
 cmp -s "$game/README.txt" <(tar -xzOf "$release_next/Tinbrawl-0.3.1-linux.tar.gz" README.txt) ||
@@ -112,6 +144,35 @@ wait_for 15 eval '[[ ! -e "$game/tinbrawl.old" && ! -e "$game/update in progress
   fail "the new copy left the old program or the staging folder"
 window=""
 wait_for 30 find_window || fail "release N+1 opened no window"
+# The new copy's greeting, heard: from its start until two seconds of silence follow it, at least
+# two seconds after the server was given it (what came before may have ended in silence).
+greeting_voiced=$(python3 - "$here/tests/speech" "$work/speech.raw" "$greeting_from" "$greeting_seen" <<'EOF'
+import sys, time
+sys.path.insert(0, sys.argv[1])
+import voiced_time
+
+path, start, seen = sys.argv[2], int(sys.argv[3]) // 4 * 4, int(sys.argv[4])
+part = path + ".greeting"
+quiet = int(2 / voiced_time.WINDOW_SECONDS)
+seen_window = (seen - start) // 4 // int(16000 * voiced_time.WINDOW_SECONDS)
+deadline = time.monotonic() + 60
+while True:
+    with open(path, "rb") as whole, open(part, "wb") as out:
+        whole.seek(start)
+        out.write(whole.read())
+    flags = voiced_time.windows(part, 16000)
+    ended = True in flags and flags[::-1].index(True) >= quiet and len(flags) - seen_window >= quiet
+    if ended or time.monotonic() > deadline:
+        break
+    time.sleep(0.5)
+print(f"{sum(flags) * voiced_time.WINDOW_SECONDS:.2f}")
+EOF
+)
+stop_recording_now
+echo "release N+1's greeting was voiced for $greeting_voiced s"
+# On an idle machine it is voiced for 3 to 4 s; a starved one loses some of the recording, and a
+# silent speech path gives nothing.
+(($(echo "$greeting_voiced >= 1" | bc -l))) || fail "release N+1's greeting was not heard"
 
 # A game in N+1 from the keyboard, recorded: new game (AMD, Normal), walk, attack, radar.
 start_recording game 48000 2 front-left,front-right || fail "the null sink gave nothing to record"
@@ -133,4 +194,8 @@ print(f"recorded {len(samples) // 2 / 48000:.1f} s of the game, peak {peak:.3f}"
 sys.exit(0 if peak > 0.01 else 1)
 EOF
 kill -0 "$second" 2>/dev/null || fail "release N+1 died while playing"
-echo "release N to N+1 on Linux: downloaded, installed, restarted, settings kept, played"
+said "A new game on Normal, as an AMD computer." || fail "the new game was not announced"
+said "Level 1. The Intel 8086 is waiting in the last room." || fail "level 1 was not announced"
+said_like "Room 1 of [0-9]+, .+ to smash\\." || fail "the first room was not announced"
+wait_for 10 said_like "(.+\\. )?[Dd]oor to room [0-9]+, .+" || fail "the radar said nothing"
+echo "release N to N+1 on Linux: downloaded, installed, restarted, settings kept, played, all of it said"

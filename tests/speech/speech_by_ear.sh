@@ -22,32 +22,13 @@ skip() {
 
 work=$(mktemp -d)
 source "$here/../sound/pulse_server.sh"
-speechd_pid=""
+source "$here/speechd_server.sh"
 others=()
 
-# Speech servers started for this test (or by libspeechd on its behalf), and their output
-# modules: they carry the test's runtime folder in their environment.
-speech_processes() {
-  local dir exe
-  for dir in /proc/[0-9]*; do
-    exe=$(readlink "$dir/exe" 2>/dev/null) || continue
-    [[ $exe == */speech-dispatcher || $exe == */speech-dispatcher-modules/* ]] || continue
-    tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "XDG_RUNTIME_DIR=$work" && echo "${dir#/proc/}"
-  done
-  return 0
-}
 cleanup() {
   local pid
   for pid in "${others[@]}"; do end_process "$pid"; done
-  end_process "$speechd_pid"
-  local pids
-  for _ in 1 2 3; do
-    pids=$(speech_processes)
-    [[ -z $pids ]] && break
-    # shellcheck disable=SC2086
-    kill -KILL $pids 2>/dev/null || true
-    sleep 0.2
-  done
+  stop_speechd
   stop_pulse_server
   if [[ -n ${TINBRAWL_KEEP_RECORDINGS:-} ]]; then
     mkdir -p "$TINBRAWL_KEEP_RECORDINGS"
@@ -83,26 +64,6 @@ heard() {
   timeout 90 python3 "$here/voiced_time.py" --wait-quiet 2 "$file" $RATE >/dev/null
   stop_recording_now
   python3 "$here/voiced_time.py" "$file" $RATE
-}
-
-start_speechd() {
-  command -v speech-dispatcher >/dev/null || skip "speech-dispatcher is not installed"
-  mkdir -p "$work/speechd/modules"
-  cat >"$work/speechd/speechd.conf" <<'EOF'
-AudioOutputMethod "pulse"
-AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
-DefaultModule espeak-ng
-EOF
-  : >"$work/speechd/modules/espeak-ng.conf"
-  speech-dispatcher -s -l 3 -L "$work/speechd" -c unix_socket -S "$work/speechd.sock" \
-    -C "$work/speechd" -P "$work/speechd/pid" -t 0 >"$work/speechd/out.log" 2>&1 &
-  speechd_pid=$!
-  for _ in $(seq 200); do
-    [[ -S $work/speechd.sock ]] && return 0
-    kill -0 "$speechd_pid" 2>/dev/null || skip "speech-dispatcher exited: $(tail -n 3 "$work/speechd/out.log")"
-    sleep 0.05
-  done
-  skip "speech-dispatcher made no socket within 10 s"
 }
 
 # measure NAME COMMAND...: records the sink while COMMAND runs and until its speech has been
@@ -173,7 +134,6 @@ queued_and_interrupted() {
 case $mode in
   speechd)
     start_speechd
-    export SPEECHD_ADDRESS=unix_socket:$work/speechd.sock
     warm_up speech-dispatcher
     queued_and_interrupted
     ;;
@@ -189,7 +149,6 @@ case $mode in
     port=$5
     command -v Xvfb >/dev/null || skip "Xvfb is not installed"
     start_speechd
-    export SPEECHD_ADDRESS=unix_socket:$work/speechd.sock
     warm_up speech-dispatcher
     export SDL_AUDIODRIVER=dummy
     display=:$((200 + RANDOM % 500))
