@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@ namespace fs = std::filesystem;
 
 constexpr double TICK_SECONDS = 0.02;
 constexpr const char* TITLE = "Tinbrawl";
+constexpr int DISPLAY_TRIES = 5;
+constexpr auto BETWEEN_DISPLAY_TRIES = std::chrono::milliseconds(400);
 constexpr const char* NO_DESKTOP_MESSAGE =
     "Tinbrawl needs a desktop to open its window in, and none was found. Start it from your "
     "desktop session.";
@@ -198,13 +201,32 @@ int run_linux_shell() {
   updates.clean_up_earlier_update();
   // Without a display SDL falls back to a window nobody can reach: the game would run unheard
   // of keys and could only be ended by a signal, so it says why it stops instead.
-  const bool started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-  const std::string_view driver = started ? SDL_GetCurrentVideoDriver() : "";
-  if (!started || driver == "offscreen" || driver == "dummy") {
-    if (started)
+  // A display that is busy (a copy that restarts after an update while the old one lets go, on a
+  // loaded machine) may refuse the first connection, and SDL then falls back to a window nobody
+  // can reach; so while a display is named, a failed start is tried again before giving up.
+  const bool display_named =
+      std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  bool reachable = false;
+  std::string why;
+  for (int attempt = 0; attempt < DISPLAY_TRIES && !reachable; ++attempt) {
+    if (attempt > 0) {
+      if (!display_named)
+        break;
+      std::this_thread::sleep_for(BETWEEN_DISPLAY_TRIES);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      why = SDL_GetError();
+      continue;
+    }
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    reachable = driver != "offscreen" && driver != "dummy";
+    if (!reachable) {
+      why = "only SDL's offscreen video driver is there";
       SDL_Quit();
-    std::fputs(NO_DESKTOP_MESSAGE, stderr);
-    std::fputc('\n', stderr);
+    }
+  }
+  if (!reachable) {
+    std::fprintf(stderr, "%s (%s)\n", NO_DESKTOP_MESSAGE, why.c_str());
     SteadyClock clock;
     Speech speech(linux_speech_outlets(clock), clock);
     say_now(speech, NO_DESKTOP_MESSAGE);
