@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "front/front.h"
-#include "saves/reading.h"
+#include "text/utf8.h"
 
 namespace tinbrawl {
 

@@ -23,7 +23,7 @@
 #include "speech/outlets_win32.h"
 #include "speech/speech.h"
 #include "speech/steady_clock.h"
-#include "speech/utf16.h"
+#include "text/utf16.h"
 #include "update/manual.h"
 #include "update/platform.h"
 #include "update/update_services.h"

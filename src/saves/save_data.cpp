@@ -4,7 +4,7 @@
 #include <span>
 
 #include "game/game.h"
-#include "saves/reading.h"
+#include "text/utf8.h"
 #include "things/spoken_names.h"
 
 namespace tinbrawl {

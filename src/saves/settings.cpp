@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "files/reader.h"
-#include "saves/reading.h"
+#include "text/utf8.h"
 
 namespace tinbrawl {
 

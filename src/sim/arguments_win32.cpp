@@ -3,7 +3,7 @@
 #include <shellapi.h>
 
 #include "sim/arguments.h"
-#include "speech/utf16.h"
+#include "text/utf16.h"
 
 namespace tinbrawl::sim {
 

@@ -1,6 +1,6 @@
 #include "sound/catalogue.h"
 
-#include "saves/reading.h"
+#include "text/utf8.h"
 
 namespace tinbrawl {
 

@@ -1,7 +1,7 @@
 #include "sound/sounds_file.h"
 
-#include "saves/reading.h"
 #include "sound/scrambler.h"
+#include "text/utf8.h"
 
 namespace tinbrawl {
 namespace {

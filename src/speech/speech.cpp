@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "speech/text.h"
+#include "text/nul_bytes.h"
 
 namespace tinbrawl {
 

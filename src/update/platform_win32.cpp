@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "speech/utf16.h"
+#include "text/utf16.h"
 
 namespace tinbrawl {
 namespace {

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "speech/utf16.h"
+#include "text/utf16.h"
 
 namespace tinbrawl {
 namespace {

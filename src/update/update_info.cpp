@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "saves/reading.h"
-#include "update/text.h"
+#include "text/ascii.h"
+#include "text/utf8.h"
 #include "update/version.h"
 
 namespace tinbrawl {

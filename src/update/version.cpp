@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "saves/reading.h"
+#include "text/utf8.h"
 #include "update/build_version.h"
 
 namespace tinbrawl {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "saves/reading.h"
+#include "text/utf8.h"
 
 namespace tinbrawl {
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "text/ascii.h"
 #include "update/fetch.h"
 #include "update/names.h"
 #include "update/program_search.h"
-#include "update/text.h"
 
 namespace tinbrawl {
 namespace {

@@ -1,4 +1,4 @@
-#include "speech/text.h"
+#include "text/nul_bytes.h"
 
 #include "speech/braille_text.h"
 
@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "speech/utf16.h"
+#include "text/utf16.h"
 
 namespace tinbrawl {
 namespace {

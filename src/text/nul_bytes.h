@@ -5,7 +5,7 @@
 
 // Blank texts are told by `is_blank` of the saves' text reader, the one reader of Unicode white
 // space: invalid UTF-8 is never blank there, so an outlet may still say it.
-#include "saves/reading.h"
+#include "text/utf8.h"
 
 namespace tinbrawl {
 

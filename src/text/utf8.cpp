@@ -1,4 +1,4 @@
-#include "saves/reading.h"
+#include "text/utf8.h"
 
 #include <limits>
 
