@@ -1,6 +1,7 @@
 #include "sound/sounds_file.h"
 
 #include "sound/scrambler.h"
+#include "text/numbers.h"
 #include "text/utf8.h"
 
 namespace tinbrawl {

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "text/nul_bytes.h"
+#include "text/white_space.h"
 
 namespace tinbrawl {
 

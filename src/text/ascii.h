@@ -5,11 +5,8 @@
 
 namespace tinbrawl {
 
-// ASCII letter case for names and digests; the reading of outside text (UTF-8, white space,
-// numbers) is shared with the save files, in saves/reading.h.
-
-bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
-
-std::string ascii_lower(std::string_view text);
+// ASCII letter case, for names and digests: every other byte is compared and kept as it is.
+[[nodiscard]] bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);
+[[nodiscard]] std::string ascii_lower(std::string_view text);
 
 }  // namespace tinbrawl

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "text/ascii.h"
+#include "text/numbers.h"
 #include "text/utf8.h"
+#include "text/white_space.h"
 #include "update/version.h"
 
 namespace tinbrawl {

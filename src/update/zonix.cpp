@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "text/utf8.h"
+#include "text/white_space.h"
 
 namespace tinbrawl {
 
