@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "front/front.h"
-#include "saves/reading.h"
+#include "text/white_space.h"
 
 namespace tinbrawl {
 

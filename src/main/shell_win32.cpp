@@ -23,7 +23,7 @@
 #include "speech/outlets_win32.h"
 #include "speech/speech.h"
 #include "speech/steady_clock.h"
-#include "speech/utf16.h"
+#include "text/wide.h"
 #include "update/manual.h"
 #include "update/platform.h"
 #include "update/update_services.h"
@@ -39,11 +39,6 @@ constexpr UINT_PTR TICK_TIMER = 1;
 constexpr UINT TICK_MS = 20;
 constexpr const wchar_t* WINDOW_CLASS = L"TinbrawlWindow";
 constexpr const wchar_t* TITLE = L"Tinbrawl";
-
-std::wstring wide(std::string_view utf8) {
-  const std::u16string text = utf16_from_utf8(utf8);
-  return std::wstring(text.begin(), text.end());
-}
 
 int16_t key_state(int virtual_key) {
   return ::GetKeyState(virtual_key);

@@ -4,7 +4,9 @@
 #include <span>
 
 #include "game/game.h"
-#include "saves/reading.h"
+#include "text/numbers.h"
+#include "text/split.h"
+#include "text/white_space.h"
 #include "things/spoken_names.h"
 
 namespace tinbrawl {

@@ -6,9 +6,11 @@
 #include <tuple>
 
 #include "files/files.h"
-#include "saves/reading.h"
 #include "saves/seal_settings.h"
 #include "sha256/sha256.h"
+#include "text/split.h"
+#include "text/utf8.h"
+#include "text/white_space.h"
 #include "things/pickups.h"
 #include "things/spoken_names.h"
 #include "things/weapons.h"

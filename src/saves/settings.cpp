@@ -4,7 +4,10 @@
 #include <optional>
 
 #include "files/reader.h"
-#include "saves/reading.h"
+#include "text/numbers.h"
+#include "text/split.h"
+#include "text/utf8.h"
+#include "text/white_space.h"
 
 namespace tinbrawl {
 

@@ -3,7 +3,8 @@
 #include <shellapi.h>
 
 #include "sim/arguments.h"
-#include "speech/utf16.h"
+#include "text/utf16.h"
+#include "text/wide.h"
 
 namespace tinbrawl::sim {
 
@@ -15,7 +16,7 @@ std::vector<std::string> command_line_arguments(int, char**) {
     return arguments;
   for (int i = 1; i < count; ++i) {
     const std::wstring_view argument = wide[i];
-    arguments.push_back(utf8_from_utf16(std::u16string(argument.begin(), argument.end())));
+    arguments.push_back(utf8_from_utf16(utf16_from_wide(argument)));
   }
   ::LocalFree(wide);
   return arguments;

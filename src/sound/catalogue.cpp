@@ -1,6 +1,7 @@
 #include "sound/catalogue.h"
 
-#include "saves/reading.h"
+#include "text/split.h"
+#include "text/white_space.h"
 
 namespace tinbrawl {
 

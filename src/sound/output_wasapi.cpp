@@ -13,11 +13,14 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "files/problem_report.h"
+#include "threads/start_thread.h"
 
 namespace tinbrawl {
 namespace {
@@ -117,12 +120,12 @@ class WasapiOutput final : public AudioOutput {
       return no_sound("the audio stream cannot be set up", result);
     callback_ = std::move(callback);
     channels_ = mix_->nChannels;
-    try {
-      feeder_ = std::thread([this] { feed(); });
-    } catch (const std::system_error&) {
+    std::optional<std::thread> feeder = start_thread([this] { feed(); });
+    if (!feeder) {
       report_problem("no sound: the audio thread cannot be started");
       return false;
     }
+    feeder_ = std::move(*feeder);
     result = client_->Start();
     if (FAILED(result))
       return no_sound("the audio stream cannot be started",

@@ -1,7 +1,8 @@
 #include "sound/sounds_file.h"
 
-#include "saves/reading.h"
 #include "sound/scrambler.h"
+#include "text/numbers.h"
+#include "text/utf8.h"
 
 namespace tinbrawl {
 namespace {

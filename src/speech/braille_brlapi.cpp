@@ -8,12 +8,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "files/problem_report.h"
 #include "speech/braille_text.h"
+#include "threads/start_thread.h"
 
 namespace tinbrawl {
 
@@ -175,9 +175,9 @@ BrlapiDisplay::BrlapiDisplay(MonotonicClock& clock, std::shared_ptr<Shared> shar
   sigset_t previous_mask;
   sigfillset(&all_signals);
   pthread_sigmask(SIG_SETMASK, &all_signals, &previous_mask);
-  try {
-    thread_ = std::thread(run_thread, shared_);
-  } catch (const std::system_error&) {
+  if (std::optional<std::thread> thread = start_thread(run_thread, shared_)) {
+    thread_ = std::move(*thread);
+  } else {
     shared_->finished = true;  // no thread: nothing is ever shown
     report_problem("no braille: the braille thread cannot be started");
   }

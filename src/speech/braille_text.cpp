@@ -1,6 +1,6 @@
 #include "speech/braille_text.h"
 
-#include "speech/utf16.h"
+#include "text/utf16.h"
 
 namespace tinbrawl {
 namespace {

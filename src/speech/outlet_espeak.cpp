@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "files/problem_report.h"
-#include "speech/text.h"
+#include "text/nul_bytes.h"
 
 namespace tinbrawl {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "files/problem_report.h"
 #include "speech/library_entry.h"
-#include "speech/utf16.h"
+#include "text/utf16.h"
 #include "text/utf8_path.h"
 
 namespace tinbrawl {

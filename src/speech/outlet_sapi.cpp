@@ -12,7 +12,7 @@
 
 #include "files/problem_report.h"
 
-#include "speech/utf16.h"
+#include "text/utf16.h"
 
 namespace tinbrawl {
 namespace {

@@ -12,11 +12,11 @@
 #include <ctime>
 #include <deque>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 #include "files/problem_report.h"
-#include "speech/text.h"
+#include "text/nul_bytes.h"
+#include "threads/start_thread.h"
 
 namespace tinbrawl {
 namespace {
@@ -136,9 +136,9 @@ SpeechdOutlet::SpeechdOutlet(MonotonicClock& clock, SpeechdConnect connect)
   sigset_t previous_mask;
   sigfillset(&all_signals);
   pthread_sigmask(SIG_SETMASK, &all_signals, &previous_mask);
-  try {
-    thread_ = std::thread(run_speech_thread, shared_);
-  } catch (const std::system_error&) {
+  if (std::optional<std::thread> thread = start_thread(run_speech_thread, shared_)) {
+    thread_ = std::move(*thread);
+  } else {
     // Without its thread the outlet never runs, and the system voice speaks everything.
     shared_->finished = true;
     report_problem("no screen reader: the speech-dispatcher thread cannot be started");

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "speech/text.h"
+#include "text/nul_bytes.h"
+#include "text/white_space.h"
 
 namespace tinbrawl {
 

@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "speech/utf16.h"
+#include "text/utf16.h"
 
 namespace tinbrawl {
 namespace {

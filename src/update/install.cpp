@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "sha256/sha256.h"
+#include "text/ascii.h"
 #include "text/utf8_path.h"
 #include "update/fetch.h"
 #include "update/names.h"
-#include "update/text.h"
 
 namespace tinbrawl {
 namespace {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "text/utf8_path.h"
+#include "threads/start_thread.h"
 #include "update/program_search.h"
 
 extern char** environ;
@@ -70,15 +71,12 @@ std::optional<pid_t> spawn(const std::filesystem::path& program,
 
 // Waits for the child on a thread of its own, so that it leaves no zombie behind.
 void reap_later(pid_t pid) {
-  try {
-    std::thread([pid] {
-      int status = 0;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // Without a thread the child stays a zombie until the game ends; nothing else is lost.
-  }
+  // Without a thread the child stays a zombie until the game ends; nothing else is lost.
+  (void)start_detached_thread([pid] {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  });
 }
 
 }  // namespace

@@ -6,20 +6,13 @@
 
 #include <vector>
 
-#include "speech/utf16.h"
+#include "text/utf16.h"
+#include "text/wide.h"
 
 namespace tinbrawl {
 namespace {
 
 constexpr std::u16string_view DEFAULT_SYSTEM_ROOT = u"C:\\Windows";
-
-std::wstring wide(std::u16string_view text) {
-  return std::wstring(text.begin(), text.end());
-}
-
-std::u16string u16(std::wstring_view text) {
-  return std::u16string(text.begin(), text.end());
-}
 
 bool is_absolute_folder(std::u16string_view folder) {
   // "C:\..." or a network share "\\server\...".
@@ -47,7 +40,7 @@ std::optional<std::u16string> environment_variable(const wchar_t* name) {
       return ::GetLastError() == ERROR_ENVVAR_NOT_FOUND ? std::nullopt
                                                         : std::optional<std::u16string>(u"");
     if (length < value.size())
-      return u16(std::wstring_view(value.data(), length));
+      return utf16_from_wide(std::wstring_view(value.data(), length));
     value.resize(length);
   }
 }
@@ -128,7 +121,7 @@ bool Win32UpdatePlatform::open_in_browser(const std::filesystem::path& file) {
 
 void Win32UpdatePlatform::start_program(const std::filesystem::path& program) {
   const std::wstring application = program.wstring();
-  std::wstring line = wide(quoted_argument(u16(application)));
+  std::wstring line = wide(quoted_argument(utf16_from_wide(application)));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};

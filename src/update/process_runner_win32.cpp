@@ -5,7 +5,8 @@
 #include <array>
 #include <memory>
 
-#include "speech/utf16.h"
+#include "text/utf16.h"
+#include "text/wide.h"
 
 namespace tinbrawl {
 namespace {
@@ -29,14 +30,6 @@ Handle open_nul(DWORD access) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return Handle(::CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                               OPEN_EXISTING, 0, nullptr));
-}
-
-std::wstring wide(std::u16string_view text) {
-  return std::wstring(text.begin(), text.end());
-}
-
-std::u16string u16(std::wstring_view text) {
-  return std::u16string(text.begin(), text.end());
 }
 
 }  // namespace
@@ -65,7 +58,7 @@ std::u16string quoted_argument(std::u16string_view argument) {
 
 std::u16string command_line(const std::filesystem::path& program,
                             const std::vector<std::string>& arguments) {
-  std::u16string line = quoted_argument(u16(program.native()));
+  std::u16string line = quoted_argument(utf16_from_wide(program.native()));
   for (const std::string& argument : arguments) {
     line += u' ';
     line += quoted_argument(utf16_from_utf8(argument));

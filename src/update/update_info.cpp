@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "saves/reading.h"
-#include "update/text.h"
+#include "text/ascii.h"
+#include "text/numbers.h"
+#include "text/utf8.h"
+#include "text/white_space.h"
 #include "update/version.h"
 
 namespace tinbrawl {

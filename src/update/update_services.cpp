@@ -1,9 +1,8 @@
 #include "update/update_services.h"
 
-#include <system_error>
-#include <thread>
 #include <utility>
 
+#include "threads/start_thread.h"
 #include "update/check.h"
 #include "update/fetch.h"
 #include "update/install.h"
@@ -11,17 +10,6 @@
 
 namespace tinbrawl {
 namespace {
-
-// Runs the task on a detached thread; false when no thread could be started.
-template <typename Task>
-bool start_detached(Task task) {
-  try {
-    std::thread(std::move(task)).detach();
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
-}
 
 // The same kind of answer, saying that there is no website.
 WorkerMessage without_website(const WorkerMessage& message) {
@@ -71,15 +59,16 @@ class UpdateServices::Launcher final : public WorkerLauncher {
     environment.on_zonix = services_.on_zonix_;
     environment.program_path = services_.program_path_;
     channel->worker_started();
-    const bool started = start_detached([platform, channel, environment = std::move(environment),
-                                         work = std::move(work)]() mutable {
-      environment.runner = &platform->process_runner();
-      environment.files = &platform->file_system();
-      environment.curl = platform->find_program("curl");
-      environment.tar = platform->tar_program();
-      environment.new_program = platform->new_program_rule();
-      channel->post(work(environment));
-    });
+    const bool started =
+        start_detached_thread([platform, channel, environment = std::move(environment),
+                               work = std::move(work)]() mutable {
+          environment.runner = &platform->process_runner();
+          environment.files = &platform->file_system();
+          environment.curl = platform->find_program("curl");
+          environment.tar = platform->tar_program();
+          environment.new_program = platform->new_program_rule();
+          channel->post(work(environment));
+        });
     if (!started)
       channel->post(std::move(if_not_started));
   }
@@ -124,7 +113,7 @@ void UpdateServices::clean_up_earlier_update() {
       [platform](std::function<void()> task) {
         // The task uses the platform's file system: the thread keeps the platform alive. With no
         // thread the old file simply stays until the next start.
-        (void)start_detached([platform, task = std::move(task)] { task(); });
+        (void)start_detached_thread([platform, task = std::move(task)] { task(); });
       },
       [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); });
 }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "saves/reading.h"
+#include "text/numbers.h"
+#include "text/white_space.h"
 #include "update/build_version.h"
 
 namespace tinbrawl {

@@ -2,7 +2,8 @@
 
 #include <cstdlib>
 
-#include "saves/reading.h"
+#include "text/utf8.h"
+#include "text/white_space.h"
 
 namespace tinbrawl {
 

@@ -3,7 +3,6 @@
 #include "update/fetch.h"
 #include "update/names.h"
 #include "update/program_search.h"
-#include "update/text.h"
 
 namespace tinbrawl {
 namespace {
@@ -49,13 +48,6 @@ TEST(Website, BaseAndNameWithoutScheme) {
   EXPECT_EQ(website_base("http://127.0.0.1:8000"), "http://127.0.0.1:8000");
   EXPECT_EQ(website_without_scheme("https://a.example/game"), "a.example/game");
   EXPECT_EQ(website_without_scheme("a.example"), "a.example");
-}
-
-TEST(Text, AsciiCaseOnly) {
-  EXPECT_TRUE(equals_ignoring_ascii_case("Target", "tARGET"));
-  EXPECT_FALSE(equals_ignoring_ascii_case("targets", "target"));
-  EXPECT_FALSE(equals_ignoring_ascii_case("t\xC3\xA4rget", "T\xC3\x84RGET"));
-  EXPECT_EQ(ascii_lower("ABC def 0F"), "abc def 0f");
 }
 
 }  // namespace

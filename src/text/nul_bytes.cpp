@@ -1,4 +1,4 @@
-#include "speech/text.h"
+#include "text/nul_bytes.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,12 +1,10 @@
-#include "speech/text.h"
-
-#include "speech/braille_text.h"
+#include "text/white_space.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "speech/utf16.h"
+#include "text/utf16.h"
 
 namespace tinbrawl {
 namespace {
@@ -18,6 +16,22 @@ std::string utf8(char32_t code_point) {
   const char32_t offset = code_point - 0x10000;
   return utf8_from_utf16(std::u16string{static_cast<char16_t>(0xD800 + (offset >> 10)),
                                         static_cast<char16_t>(0xDC00 + (offset & 0x3FF))});
+}
+
+TEST(Trim, TakesUnicodeWhiteSpaceFromBothEnds) {
+  EXPECT_EQ(trim("  4 "), "4");
+  EXPECT_EQ(trim("\t\r\n4\v\f"), "4");
+  EXPECT_EQ(trim("\xC2\xA0"
+                 "4\xE3\x80\x80"),
+            "4");
+  EXPECT_EQ(trim(" a b "), "a b");
+  EXPECT_EQ(trim("   "), "");
+  EXPECT_EQ(trim(""), "");
+  // A replacement character and other letters are not white space.
+  EXPECT_EQ(trim("\xEF\xBF\xBD "), "\xEF\xBF\xBD");
+  EXPECT_EQ(trim("caf\xC3\xA9"), "caf\xC3\xA9");
+  EXPECT_TRUE(is_blank(" \t\xE2\x80\x83"));
+  EXPECT_FALSE(is_blank(" x "));
 }
 
 TEST(IsBlank, EveryWhiteSpaceCodePointAndItsNeighbours) {
@@ -47,44 +61,6 @@ TEST(IsBlank, BrokenUtf8IsNeverBlank) {
     EXPECT_FALSE(is_blank(broken)) << broken;
   }
   EXPECT_TRUE(is_blank(""));
-}
-
-TEST(WithoutNulBytes, KeepsEverythingElseInOrder) {
-  EXPECT_EQ(without_nul_bytes(std::string("\0a\0\0b c\0", 8)), "ab c");
-  EXPECT_EQ(without_nul_bytes(std::string("\0\0", 2)), "");
-  EXPECT_EQ(without_nul_bytes("h\xC3\xA9llo"), "h\xC3\xA9llo");
-}
-
-}  // namespace
-}  // namespace tinbrawl
-
-namespace tinbrawl {
-namespace {
-
-TEST(BrailleLine, HandsTheDisplayExactlyOneCharacterPerCell) {
-  struct Case {
-    std::string_view text;
-    std::size_t cells;
-    std::string_view line;
-  };
-  const Case cases[] = {
-      {"Main menu.", 12, "Main menu.  "},
-      {"Level 1. The Intel 8086", 8, "Level 1."},
-      {"", 3, "   "},
-      {"Caf\xC3\xA9 \xF0\x9F\x8E\xAE!", 6,
-       "Caf\xC3\xA9 \xF0\x9F\x8E\xAE"},  // 2 and 4 bytes, 1 cell each
-      {"a\nb\tc\x7F", 5, "a b c"},
-      {std::string_view("a\0b", 3), 3, "a b"},
-      {"\xFF"
-       "ab",
-       3,
-       "\xEF\xBF\xBD"
-       "ab"},
-      {"Main menu.", 0, ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(braille_line(c.text, c.cells), c.line) << c.text << " on " << c.cells << " cells";
-  }
 }
 
 }  // namespace

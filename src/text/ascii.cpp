@@ -1,4 +1,4 @@
-#include "update/text.h"
+#include "text/ascii.h"
 
 namespace tinbrawl {
 namespace {

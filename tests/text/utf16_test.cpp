@@ -1,4 +1,4 @@
-#include "speech/utf16.h"
+#include "text/utf16.h"
 
 #include <gtest/gtest.h>
 
