@@ -125,8 +125,9 @@ TEST(SoundThreads, ParallelTasksRunOnceEachAndAFailureReachesTheCaller) {
                                       if (i == 10)
                                         throw std::runtime_error("broken recording");
                                       // Long enough for the failure to be seen well before
-                                      // the last task.
-                                      std::this_thread::sleep_for(std::chrono::microseconds(200));
+                                      // the last task, even where a throw is slow to unwind and
+                                      // short sleeps round down to nothing (Wine).
+                                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
                                     }),
                std::runtime_error);
   // The others stop taking tasks once one has failed.
