@@ -14,19 +14,14 @@ inline constexpr uint64_t MEBIBYTE = 1024 * KIBIBYTE;
 // How many bytes the program reads of each file at most. A file over its limit counts as one that
 // cannot be read, with whatever that means for the file (defaults, an empty slot, no sounds, a
 // copy to write again).
-//
-// | Limit                  | Files                                     | Why |
-// |------------------------|-------------------------------------------|----------------------------|
-// | SETTINGS_READ_LIMIT    | "Settings.txt"                            | ~120 bytes as written | |
-// SAVE_READ_LIMIT        | "Slot n.txt", "Slot n backup.dat"         | ~3 KB as written           |
-// | SOUNDS_READ_LIMIT      | "sounds.dat"                              | packs ship at ~22 MB, the
-// | |                        |                                           | full-size bench pack is
-// | |                        |                                           | ~90 MB | |
-// GAME_FOLDER_READ_LIMIT | what the updater and the manual read      | sounds.dat is the largest  |
-// |                        | through their file system                 | file of the game folder |
-// | comparison_read_limit  | a file compared with a built-in copy      | a longer file cannot equal
-// | |                        | (speech libraries and their licences)     | the copy |
-//
+// - SETTINGS_READ_LIMIT, "Settings.txt": about 120 bytes as written.
+// - SAVE_READ_LIMIT, "Slot n.txt" and "Slot n backup.dat": about 3 KB as written.
+// - SOUNDS_READ_LIMIT, "sounds.dat": packs ship at about 22 MB, the full-size benchmark pack is
+//   about 90 MB.
+// - GAME_FOLDER_READ_LIMIT, what the updater and the manual read through their file system:
+//   sounds.dat is the largest file of the game folder.
+// - comparison_read_limit, a file compared with a built-in copy (the speech libraries and their
+//   licences): a longer file cannot equal the copy.
 // The text limits leave a hundred times the written size for a player's own edits and still cost
 // nothing to read and check; the sound limit leaves room for a pack three times the full-size one
 // while keeping the decoded samples (twice the pack's size) within what a player's machine holds.
