@@ -86,6 +86,7 @@ struct Game {
   std::vector<Projectile> projectiles;
   std::vector<FallingBomb> bombs;
   uint32_t next_id = 0;
+  FloorItemIds item_ids;
 
   // Player
   Computer computer = Computer::Amd;
