@@ -12,7 +12,8 @@ void BM_GenerateLevel(benchmark::State& state) {
   request.owned_weapons = {Weapon::Fists, Weapon::PowerCord};
   Rng rng(2026);
   for (auto _ : state) {
-    auto rooms = generate_level(request, rng);
+    FloorItemIds item_ids;
+    auto rooms = generate_level(request, rng, item_ids);
     benchmark::DoNotOptimize(rooms.data());
   }
 }

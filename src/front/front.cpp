@@ -11,6 +11,7 @@
 #include "game/flow.h"
 #include "game/sentences.h"
 #include "game/wording.h"
+#include "things/volume.h"
 #include "update/version.h"
 
 namespace tinbrawl {
@@ -108,10 +109,7 @@ void move_cursor(App& app, KeyCode code) {
 
 void change_volume(App& app, KeyCode code) {
   uint32_t& volume = app.settings.volume;
-  if (code == KeyCode::PageUp)
-    volume = std::min(volume + 1, MOST_VOLUME);
-  else if (volume > 0)
-    --volume;
+  volume = stepped_volume(volume, code == KeyCode::PageUp ? VolumeStep::Up : VolumeStep::Down);
   write_settings(app);
   app.play("volume", 0.8);
   app.say(volume_sentence(volume), true);

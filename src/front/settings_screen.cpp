@@ -1,10 +1,9 @@
 #include "front/settings_screen.h"
 
-#include <algorithm>
-
 #include "front/front.h"
 #include "front/pause_menu.h"
 #include "game/wording.h"
+#include "things/volume.h"
 
 namespace tinbrawl {
 
@@ -54,7 +53,8 @@ std::string settings_text(const App& app, SettingsItem item) {
     case SettingsItem::BeepOthers:
       return fill("Targeting beep on Normal, Hard and Insane: {}", on_off(s.targeting_beep));
     case SettingsItem::Volume:
-      return fill("Game sound volume: {} of 10", std::to_string(s.volume));
+      return fill("Game sound volume: {} of {}", std::to_string(s.volume),
+                  std::to_string(MOST_VOLUME));
     case SettingsItem::ExtraSpeech:
       return fill("Speech for extra messages: {}", on_off(s.extra_speech));
     case SettingsItem::CheckAtStart:
@@ -101,10 +101,8 @@ void settings_change(App& app, Change change) {
       flip_beep(app, s.targeting_beep);
       break;
     case SettingsItem::Volume:
-      if (change == Change::Raise)
-        s.volume = std::min(s.volume + 1, MOST_VOLUME);
-      else if (s.volume > 0)
-        --s.volume;
+      s.volume =
+          stepped_volume(s.volume, change == Change::Raise ? VolumeStep::Up : VolumeStep::Down);
       app.play("volume", 0.8);
       break;
     case SettingsItem::ExtraSpeech:

@@ -16,13 +16,13 @@
 #include "things/sound_cues.h"
 #include "things/spoken_names.h"
 #include "things/thing_kinds.h"
+#include "things/volume.h"
 #include "things/weapons.h"
 
 namespace tinbrawl {
 
 namespace {
 
-constexpr uint32_t MOST_VOLUME = 10;
 // The radar names this many things and items, nearest first.
 constexpr size_t RADAR_ENTRIES = 3;
 
@@ -250,11 +250,8 @@ void pause(Game& game) {
   game.say("Paused. " + menu_line("Go on", 1, 3), true);
 }
 
-void change_volume(Game& game, int step) {
-  if (step > 0)
-    game.volume = std::min(game.volume + 1, MOST_VOLUME);
-  else if (game.volume > 0)
-    game.volume -= 1;
+void change_volume(Game& game, VolumeStep step) {
+  game.volume = stepped_volume(game.volume, step);
   game.play(Cue::Volume);
   game.say(volume_sentence(game.volume), true);
 }
@@ -291,10 +288,10 @@ void Game::key_down(Key key, bool shift) {
       pause(*this);
       break;
     case KeyCode::PageUp:
-      change_volume(*this, 1);
+      change_volume(*this, VolumeStep::Up);
       break;
     case KeyCode::PageDown:
-      change_volume(*this, -1);
+      change_volume(*this, VolumeStep::Down);
       break;
     case KeyCode::Letter:
       command(static_cast<char>(std::tolower(static_cast<unsigned char>(key.letter))), shift);

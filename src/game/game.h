@@ -16,6 +16,7 @@
 #include "things/enums.h"
 #include "things/records.h"
 #include "things/sound_cues.h"
+#include "things/volume.h"
 
 namespace tinbrawl {
 
@@ -85,6 +86,7 @@ struct Game {
   std::vector<Projectile> projectiles;
   std::vector<FallingBomb> bombs;
   uint32_t next_id = 0;
+  FloorItemIds item_ids;
 
   // Player
   Computer computer = Computer::Amd;
@@ -109,7 +111,7 @@ struct Game {
   PickupKind selected_item = PickupKind::CompressedAir;
   PrizeKind selected_prize = PrizeKind::PowerSurge;
   bool beep_on = false;
-  uint32_t volume = 10;
+  uint32_t volume = MOST_VOLUME;
 
   // Player timers, in seconds
   double step_timer = 0.0;

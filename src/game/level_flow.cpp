@@ -81,7 +81,7 @@ void Game::start_level(uint32_t new_level, bool restart) {
       static_cast<uint32_t>(std::max<int64_t>(carried[index_of(PickupKind::PowerSupply)], 0)) +
       power_supplies_used;
   request.owned_weapons = weapons;
-  rooms = generate_level(request, rng);
+  rooms = generate_level(request, rng, item_ids);
 
   room = 0;
   const Cell start = centre_cell(rooms.front());

@@ -4,6 +4,7 @@
 
 #include "game/wording.h"
 #include "things/pickups.h"
+#include "things/volume.h"
 #include "things/weapons.h"
 #include "update/version.h"
 
@@ -200,7 +201,7 @@ std::string facing_sentence(std::string_view direction_name) {
 }
 
 std::string volume_sentence(uint64_t volume) {
-  return fill("Volume {} of 10.", number(volume));
+  return fill("Volume {} of {}.", number(volume), number(uint64_t{MOST_VOLUME}));
 }
 
 std::string targeting_beep_sentence(bool on) {

@@ -18,11 +18,11 @@ constexpr double MOUSE_DROP_CHANCE = 0.5;
 // toughness: it tells the player the drive is nearly done.
 constexpr double HARD_DRIVE_CLICK_HEALTH = 24.0;
 
-FloorItem floor_item(FloorItemKind kind, int32_t x, int32_t y, uint64_t value) {
+FloorItem floor_item(FloorItemKind kind, int32_t x, int32_t y, uint64_t value, uint32_t id) {
   FloorItem item;
   item.kind = kind;
   item.value = value;
-  item.id = next_floor_item_id();
+  item.id = id;
   item.x = x;
   item.y = y;
   item.up_high = false;
@@ -68,10 +68,11 @@ void Game::hit_thing(size_t thing_index, double damage, double delay_seconds) {
   points += round_half_away(static_cast<double>(base_points_on_level(smashed.kind, level)) *
                             info(difficulty).points_factor);
   if (smashed.kind == ThingKind::BallMouse && rng.chance(MOUSE_DROP_CHANCE))
-    here.items.push_back(floor_item(FloorItemKind::Mouse, smashed.x, smashed.y, 0));
-  if (rng.chance(MONEY_DROP_CHANCE)) {
     here.items.push_back(
-        floor_item(FloorItemKind::Money, smashed.x, smashed.y, MONEY_DROP[index_of(difficulty)]));
+        floor_item(FloorItemKind::Mouse, smashed.x, smashed.y, 0, item_ids.take()));
+  if (rng.chance(MONEY_DROP_CHANCE)) {
+    here.items.push_back(floor_item(FloorItemKind::Money, smashed.x, smashed.y,
+                                    MONEY_DROP[index_of(difficulty)], item_ids.take()));
     play_at("money_drop", smashed.x, smashed.y, 0.8, delay_seconds + 0.4);
   }
   beep_active = false;

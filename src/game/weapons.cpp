@@ -88,10 +88,10 @@ bool owns(const Game& game, Weapon weapon) {
   return false;
 }
 
-FloorItem mouse_item(int32_t x, int32_t y) {
+FloorItem mouse_item(int32_t x, int32_t y, uint32_t id) {
   FloorItem item;
   item.kind = FloorItemKind::Mouse;
-  item.id = next_floor_item_id();
+  item.id = id;
   item.x = x;
   item.y = y;
   return item;
@@ -143,7 +143,7 @@ void land_missed_mouse(Game& game) {
   for (int32_t i = weapons::reach(game, Weapon::Mice); i >= 1; --i) {
     const Cell c = cell_ahead(game, i);
     if (inside(room, c.x, c.y)) {
-      room.items.push_back(mouse_item(c.x, c.y));
+      room.items.push_back(mouse_item(c.x, c.y, game.item_ids.take()));
       return;
     }
   }
@@ -245,7 +245,7 @@ void Game::attack() {
   }
   if (with == Weapon::Mice) {
     const Thing& t = current_room().things[target->thing_index];
-    current_room().items.push_back(mouse_item(t.x, t.y));
+    current_room().items.push_back(mouse_item(t.x, t.y, item_ids.take()));
   }
   weapon_hit_thing(target->thing_index, with, delay);
 }

@@ -156,14 +156,14 @@ uint32_t room_count(uint32_t level) {
   return level < MOST_ROOMS ? level + 1 : MOST_ROOMS;
 }
 
-std::vector<Room> generate_level(const LevelRequest& request, Rng& rng) {
+std::vector<Room> generate_level(const LevelRequest& request, Rng& rng, FloorItemIds& item_ids) {
   const uint32_t count = room_count(request.level);
   std::vector<Room> rooms;
   rooms.reserve(count);
   for (uint32_t i = 0; i < count; ++i) rooms.push_back(draw_room(rng));
   join_rooms(rooms, rng);
   place_boss_door(rooms.back(), rng);
-  populate_level(rooms, request, rng);
+  populate_level(rooms, request, rng, item_ids);
   rooms.front().visited = true;
   return rooms;
 }

@@ -28,8 +28,9 @@ inline constexpr uint32_t MOST_ROOMS = 1001;
 uint32_t room_count(uint32_t level);
 
 // room_count(level) rooms, laid out and populated; room 0 is the start, the last holds the boss
-// door. Pure in the request and the generator: the same state gives the same level.
-std::vector<Room> generate_level(const LevelRequest& request, Rng& rng);
+// door. Pure in the request and the generator: the same state gives the same level. Its floor
+// items take their ids from item_ids, the caller's.
+std::vector<Room> generate_level(const LevelRequest& request, Rng& rng, FloorItemIds& item_ids);
 
 // A cell off every door, the boss door, room 0's start cell and whatever lies in the room;
 // (1, 1) whatever is there when 10000 tries find none.

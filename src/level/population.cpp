@@ -91,8 +91,12 @@ class Occupancy {
 
 class Populator {
  public:
-  Populator(std::vector<Room>& rooms, const LevelRequest& request, Rng& rng)
-      : rooms_(rooms), request_(request), rng_(rng), difficulty_(info(request.difficulty)) {
+  Populator(std::vector<Room>& rooms, const LevelRequest& request, Rng& rng, FloorItemIds& item_ids)
+      : rooms_(rooms),
+        request_(request),
+        rng_(rng),
+        item_ids_(item_ids),
+        difficulty_(info(request.difficulty)) {
     occupancy_.reserve(rooms.size());
     for (uint32_t i = 0; i < rooms.size(); ++i) occupancy_.emplace_back(rooms[i], i);
   }
@@ -187,7 +191,7 @@ class Populator {
     const Cell cell = free_cell(room_index);
     item.x = cell.x;
     item.y = cell.y;
-    item.id = next_floor_item_id();
+    item.id = item_ids_.take();
     rooms_[room_index].items.push_back(item);
     return true;
   }
@@ -311,6 +315,7 @@ class Populator {
   std::vector<Room>& rooms_;
   const LevelRequest& request_;
   Rng& rng_;
+  FloorItemIds& item_ids_;
   const DifficultyInfo& difficulty_;
   std::vector<Occupancy> occupancy_;
   int32_t next_thing_id_ = 1;
@@ -318,8 +323,9 @@ class Populator {
 
 }  // namespace
 
-void populate_level(std::vector<Room>& rooms, const LevelRequest& request, Rng& rng) {
-  Populator(rooms, request, rng).run();
+void populate_level(std::vector<Room>& rooms, const LevelRequest& request, Rng& rng,
+                    FloorItemIds& item_ids) {
+  Populator(rooms, request, rng, item_ids).run();
 }
 
 }  // namespace tinbrawl

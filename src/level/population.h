@@ -9,6 +9,7 @@
 namespace tinbrawl {
 
 // Fills laid-out rooms with things and items, then scatters the level-wide extras.
-void populate_level(std::vector<Room>& rooms, const LevelRequest& request, Rng& rng);
+void populate_level(std::vector<Room>& rooms, const LevelRequest& request, Rng& rng,
+                    FloorItemIds& item_ids);
 
 }  // namespace tinbrawl

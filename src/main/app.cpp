@@ -7,6 +7,7 @@
 
 #include "front/front.h"
 #include "text/white_space.h"
+#include "things/volume.h"
 
 namespace tinbrawl {
 
@@ -17,7 +18,6 @@ constexpr double LONGEST_TICK_SECONDS = 0.1;
 // Quitting leaves time for the last words; a finished update a little more.
 constexpr double CLOSE_DELAY_SECONDS = 1.5;
 constexpr double RESTART_DELAY_SECONDS = 3.0;
-constexpr double VOLUME_STEPS = 10.0;
 
 // Where the platform has no hidden files to set.
 class UnchangedAttributes final : public FileAttributes {
@@ -112,7 +112,7 @@ void App::hand_to_speech(std::string_view text, bool interrupt) {
 }
 
 void App::services(double now) {
-  sound->set_master_volume(static_cast<float>(settings.volume / VOLUME_STEPS));
+  sound->set_master_volume(master_volume(settings.volume));
   take_game_outputs();
 
   std::vector<OutputEvent> taken = std::move(outputs);

@@ -24,6 +24,7 @@
 #include "speech/outlets_linux.h"
 #include "speech/speech.h"
 #include "speech/steady_clock.h"
+#include "things/volume.h"
 #include "update/platform.h"
 #include "update/update_services.h"
 #include "update/website.h"
@@ -57,8 +58,7 @@ class LinuxShell {
       : lock_(lock),
         updates_(updates),
         speech_(linux_speech_outlets(clock_), clock_),
-        engine_(updates.game_folder(),
-                static_cast<float>(load_settings(saves_folder()).volume) / 10.0f,
+        engine_(updates.game_folder(), master_volume(load_settings(saves_folder()).volume),
                 make_sdl_output()) {
     AppSetup setup;
     setup.saves_folder = saves_folder();

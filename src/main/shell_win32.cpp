@@ -24,6 +24,7 @@
 #include "speech/speech.h"
 #include "speech/steady_clock.h"
 #include "text/wide.h"
+#include "things/volume.h"
 #include "update/manual.h"
 #include "update/platform.h"
 #include "update/update_services.h"
@@ -59,8 +60,7 @@ class WindowsShell {
   WindowsShell(UpdateServices& updates, bool on_zonix)
       : updates_(updates),
         speech_(windows_speech_outlets(updates.game_folder()), clock_),
-        engine_(updates.game_folder(),
-                static_cast<float>(load_settings(saves_folder()).volume) / 10.0f,
+        engine_(updates.game_folder(), master_volume(load_settings(saves_folder()).volume),
                 make_wasapi_output()) {
     AppSetup setup;
     setup.saves_folder = saves_folder();

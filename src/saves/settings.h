@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "files/safe_writer.h"
+#include "things/volume.h"
 
 namespace tinbrawl {
 
@@ -13,14 +14,13 @@ namespace tinbrawl {
 struct Settings {
   bool targeting_beep = false;  // on Normal, Hard and Insane
   bool targeting_beep_easy = true;
-  uint32_t volume = 8;  // 0 to 10; the master volume is a tenth of it
+  uint32_t volume = 8;  // 0 to MOST_VOLUME
   bool extra_speech = true;
   bool check_for_updates = true;
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };
 
-inline constexpr uint32_t MOST_VOLUME = 10;
 inline constexpr std::string_view SETTINGS_FILE_NAME = "Settings.txt";
 
 // The file's text, lines ended by line feeds.

@@ -150,8 +150,6 @@ std::string website_of(const SessionOptions& options) {
 
 AppSession::AppSession(const SessionOptions& options, LineSink sink)
     : sink_(std::move(sink)), recorders_(std::make_unique<Recorders>(*this)) {
-  // Each session is a program run of its own, so its transcript does not depend on earlier ones.
-  restart_floor_item_ids();
   real_workers_ = options.website && options.system_platform;
   platform_ = std::make_shared<SimulatedPlatform>(
       real_workers_ ? options.system_platform : nullptr, game_folder_of(options),

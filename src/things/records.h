@@ -138,11 +138,14 @@ struct Boss {
   bool shield_up = false;
 };
 
-// Process-wide, thread-safe: every floor item ever created gets its own id, starting at 1.
-uint32_t next_floor_item_id();
+// Hands out floor item ids, from 1, each once. A game owns one and lends it to the level
+// generator, so the ids of one game never repeat.
+class FloorItemIds {
+ public:
+  [[nodiscard]] uint32_t take() { return next_++; }
 
-// For a host that runs the program several times in one process (the simulator): the next run
-// numbers its floor items from 1 again, as a fresh process would. Call before the App exists.
-void restart_floor_item_ids();
+ private:
+  uint32_t next_ = 1;
+};
 
 }  // namespace tinbrawl

@@ -51,13 +51,16 @@ inline Boss boss_at(uint32_t number, int32_t x, int32_t y, double health) {
   return boss;
 }
 
+// The fixtures' own items are numbered across the whole test program, as no one game owns them.
+inline FloorItemIds fixture_item_ids;
+
 inline FloorItem item_at(FloorItemKind kind, int32_t x, int32_t y, uint64_t value = 0) {
   FloorItem item;
   item.kind = kind;
   item.x = x;
   item.y = y;
   item.value = value;
-  item.id = next_floor_item_id();
+  item.id = fixture_item_ids.take();
   return item;
 }
 

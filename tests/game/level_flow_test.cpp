@@ -78,7 +78,8 @@ TEST(NewGame, EntersLevelOneFromItsSeed) {
   request.level = 1;
   request.lives = 3;
   request.owned_weapons = {Weapon::Fists, Weapon::PowerCord};
-  const std::vector<Room> expected = generate_level(request, expected_rng);
+  FloorItemIds item_ids;
+  const std::vector<Room> expected = generate_level(request, expected_rng, item_ids);
   ASSERT_EQ(game.rooms.size(), expected.size());
   EXPECT_EQ(game.rng.state(), expected_rng.state());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -186,7 +187,8 @@ TEST(StartLevel, AsksForTheLevelWithThePlayersPossessions) {
   request.lives = 2;
   request.power_supplies_had = 3;
   request.owned_weapons = game.weapons;
-  const std::vector<Room> expected = generate_level(request, copy);
+  FloorItemIds item_ids;
+  const std::vector<Room> expected = generate_level(request, copy, item_ids);
   game.start_level(4, false);
   EXPECT_EQ(game.rng.state(), copy.state());
   ASSERT_EQ(game.rooms.size(), expected.size());

@@ -144,7 +144,8 @@ TEST(GenerateLevel, HighLevelsStayWithinTheirRoomsAndKeepEveryInvariant) {
     request.difficulty = Difficulty::Insane;
     request.owned_weapons = {Weapon::Fists, Weapon::PowerCord};
     Rng rng(level);
-    const std::vector<Room> rooms = generate_level(request, rng);
+    FloorItemIds item_ids;
+    const std::vector<Room> rooms = generate_level(request, rng, item_ids);
     expect_layout_invariants(rooms, level);
     expect_nothing_on_reserved_cells(rooms);
     if (::testing::Test::HasFailure())
@@ -182,7 +183,8 @@ TEST(GenerateLevel, HighLevelsStayWithinTheirRoomsAndKeepEveryInvariant) {
 TEST(GenerateLevel, LevelOneDoorsPointAtEachOther) {
   LevelRequest request;
   Rng rng(5);
-  const auto rooms = generate_level(request, rng);
+  FloorItemIds item_ids;
+  const auto rooms = generate_level(request, rng, item_ids);
   ASSERT_EQ(rooms.size(), 2u);
   ASSERT_EQ(rooms[0].doors.size(), 1u);
   EXPECT_EQ(rooms[0].doors[0].other_room, 1u);
@@ -195,8 +197,9 @@ TEST(GenerateLevel, SameStateSameLevelAndTheSequenceContinues) {
   LevelRequest request;
   request.level = 4;
   Rng a(99), b(99);
-  const auto first = generate_level(request, a);
-  const auto again = generate_level(request, b);
+  FloorItemIds item_ids, again_ids;
+  const auto first = generate_level(request, a, item_ids);
+  const auto again = generate_level(request, b, again_ids);
   ASSERT_EQ(first.size(), again.size());
   for (size_t r = 0; r < first.size(); ++r) {
     EXPECT_EQ(first[r].kind, again[r].kind);
@@ -214,7 +217,8 @@ TEST(GenerateLevel, RoomsAreDrawnFirstInOrder) {
     request.level = 3;
     Rng rng(seed);
     Rng mirror(seed);
-    const auto rooms = generate_level(request, rng);
+    FloorItemIds item_ids;
+    const auto rooms = generate_level(request, rng, item_ids);
     for (const Room& room : rooms) {
       const auto kind = static_cast<RoomKind>(mirror.below(10));
       const uint64_t a = mirror.next_u64();

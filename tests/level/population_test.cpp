@@ -29,7 +29,8 @@ void for_many_levels(uint64_t seeds, Check check, int64_t lives = 3,
         g.request.lives = lives;
         g.request.owned_weapons = owned;
         Rng rng(seed * 1000003 + level * 31 + d);
-        g.rooms = generate_level(g.request, rng);
+        FloorItemIds item_ids;
+        g.rooms = generate_level(g.request, rng, item_ids);
         check(g);
         if (::testing::Test::HasFailure())
           return;
@@ -210,7 +211,8 @@ TEST(Population, PowerSupplyOnlyBelowTheDifficultysMost) {
       for (uint32_t had : {most - 1, most}) {
         request.power_supplies_had = had;
         Rng rng(seed);
-        Generated g{request, generate_level(request, rng)};
+        FloorItemIds item_ids;
+        Generated g{request, generate_level(request, rng, item_ids)};
         (had < most ? below_most : at_most) +=
             std::count_if(g.rooms.begin(), g.rooms.end(), [](const Room& room) {
               return std::any_of(room.items.begin(), room.items.end(), [](const FloorItem& i) {

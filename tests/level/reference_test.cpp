@@ -110,8 +110,9 @@ std::string digest_of(const ReferenceLevel& ref) {
   for (uint64_t seed = 0; seed < SEEDS_PER_LEVEL; ++seed) {
     Rng rng(seed * 7919 + ref.level * 104729 + uint64_t(ref.difficulty) * 13 +
             uint64_t(ref.computer) * 3 + uint64_t(ref.variant));
-    const std::vector<Room> rooms =
-        generate_level(request_for(ref.level, ref.difficulty, ref.computer, ref.variant), rng);
+    FloorItemIds item_ids;
+    const std::vector<Room> rooms = generate_level(
+        request_for(ref.level, ref.difficulty, ref.computer, ref.variant), rng, item_ids);
     Dump d;
     dump_rooms(rooms, d);
     d.add(rng.next_u64());
