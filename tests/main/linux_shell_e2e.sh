@@ -12,29 +12,11 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
 
 work=$(mktemp -d)
 display=:$((200 + RANDOM % 500))
-# The speech-dispatcher that the game started for itself, and the output modules it started in
-# turn: they carry the test's runtime folder in their environment (the modules nowhere else).
-speech_processes() {
-  local dir exe
-  for dir in /proc/[0-9]*; do
-    exe=$(readlink "$dir/exe" 2>/dev/null) || continue
-    [[ $exe == */speech-dispatcher || $exe == */speech-dispatcher-modules/* ]] || continue
-    tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -qxF "XDG_RUNTIME_DIR=$work" && echo "${dir#/proc/}"
-  done
-  return 0
-}
+source "$(dirname "$0")/../main/own_speech_servers.sh"
 cleanup() {
   [[ -n ${game:-} ]] && kill "$game" 2>/dev/null || true
   [[ -n ${xserver:-} ]] && kill "$xserver" 2>/dev/null || true
-  # A server hung without audio ignores SIGTERM.
-  local pids
-  for _ in 1 2 3; do
-    pids=$(speech_processes)
-    [[ -z $pids ]] && break
-    # shellcheck disable=SC2086
-    kill -KILL $pids 2>/dev/null || true
-    sleep 0.2
-  done
+  end_own_speech_servers
   rm -rf "$work"
 }
 trap cleanup EXIT
