@@ -28,63 +28,64 @@ std::vector<std::string> texts_of(const Texts& texts) {
   return std::vector<std::string>(texts.begin(), texts.end());
 }
 
-std::vector<std::string> items_of(const App& app, const screen::MainMenu&) {
+std::vector<std::string> items_of(const FrontEnd& front, const screen::MainMenu&) {
   std::vector<std::string> texts;
-  for (const MainMenuItem item : main_menu_items(app)) texts.push_back(main_menu_text(app, item));
+  for (const MainMenuItem item : main_menu_items(front))
+    texts.push_back(main_menu_text(front, item));
   return texts;
 }
 
-std::vector<std::string> items_of(const App&, const screen::PickComputer&) {
+std::vector<std::string> items_of(const FrontEnd&, const screen::PickComputer&) {
   std::vector<std::string> texts;
   for (const ComputerChoice& choice : COMPUTER_CHOICES) texts.emplace_back(choice.text);
   return texts;
 }
 
-std::vector<std::string> items_of(const App&, const screen::PickDifficulty&) {
+std::vector<std::string> items_of(const FrontEnd&, const screen::PickDifficulty&) {
   return texts_of(DIFFICULTY_CHOICES);
 }
 
-std::vector<std::string> items_of(const App& app, const screen::SettingsMenu& menu) {
+std::vector<std::string> items_of(const FrontEnd& front, const screen::SettingsMenu& menu) {
   std::vector<std::string> texts;
-  for (const SettingsItem item : settings_items(app, menu.from_game))
-    texts.push_back(settings_text(app, item));
+  for (const SettingsItem item : settings_items(front, menu.from_game))
+    texts.push_back(settings_text(front, item));
   return texts;
 }
 
-std::vector<std::string> items_of(const App& app, const screen::LoadGame& list) {
-  return slot_lines(app, list.slots, LOAD_SLOTS);
+std::vector<std::string> items_of(const FrontEnd& front, const screen::LoadGame& list) {
+  return slot_lines(front, list.slots, LOAD_SLOTS);
 }
 
-std::vector<std::string> items_of(const App&, const screen::LoadYourSave&) {
+std::vector<std::string> items_of(const FrontEnd&, const screen::LoadYourSave&) {
   return texts_of(YES_NO);
 }
 
-std::vector<std::string> items_of(const App& app, const screen::Shop&) {
+std::vector<std::string> items_of(const FrontEnd& front, const screen::Shop&) {
   std::vector<std::string> texts;
-  if (!app.game)
+  if (!front.game)
     return texts;
-  for (const ShopEntry entry : shop_entries(*app.game))
-    texts.push_back(shop_entry_text(*app.game, entry));
+  for (const ShopEntry entry : shop_entries(*front.game))
+    texts.push_back(shop_entry_text(*front.game, entry));
   return texts;
 }
 
-std::vector<std::string> items_of(const App& app, const screen::SaveSlot& list) {
-  return slot_lines(app, list.slots, BOUGHT_SLOTS);
+std::vector<std::string> items_of(const FrontEnd& front, const screen::SaveSlot& list) {
+  return slot_lines(front, list.slots, BOUGHT_SLOTS);
 }
 
-std::vector<std::string> items_of(const App&, const screen::ConfirmOverwrite&) {
+std::vector<std::string> items_of(const FrontEnd&, const screen::ConfirmOverwrite&) {
   return texts_of(CONFIRM_OVERWRITE);
 }
 
 // The screens without a menu.
 template <typename S>
-std::vector<std::string> items_of(const App&, const S&) {
+std::vector<std::string> items_of(const FrontEnd&, const S&) {
   return {};
 }
 
-void move_cursor(App& app, KeyCode code) {
-  const std::vector<std::string> items = screen_items(app);
-  uint32_t* cursor = cursor_of(app.screen);
+void move_cursor(FrontEnd& front, KeyCode code) {
+  const std::vector<std::string> items = screen_items(front);
+  uint32_t* cursor = cursor_of(front.screen);
   if (items.empty() || !cursor)
     return;
   const auto count = static_cast<uint32_t>(items.size());
@@ -103,142 +104,149 @@ void move_cursor(App& app, KeyCode code) {
       *cursor = count - 1;
       break;
   }
-  app.play("menu_move", 0.7);
-  speak_menu(app, std::nullopt, true);
+  front.play("menu_move", 0.7);
+  speak_menu(front, std::nullopt, true);
 }
 
-void change_volume(App& app, KeyCode code) {
-  uint32_t& volume = app.settings.volume;
+void change_volume(FrontEnd& front, KeyCode code) {
+  uint32_t& volume = front.settings.volume;
   volume = stepped_volume(volume, code == KeyCode::PageUp ? VolumeStep::Up : VolumeStep::Down);
-  write_settings(app);
-  app.play("volume", 0.8);
-  app.say(volume_sentence(volume), true);
+  write_settings(front);
+  front.play("volume", 0.8);
+  front.say(volume_sentence(volume), true);
 }
 
-void main_menu_on(App& app, MainMenuItem item) {
-  app.screen = screen::MainMenu{main_menu_position(app, item).value_or(0)};
-  speak_menu(app, MAIN_MENU_TITLE, true);
+void main_menu_on(FrontEnd& front, MainMenuItem item) {
+  front.screen = screen::MainMenu{main_menu_position(front, item).value_or(0)};
+  speak_menu(front, MAIN_MENU_TITLE, true);
 }
 
-void load_your_save_enter(App& app) {
-  const uint32_t index = std::get<screen::LoadYourSave>(app.screen).index;
+void load_your_save_enter(FrontEnd& front) {
+  const uint32_t index = std::get<screen::LoadYourSave>(front.screen).index;
   if (index == YES) {
-    app.play("menu_select", 0.7);
-    app.screen = screen::LoadGame{0};
-    speak_menu(app, "Load game.", true);
+    front.play("menu_select", 0.7);
+    front.screen = screen::LoadGame{0};
+    speak_menu(front, "Load game.", true);
   } else if (index == NO) {
-    app.play("menu_back", 0.7);
-    app.screen = screen::MainMenu{0};
-    speak_menu(app, MAIN_MENU_TITLE, true);
+    front.play("menu_back", 0.7);
+    front.screen = screen::MainMenu{0};
+    speak_menu(front, MAIN_MENU_TITLE, true);
   }
 }
 
-void back_to_slot_list(App& app, uint32_t slot) {
-  app.play("menu_back", 0.7);
-  app.screen = screen::SaveSlot{slot - 1};
-  speak_menu(app, "Save in which slot?", true);
+void back_to_slot_list(FrontEnd& front, uint32_t slot) {
+  front.play("menu_back", 0.7);
+  front.screen = screen::SaveSlot{slot - 1};
+  speak_menu(front, "Save in which slot?", true);
 }
 
-void confirm_overwrite_enter(App& app) {
-  const auto confirm = std::get<screen::ConfirmOverwrite>(app.screen);
+void confirm_overwrite_enter(FrontEnd& front) {
+  const auto confirm = std::get<screen::ConfirmOverwrite>(front.screen);
   if (confirm.index == YES)
-    buy_save(app, confirm.slot);
+    buy_save(front, confirm.slot);
   else if (confirm.index == NO)
-    back_to_slot_list(app, confirm.slot);
+    back_to_slot_list(front, confirm.slot);
 }
 
-void enter_key(App& app) {
-  switch (number_of(app.screen)) {
-    case ScreenNumber::MainMenu:
-      main_menu_enter(app);
-      break;
-    case ScreenNumber::PickComputer:
-      pick_computer_enter(app);
-      break;
-    case ScreenNumber::PickDifficulty:
-      pick_difficulty_enter(app);
-      break;
-    case ScreenNumber::SettingsMenu:
-      settings_enter(app);
-      break;
-    case ScreenNumber::LoadGame:
-      load_slot_enter(app);
-      break;
-    case ScreenNumber::LoadYourSave:
-      load_your_save_enter(app);
-      break;
-    case ScreenNumber::Shop:
-      shop_enter(app);
-      break;
-    case ScreenNumber::SaveSlot:
-      save_slot_enter(app);
-      break;
-    case ScreenNumber::ConfirmOverwrite:
-      confirm_overwrite_enter(app);
-      break;
-    default:
-      break;
+// Enter and Escape, one handler per screen; the screens without a menu ignore both.
+void enter(FrontEnd& front, const screen::MainMenu&) {
+  main_menu_enter(front);
+}
+void enter(FrontEnd& front, const screen::PickComputer&) {
+  pick_computer_enter(front);
+}
+void enter(FrontEnd& front, const screen::PickDifficulty&) {
+  pick_difficulty_enter(front);
+}
+void enter(FrontEnd& front, const screen::SettingsMenu&) {
+  settings_enter(front);
+}
+void enter(FrontEnd& front, const screen::LoadGame&) {
+  load_slot_enter(front);
+}
+void enter(FrontEnd& front, const screen::LoadYourSave&) {
+  load_your_save_enter(front);
+}
+void enter(FrontEnd& front, const screen::Shop&) {
+  shop_enter(front);
+}
+void enter(FrontEnd& front, const screen::SaveSlot&) {
+  save_slot_enter(front);
+}
+void enter(FrontEnd& front, const screen::ConfirmOverwrite&) {
+  confirm_overwrite_enter(front);
+}
+template <typename S>
+void enter(FrontEnd&, const S&) {}
+
+void escape(FrontEnd& front, const screen::MainMenu&) {
+  // Lands on Quit without quitting.
+  const std::vector<std::string> items = screen_items(front);
+  std::get<screen::MainMenu>(front.screen).index = static_cast<uint32_t>(items.size() - 1);
+  front.play("menu_move", 0.7);
+  speak_menu(front, std::nullopt, true);
+}
+void escape(FrontEnd& front, const screen::PickComputer&) {
+  front.play("menu_back", 0.7);
+  main_menu_on(front, MainMenuItem::NewGame);
+}
+void escape(FrontEnd& front, const screen::PickDifficulty& menu) {
+  const Computer computer = menu.computer;
+  front.play("menu_back", 0.7);
+  front.screen = screen::PickComputer{static_cast<uint32_t>(index_of(computer))};
+  speak_menu(front, "Pick your computer.", true);
+}
+void escape(FrontEnd& front, const screen::SettingsMenu& menu) {
+  if (menu.from_game && front.game) {
+    back_to_pause_menu(front);
+  } else {
+    front.play("menu_back", 0.7);
+    main_menu_on(front, MainMenuItem::Settings);
   }
 }
+void back_to_load_game_item(FrontEnd& front) {
+  front.play("menu_back", 0.7);
+  main_menu_on(front, MainMenuItem::LoadGame);
+}
+void escape(FrontEnd& front, const screen::LoadGame&) {
+  back_to_load_game_item(front);
+}
+void escape(FrontEnd& front, const screen::LoadYourSave&) {
+  back_to_load_game_item(front);
+}
+void escape(FrontEnd& front, const screen::Shop&) {
+  next_level_from_shop(front);
+}
+void escape(FrontEnd& front, const screen::SaveSlot&) {
+  front.play("menu_back", 0.7);
+  front.screen = screen::Shop{
+      front.game ? shop_position(*front.game, ShopEntryKind::SaveGame).value_or(0) : 0};
+  speak_menu(front, std::nullopt, true);
+}
+void escape(FrontEnd& front, const screen::ConfirmOverwrite& confirm) {
+  back_to_slot_list(front, confirm.slot);
+}
+template <typename S>
+void escape(FrontEnd&, const S&) {}
 
-void escape_key(App& app) {
-  switch (number_of(app.screen)) {
-    case ScreenNumber::MainMenu: {
-      // Lands on Quit without quitting.
-      const std::vector<std::string> items = screen_items(app);
-      std::get<screen::MainMenu>(app.screen).index = static_cast<uint32_t>(items.size() - 1);
-      app.play("menu_move", 0.7);
-      speak_menu(app, std::nullopt, true);
-      break;
-    }
-    case ScreenNumber::PickComputer:
-      app.play("menu_back", 0.7);
-      main_menu_on(app, MainMenuItem::NewGame);
-      break;
-    case ScreenNumber::PickDifficulty: {
-      const Computer computer = std::get<screen::PickDifficulty>(app.screen).computer;
-      app.play("menu_back", 0.7);
-      app.screen = screen::PickComputer{static_cast<uint32_t>(index_of(computer))};
-      speak_menu(app, "Pick your computer.", true);
-      break;
-    }
-    case ScreenNumber::SettingsMenu:
-      if (std::get<screen::SettingsMenu>(app.screen).from_game && app.game) {
-        back_to_pause_menu(app);
-      } else {
-        app.play("menu_back", 0.7);
-        main_menu_on(app, MainMenuItem::Settings);
-      }
-      break;
-    case ScreenNumber::LoadGame:
-    case ScreenNumber::LoadYourSave:
-      app.play("menu_back", 0.7);
-      main_menu_on(app, MainMenuItem::LoadGame);
-      break;
-    case ScreenNumber::Shop:
-      next_level_from_shop(app);
-      break;
-    case ScreenNumber::SaveSlot:
-      app.play("menu_back", 0.7);
-      app.screen = screen::Shop{
-          app.game ? shop_position(*app.game, ShopEntryKind::SaveGame).value_or(0) : 0};
-      speak_menu(app, std::nullopt, true);
-      break;
-    case ScreenNumber::ConfirmOverwrite:
-      back_to_slot_list(app, std::get<screen::ConfirmOverwrite>(app.screen).slot);
-      break;
-    default:
-      break;
-  }
+// The handlers may replace the screen they were given, so each is handed a copy of it.
+void enter_key(FrontEnd& front) {
+  const Screen current = front.screen;
+  std::visit([&front](const auto& s) { enter(front, s); }, current);
+}
+
+void escape_key(FrontEnd& front) {
+  const Screen current = front.screen;
+  std::visit([&front](const auto& s) { escape(front, s); }, current);
 }
 
 // A key on the playing screen: the game gets it, the pause menu when the game is paused. The
 // game's copies of the volume and the beep are made to agree with the settings first, and
 // whatever the key changed in them is kept in the settings afterwards.
-void play_key(App& app, Key key, bool shift) {
-  if (app.game) {
-    Game& game = *app.game;
-    copy_settings_into_game(app);
+void play_key(FrontEnd& front, Key key, bool shift) {
+  if (front.game) {
+    Game& game = *front.game;
+    copy_settings_into_game(front);
     const uint32_t volume_before = game.volume;
     const bool beep_before = game.beep_on;
     if (std::holds_alternative<game_state::Paused>(game.state))
@@ -246,62 +254,62 @@ void play_key(App& app, Key key, bool shift) {
     else
       game.key_down(key, shift);
     if (game.volume != volume_before || game.beep_on != beep_before) {
-      app.settings.volume = game.volume;
-      beep_setting_for(app.settings, game.difficulty) = game.beep_on;
-      write_settings(app);
+      front.settings.volume = game.volume;
+      beep_setting_for(front.settings, game.difficulty) = game.beep_on;
+      write_settings(front);
     }
-    app.take_game_outputs();
+    front.take_game_outputs();
   }
-  front_tick(app);
+  front_tick(front);
 }
 
-void check_result(App& app, const CheckResult& result) {
+void check_result(FrontEnd& front, const CheckResult& result) {
   const bool asked = result.kind == CheckKind::Asked;
   if (std::holds_alternative<check_outcome::NoNewerVersion>(result.outcome)) {
     // An update found earlier is no longer listed by the website.
-    change_main_menu(app, [&app] { forget_update(app); });
+    change_main_menu(front, [&front] { forget_update(front); });
     if (asked)
-      app.say("You have the newest version.", true);
+      front.say("You have the newest version.", true);
   } else if (const auto* newer = std::get_if<check_outcome::NewerVersion>(&result.outcome)) {
-    change_main_menu(app, [&app, newer] {
-      app.update_info = newer->info;
-      app.update_version = version_name(newer->info.version);
+    change_main_menu(front, [&front, newer] {
+      front.update_info = newer->info;
+      front.update_version = version_name(newer->info.version);
     });
-    app.say(fill("A new version is out: {}. To get it, pick Update to {} in the main menu.",
-                 *app.update_version, *app.update_version),
-            false);
+    front.say(fill("A new version is out: {}. To get it, pick Update to {} in the main menu.",
+                   *front.update_version, *front.update_version),
+              false);
   } else if (const auto* failure = std::get_if<check_outcome::Failure>(&result.outcome)) {
     // A failed automatic check at start-up is never spoken.
     if (!asked)
       return;
-    app.say(failure->text, true);
-    if (showing<screen::Downloading>(app.screen))
-      back_to_main_menu(app);
+    front.say(failure->text, true);
+    if (showing<screen::Downloading>(front.screen))
+      back_to_main_menu(front);
   }
 }
 
-void install_finished(App& app, const InstallFinished& finished) {
+void install_finished(FrontEnd& front, const InstallFinished& finished) {
   if (std::holds_alternative<install_outcome::Restart>(finished.outcome)) {
-    app.screen = screen::Closing{};
-    app.say("The update is in place. Tinbrawl starts again now.", true);
+    front.screen = screen::Closing{};
+    front.say("The update is in place. Tinbrawl starts again now.", true);
   } else if (const auto* failure = std::get_if<install_outcome::Failure>(&finished.outcome)) {
     if (!update_still_offered_after(failure->text))
-      change_main_menu(app, [&app] { forget_update(app); });
-    app.say(failure->text, true);
-    if (showing<screen::Downloading>(app.screen))
-      back_to_main_menu(app);
+      change_main_menu(front, [&front] { forget_update(front); });
+    front.say(failure->text, true);
+    if (showing<screen::Downloading>(front.screen))
+      back_to_main_menu(front);
   }
 }
 
 }  // namespace
 
-std::vector<std::string> screen_items(const App& app) {
-  return std::visit([&app](const auto& s) { return items_of(app, s); }, app.screen);
+std::vector<std::string> screen_items(const FrontEnd& front) {
+  return std::visit([&front](const auto& s) { return items_of(front, s); }, front.screen);
 }
 
-void speak_menu(App& app, std::optional<std::string_view> title, bool interrupt) {
-  const std::vector<std::string> items = screen_items(app);
-  uint32_t* cursor = cursor_of(app.screen);
+void speak_menu(FrontEnd& front, std::optional<std::string_view> title, bool interrupt) {
+  const std::vector<std::string> items = screen_items(front);
+  uint32_t* cursor = cursor_of(front.screen);
   if (items.empty() || !cursor)
     return;
   const auto count = static_cast<uint32_t>(items.size());
@@ -309,23 +317,23 @@ void speak_menu(App& app, std::optional<std::string_view> title, bool interrupt)
   std::string line = menu_line(items[*cursor], *cursor + 1, count);
   if (title)
     line = fill("{} {}", *title, line);
-  app.say(std::move(line), interrupt);
+  front.say(std::move(line), interrupt);
 }
 
 std::string greeting() {
   return fill("Tinbrawl, {}.", running_version_name());
 }
 
-void greet(App& app) {
-  app.play("power_on", 0.9);
-  speak_menu(app, fill("{} {}", greeting(), MAIN_MENU_TITLE), false);
-  if (!app.on_zonix && app.website == WebsiteSetting::Given && app.settings.check_for_updates)
-    app.requests.push_back(AppRequest::AutomaticUpdateCheck);
+void greet(FrontEnd& front) {
+  front.play("power_on", 0.9);
+  speak_menu(front, fill("{} {}", greeting(), MAIN_MENU_TITLE), false);
+  if (!front.on_zonix && front.website == WebsiteSetting::Given && front.settings.check_for_updates)
+    front.requests.push_back(AppRequest::AutomaticUpdateCheck);
 }
 
-void back_to_main_menu(App& app) {
-  app.screen = screen::MainMenu{0};
-  speak_menu(app, MAIN_MENU_TITLE, false);
+void back_to_main_menu(FrontEnd& front) {
+  front.screen = screen::MainMenu{0};
+  speak_menu(front, MAIN_MENU_TITLE, false);
 }
 
 bool& beep_setting_for(Settings& settings, Difficulty difficulty) {
@@ -336,28 +344,28 @@ bool beep_setting_for(const Settings& settings, Difficulty difficulty) {
   return difficulty == Difficulty::Easy ? settings.targeting_beep_easy : settings.targeting_beep;
 }
 
-void copy_settings_into_game(App& app) {
-  if (!app.game)
+void copy_settings_into_game(FrontEnd& front) {
+  if (!front.game)
     return;
-  app.game->beep_on = beep_setting_for(app.settings, app.game->difficulty);
-  app.game->volume = app.settings.volume;
+  front.game->beep_on = beep_setting_for(front.settings, front.game->difficulty);
+  front.game->volume = front.settings.volume;
 }
 
-void write_settings(const App& app) {
+void write_settings(const FrontEnd& front) {
   // A setting whose write failed stays in effect for this run; nothing is said.
-  (void)save_settings(app.settings, app.saves_folder);
+  (void)save_settings(front.settings, front.saves_folder);
 }
 
-void front_key_down(App& app, Key key, bool shift, bool ctrl) {
+void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
   if (key.code == KeyCode::F1) {
-    if (!app.on_zonix)
-      app.requests.push_back(AppRequest::OpenManual);
+    if (!front.on_zonix)
+      front.requests.push_back(AppRequest::OpenManual);
     return;
   }
-  if (showing<screen::Downloading>(app.screen) || showing<screen::Closing>(app.screen))
+  if (showing<screen::Downloading>(front.screen) || showing<screen::Closing>(front.screen))
     return;
-  if (showing<screen::Playing>(app.screen)) {
-    play_key(app, key, shift);
+  if (showing<screen::Playing>(front.screen)) {
+    play_key(front, key, shift);
     return;
   }
   switch (key.code) {
@@ -365,73 +373,73 @@ void front_key_down(App& app, Key key, bool shift, bool ctrl) {
     case KeyCode::Down:
     case KeyCode::Home:
     case KeyCode::End:
-      move_cursor(app, key.code);
+      move_cursor(front, key.code);
       break;
     case KeyCode::Left:
     case KeyCode::Right:
-      if (showing<screen::SettingsMenu>(app.screen))
-        settings_change(app, key.code == KeyCode::Left ? Change::Lower : Change::Raise);
+      if (showing<screen::SettingsMenu>(front.screen))
+        settings_change(front, key.code == KeyCode::Left ? Change::Lower : Change::Raise);
       break;
     case KeyCode::Enter:
-      enter_key(app);
+      enter_key(front);
       break;
     case KeyCode::Escape:
-      escape_key(app);
+      escape_key(front);
       break;
     case KeyCode::PageUp:
     case KeyCode::PageDown:
-      change_volume(app, key.code);
+      change_volume(front, key.code);
       break;
     case KeyCode::Letter:
-      if (showing<screen::Shop>(app.screen))
-        shop_letter(app, key.letter, shift, ctrl);
+      if (showing<screen::Shop>(front.screen))
+        shop_letter(front, key.letter, shift, ctrl);
       break;
     default:
       break;
   }
 }
 
-void front_tick(App& app) {
-  if (!showing<screen::Playing>(app.screen))
+void front_tick(FrontEnd& front) {
+  if (!showing<screen::Playing>(front.screen))
     return;
-  if (app.quit_signal) {
-    app.quit_signal = false;
-    app.game.reset();
-    back_to_main_menu(app);
+  if (front.quit_signal) {
+    front.quit_signal = false;
+    front.game.reset();
+    back_to_main_menu(front);
     return;
   }
-  if (!app.game)
+  if (!front.game)
     return;
-  Game& game = *app.game;
+  Game& game = *front.game;
   if (game.settings_requested) {
     // The flag stays set until the player is back in the pause menu; this step does not run
     // meanwhile, as the screen is no longer the playing one.
-    app.screen = screen::SettingsMenu{true, 0};
-    app.play("menu_select", 0.7);
-    speak_menu(app, "Settings.", true);
+    front.screen = screen::SettingsMenu{true, 0};
+    front.play("menu_select", 0.7);
+    speak_menu(front, "Settings.", true);
     return;
   }
   if (std::holds_alternative<game_state::GameOver>(game.state)) {
-    app.game.reset();
-    if (any_slot_saved(app)) {
-      app.screen = screen::LoadYourSave{0};
-      speak_menu(app, "Load your save?", false);
+    front.game.reset();
+    if (any_slot_saved(front)) {
+      front.screen = screen::LoadYourSave{0};
+      speak_menu(front, "Load your save?", false);
     } else {
-      back_to_main_menu(app);
+      back_to_main_menu(front);
     }
   } else if (std::holds_alternative<game_state::LevelDone>(game.state) && game.ready_for_shop) {
-    enter_shop(app, ShopVisit::AfterLevel);
+    enter_shop(front, ShopVisit::AfterLevel);
   } else if (std::holds_alternative<game_state::Won>(game.state)) {
-    app.game.reset();
-    back_to_main_menu(app);
+    front.game.reset();
+    back_to_main_menu(front);
   }
 }
 
-void front_worker_message(App& app, const WorkerMessage& message) {
+void front_worker_message(FrontEnd& front, const WorkerMessage& message) {
   if (const auto* result = std::get_if<CheckResult>(&message))
-    check_result(app, *result);
+    check_result(front, *result);
   else if (const auto* finished = std::get_if<InstallFinished>(&message))
-    install_finished(app, *finished);
+    install_finished(front, *finished);
 }
 
 }  // namespace tinbrawl

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "main/app.h"
+#include "front/front_end.h"
 
 // The front end: spoken menus, the screens that start and end a game, settings and the shop.
-// Everything here runs on the window thread and works on the App.
+// Everything here runs on the window thread and works on the front end's state.
 namespace tinbrawl {
 
 // The program's name and version, the first words the player hears: "Tinbrawl, Beta 0.3.".
@@ -19,35 +19,35 @@ inline constexpr std::string_view MAIN_MENU_TITLE = "Main menu.";
 
 // What the App does once it is created: the power-on sound, the greeting with the first main
 // menu line, and the automatic update check when the settings allow it.
-void greet(App& app);
+void greet(FrontEnd& front);
 
 // Every key-down. On the playing screen the key goes to the game (or its pause menu).
-void front_key_down(App& app, Key key, bool shift, bool ctrl);
+void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl);
 
 // The front end's step after each tick, after each key on the playing screen and after Next
 // level: game over, quitting, the settings from the pause menu, the shop, the end of the game.
-void front_tick(App& app);
+void front_tick(FrontEnd& front);
 
 // The front end's share of a worker's answer.
-void front_worker_message(App& app, const WorkerMessage& message);
+void front_worker_message(FrontEnd& front, const WorkerMessage& message);
 
 // The texts of the current screen's menu, built from the current state every time.
-std::vector<std::string> screen_items(const App& app);
+std::vector<std::string> screen_items(const FrontEnd& front);
 
 // Speaks the current item as "{item}, {position} of {count}", after the title when one is
 // given; the cursor is clamped to the list first. Nothing is said for an empty list.
-void speak_menu(App& app, std::optional<std::string_view> title, bool interrupt);
+void speak_menu(FrontEnd& front, std::optional<std::string_view> title, bool interrupt);
 
 // Goes to the main menu on its first item and speaks it with its title, not interrupting: the
 // way back after a game ends or an update fails.
-void back_to_main_menu(App& app);
+void back_to_main_menu(FrontEnd& front);
 
 // The settings a game keeps its own copy of: the targeting beep of its difficulty group and
 // the game sound volume.
-void copy_settings_into_game(App& app);
+void copy_settings_into_game(FrontEnd& front);
 
 // Writes the settings file. A failed write is ignored: the values stay in effect for this run.
-void write_settings(const App& app);
+void write_settings(const FrontEnd& front);
 
 // The targeting beep setting a game of this difficulty uses.
 bool& beep_setting_for(Settings& settings, Difficulty difficulty);

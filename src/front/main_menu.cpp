@@ -9,20 +9,20 @@
 
 namespace tinbrawl {
 
-std::vector<MainMenuItem> main_menu_items(const App& app) {
+std::vector<MainMenuItem> main_menu_items(const FrontEnd& front) {
   std::vector<MainMenuItem> items{MainMenuItem::NewGame};
-  if (any_slot_saved(app))
+  if (any_slot_saved(front))
     items.push_back(MainMenuItem::LoadGame);
   items.push_back(MainMenuItem::Settings);
-  if (!app.on_zonix)
+  if (!front.on_zonix)
     items.push_back(MainMenuItem::ReadManual);
-  if (!app.on_zonix && app.update_version)
+  if (!front.on_zonix && front.update_version)
     items.push_back(MainMenuItem::Update);
   items.push_back(MainMenuItem::Quit);
   return items;
 }
 
-std::string main_menu_text(const App& app, MainMenuItem item) {
+std::string main_menu_text(const FrontEnd& front, MainMenuItem item) {
   switch (item) {
     case MainMenuItem::NewGame:
       return "New game";
@@ -33,32 +33,32 @@ std::string main_menu_text(const App& app, MainMenuItem item) {
     case MainMenuItem::ReadManual:
       return "Read the manual";
     case MainMenuItem::Update:
-      return fill("Update to {}", app.update_version.value_or(""));
+      return fill("Update to {}", front.update_version.value_or(""));
     case MainMenuItem::Quit:
       return "Quit";
   }
   return {};
 }
 
-std::optional<uint32_t> main_menu_position(const App& app, MainMenuItem item) {
-  const std::vector<MainMenuItem> items = main_menu_items(app);
+std::optional<uint32_t> main_menu_position(const FrontEnd& front, MainMenuItem item) {
+  const std::vector<MainMenuItem> items = main_menu_items(front);
   const auto found = std::find(items.begin(), items.end(), item);
   if (found == items.end())
     return std::nullopt;
   return static_cast<uint32_t>(found - items.begin());
 }
 
-void change_main_menu(App& app, const std::function<void()>& change) {
-  auto* menu = std::get_if<screen::MainMenu>(&app.screen);
+void change_main_menu(FrontEnd& front, const std::function<void()>& change) {
+  auto* menu = std::get_if<screen::MainMenu>(&front.screen);
   if (!menu) {
     change();
     return;
   }
-  const std::vector<MainMenuItem> before = main_menu_items(app);
+  const std::vector<MainMenuItem> before = main_menu_items(front);
   change();
   if (before.empty())
     return;
-  const std::vector<MainMenuItem> after = main_menu_items(app);
+  const std::vector<MainMenuItem> after = main_menu_items(front);
   // The item under the cursor, or the nearest before it that is still listed.
   for (size_t at = std::min<size_t>(menu->index, before.size() - 1) + 1; at-- > 0;) {
     const auto found = std::find(after.begin(), after.end(), before[at]);
@@ -70,9 +70,9 @@ void change_main_menu(App& app, const std::function<void()>& change) {
   menu->index = 0;
 }
 
-void forget_update(App& app) {
-  app.update_info.reset();
-  app.update_version.reset();
+void forget_update(FrontEnd& front) {
+  front.update_info.reset();
+  front.update_version.reset();
 }
 
 bool update_still_offered_after(std::string_view failure) {
@@ -84,70 +84,70 @@ bool update_still_offered_after(std::string_view failure) {
          failure == update_texts::NOT_IN_PLACE;
 }
 
-void main_menu_enter(App& app) {
-  const std::vector<MainMenuItem> items = main_menu_items(app);
-  const uint32_t index = std::get<screen::MainMenu>(app.screen).index;
+void main_menu_enter(FrontEnd& front) {
+  const std::vector<MainMenuItem> items = main_menu_items(front);
+  const uint32_t index = std::get<screen::MainMenu>(front.screen).index;
   if (index >= items.size())
     return;
-  app.play("menu_select", 0.7);
+  front.play("menu_select", 0.7);
   switch (items[index]) {
     case MainMenuItem::NewGame:
-      app.screen = screen::PickComputer{0};
-      speak_menu(app, "Pick your computer.", true);
+      front.screen = screen::PickComputer{0};
+      speak_menu(front, "Pick your computer.", true);
       break;
     case MainMenuItem::LoadGame:
-      app.screen = screen::LoadGame{0};
-      speak_menu(app, "Load game.", true);
+      front.screen = screen::LoadGame{0};
+      speak_menu(front, "Load game.", true);
       break;
     case MainMenuItem::Settings:
-      app.screen = screen::SettingsMenu{false, 0};
-      speak_menu(app, "Settings.", true);
+      front.screen = screen::SettingsMenu{false, 0};
+      speak_menu(front, "Settings.", true);
       break;
     case MainMenuItem::ReadManual:
       // The manual's handler speaks what happened.
-      app.requests.push_back(AppRequest::OpenManual);
+      front.requests.push_back(AppRequest::OpenManual);
       break;
     case MainMenuItem::Update:
-      app.screen = screen::Downloading{};
-      app.say("Downloading the update. This can take a few minutes.", true);
-      app.requests.push_back(AppRequest::StartDownload);
+      front.screen = screen::Downloading{};
+      front.say("Downloading the update. This can take a few minutes.", true);
+      front.requests.push_back(AppRequest::StartDownload);
       break;
     case MainMenuItem::Quit:
       // Nothing is saved on the way out.
-      app.screen = screen::Closing{};
-      app.play("quit", 0.9);
-      app.requests.push_back(AppRequest::CloseWindow);
+      front.screen = screen::Closing{};
+      front.play("quit", 0.9);
+      front.requests.push_back(AppRequest::CloseWindow);
       break;
   }
 }
 
-void pick_computer_enter(App& app) {
-  const uint32_t index = std::get<screen::PickComputer>(app.screen).index;
+void pick_computer_enter(FrontEnd& front) {
+  const uint32_t index = std::get<screen::PickComputer>(front.screen).index;
   if (index >= COMPUTER_CHOICES.size())
     return;
   const auto computer = static_cast<Computer>(index);
-  app.play(COMPUTER_CHOICES[index].pick_sound, 0.9);
+  front.play(COMPUTER_CHOICES[index].pick_sound, 0.9);
   // Normal is offered first.
-  app.screen = screen::PickDifficulty{computer, 1};
-  speak_menu(app, "Pick how hard it is.", false);
+  front.screen = screen::PickDifficulty{computer, 1};
+  speak_menu(front, "Pick how hard it is.", false);
 }
 
-void pick_difficulty_enter(App& app) {
-  const auto& pick = std::get<screen::PickDifficulty>(app.screen);
+void pick_difficulty_enter(FrontEnd& front) {
+  const auto& pick = std::get<screen::PickDifficulty>(front.screen);
   if (pick.index >= DIFFICULTY_CHOICES.size())
     return;
-  start_new_game(app, pick.computer, static_cast<Difficulty>(pick.index));
+  start_new_game(front, pick.computer, static_cast<Difficulty>(pick.index));
 }
 
-void start_new_game(App& app, Computer computer, Difficulty difficulty) {
-  app.play("pick_difficulty", 0.9);
-  const uint64_t seed = app.rng.next_u64();
+void start_new_game(FrontEnd& front, Computer computer, Difficulty difficulty) {
+  front.play("pick_difficulty", 0.9);
+  const uint64_t seed = front.rng.next_u64();
   Game game = new_game(computer, difficulty, seed);
-  game.saves_folder = app.saves_folder;
-  app.game = std::move(game);
-  copy_settings_into_game(app);
-  app.screen = screen::Playing{};
-  app.take_game_outputs();
+  game.saves_folder = front.saves_folder;
+  front.game = std::move(game);
+  copy_settings_into_game(front);
+  front.screen = screen::Playing{};
+  front.take_game_outputs();
 }
 
 }  // namespace tinbrawl

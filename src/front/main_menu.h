@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/app.h"
+#include "front/front_end.h"
 #include "things/enums.h"
 
 // The screens that start a game: the main menu, the computer and difficulty lists.
@@ -24,17 +24,17 @@ enum class MainMenuItem : uint8_t {
 };
 
 // In menu order; Quit is always last.
-std::vector<MainMenuItem> main_menu_items(const App& app);
-std::string main_menu_text(const App& app, MainMenuItem item);
+std::vector<MainMenuItem> main_menu_items(const FrontEnd& front);
+std::string main_menu_text(const FrontEnd& front, MainMenuItem item);
 // Where an item stands in the current list, if it is there.
-std::optional<uint32_t> main_menu_position(const App& app, MainMenuItem item);
+std::optional<uint32_t> main_menu_position(const FrontEnd& front, MainMenuItem item);
 
 // Changes what the main menu may list (the remembered update) and keeps its cursor on the item it
 // was on; when that item goes, on the one before it, so that Enter never lands on Quit unasked.
-void change_main_menu(App& app, const std::function<void()>& change);
+void change_main_menu(FrontEnd& front, const std::function<void()>& change);
 
 // Forgets the update the main menu offers.
-void forget_update(App& app);
+void forget_update(FrontEnd& front);
 
 // Whether the update the main menu offers is still worth offering after its download or install
 // failed that way: a refusal that would come again for the same listed package drops it, while
@@ -61,11 +61,11 @@ inline constexpr std::array<std::string_view, DIFFICULTY_COUNT> DIFFICULTY_CHOIC
     "Insane: you'll be calling for your mommy",
 };
 
-void main_menu_enter(App& app);
-void pick_computer_enter(App& app);
-void pick_difficulty_enter(App& app);
+void main_menu_enter(FrontEnd& front);
+void pick_computer_enter(FrontEnd& front);
+void pick_difficulty_enter(FrontEnd& front);
 
 // Enter on the difficulty list: a new game replaces any old one and play starts.
-void start_new_game(App& app, Computer computer, Difficulty difficulty);
+void start_new_game(FrontEnd& front, Computer computer, Difficulty difficulty);
 
 }  // namespace tinbrawl

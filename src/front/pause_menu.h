@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/game.h"
-#include "main/key.h"
+#include "game/key.h"
 
 // The pause menu lives in the game's Paused state (Escape in play opens it): its rows, and the
 // quit confirmation.

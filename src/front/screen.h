@@ -57,30 +57,10 @@ struct Downloading {};
 struct Closing {};
 }  // namespace screen
 
-// The order of the alternatives is the screen's number; code asks for ranges of it.
 using Screen = std::variant<screen::MainMenu, screen::PickComputer, screen::PickDifficulty,
                             screen::SettingsMenu, screen::LoadGame, screen::LoadYourSave,
                             screen::Playing, screen::Shop, screen::SaveSlot,
                             screen::ConfirmOverwrite, screen::Downloading, screen::Closing>;
-
-enum class ScreenNumber : uint8_t {
-  MainMenu = 0,
-  PickComputer = 1,
-  PickDifficulty = 2,
-  SettingsMenu = 3,
-  LoadGame = 4,
-  LoadYourSave = 5,
-  Playing = 6,
-  Shop = 7,
-  SaveSlot = 8,
-  ConfirmOverwrite = 9,
-  Downloading = 10,
-  Closing = 11,
-};
-
-constexpr ScreenNumber number_of(const Screen& s) {
-  return static_cast<ScreenNumber>(s.index());
-}
 
 template <typename S>
 constexpr bool showing(const Screen& s) {
@@ -89,8 +69,8 @@ constexpr bool showing(const Screen& s) {
 
 // The playing screen and the three shop screens: the game is updated while one is shown.
 constexpr bool game_runs_on(const Screen& s) {
-  const auto n = number_of(s);
-  return n >= ScreenNumber::Playing && n <= ScreenNumber::ConfirmOverwrite;
+  return showing<screen::Playing>(s) || showing<screen::Shop>(s) || showing<screen::SaveSlot>(s) ||
+         showing<screen::ConfirmOverwrite>(s);
 }
 
 // The cursor of a screen with a menu; none for Playing, Downloading and Closing.

@@ -13,20 +13,20 @@ std::string_view on_off(bool on) {
   return on ? "on" : "off";
 }
 
-bool opened_from_running_game(const App& app, bool from_game) {
-  return from_game && app.game.has_value();
+bool opened_from_running_game(const FrontEnd& front, bool from_game) {
+  return from_game && front.game.has_value();
 }
 
-void flip_beep(App& app, bool& beep) {
-  app.play(beep ? "targeting_off" : "targeting_on", 0.8);
+void flip_beep(FrontEnd& front, bool& beep) {
+  front.play(beep ? "targeting_off" : "targeting_on", 0.8);
   beep = !beep;
 }
 
 }  // namespace
 
-std::vector<SettingsItem> settings_items(const App& app, bool from_game) {
+std::vector<SettingsItem> settings_items(const FrontEnd& front, bool from_game) {
   std::vector<SettingsItem> items;
-  if (opened_from_running_game(app, from_game)) {
+  if (opened_from_running_game(front, from_game)) {
     items.push_back(SettingsItem::BeepThisGame);
   } else {
     items.push_back(SettingsItem::BeepEasy);
@@ -34,18 +34,18 @@ std::vector<SettingsItem> settings_items(const App& app, bool from_game) {
   }
   items.push_back(SettingsItem::Volume);
   items.push_back(SettingsItem::ExtraSpeech);
-  if (!app.on_zonix) {
+  if (!front.on_zonix) {
     items.push_back(SettingsItem::CheckAtStart);
     items.push_back(SettingsItem::CheckNow);
   }
   return items;
 }
 
-std::string settings_text(const App& app, SettingsItem item) {
-  const Settings& s = app.settings;
+std::string settings_text(const FrontEnd& front, SettingsItem item) {
+  const Settings& s = front.settings;
   switch (item) {
     case SettingsItem::BeepThisGame: {
-      const bool on = app.game ? beep_setting_for(s, app.game->difficulty) : s.targeting_beep;
+      const bool on = front.game ? beep_setting_for(s, front.game->difficulty) : s.targeting_beep;
       return fill("Targeting beep: {}", on_off(on));
     }
     case SettingsItem::BeepEasy:
@@ -65,70 +65,70 @@ std::string settings_text(const App& app, SettingsItem item) {
   return {};
 }
 
-void settings_enter(App& app) {
-  const auto& menu = std::get<screen::SettingsMenu>(app.screen);
-  const std::vector<SettingsItem> items = settings_items(app, menu.from_game);
+void settings_enter(FrontEnd& front) {
+  const auto& menu = std::get<screen::SettingsMenu>(front.screen);
+  const std::vector<SettingsItem> items = settings_items(front, menu.from_game);
   if (menu.index >= items.size())
     return;
   if (items[menu.index] != SettingsItem::CheckNow) {
-    settings_change(app, Change::Raise);
+    settings_change(front, Change::Raise);
     return;
   }
-  app.play("menu_select", 0.7);
-  if (app.website == WebsiteSetting::None) {
-    app.say(std::string(update_texts::WITHOUT_WEBSITE), true);
+  front.play("menu_select", 0.7);
+  if (front.website == WebsiteSetting::None) {
+    front.say(std::string(update_texts::WITHOUT_WEBSITE), true);
     return;
   }
   // The answer is spoken when the worker reports back; the cursor stays.
-  app.say("Checking for a new version.", true);
-  app.requests.push_back(AppRequest::AskedUpdateCheck);
+  front.say("Checking for a new version.", true);
+  front.requests.push_back(AppRequest::AskedUpdateCheck);
 }
 
-void settings_change(App& app, Change change) {
-  const auto& menu = std::get<screen::SettingsMenu>(app.screen);
-  const std::vector<SettingsItem> items = settings_items(app, menu.from_game);
+void settings_change(FrontEnd& front, Change change) {
+  const auto& menu = std::get<screen::SettingsMenu>(front.screen);
+  const std::vector<SettingsItem> items = settings_items(front, menu.from_game);
   if (menu.index >= items.size())
     return;
-  Settings& s = app.settings;
+  Settings& s = front.settings;
   switch (items[menu.index]) {
     case SettingsItem::BeepThisGame:
-      flip_beep(app, app.game ? beep_setting_for(s, app.game->difficulty) : s.targeting_beep);
+      flip_beep(front, front.game ? beep_setting_for(s, front.game->difficulty) : s.targeting_beep);
       break;
     case SettingsItem::BeepEasy:
-      flip_beep(app, s.targeting_beep_easy);
+      flip_beep(front, s.targeting_beep_easy);
       break;
     case SettingsItem::BeepOthers:
-      flip_beep(app, s.targeting_beep);
+      flip_beep(front, s.targeting_beep);
       break;
     case SettingsItem::Volume:
       s.volume =
           stepped_volume(s.volume, change == Change::Raise ? VolumeStep::Up : VolumeStep::Down);
-      app.play("volume", 0.8);
+      front.play("volume", 0.8);
       break;
     case SettingsItem::ExtraSpeech:
       s.extra_speech = !s.extra_speech;
-      app.play("menu_select", 0.7);
+      front.play("menu_select", 0.7);
       break;
     case SettingsItem::CheckAtStart:
       s.check_for_updates = !s.check_for_updates;
-      app.play("menu_select", 0.7);
+      front.play("menu_select", 0.7);
       break;
     case SettingsItem::CheckNow:
       return;
   }
-  copy_settings_into_game(app);
-  write_settings(app);
-  speak_menu(app, std::nullopt, true);
+  copy_settings_into_game(front);
+  write_settings(front);
+  speak_menu(front, std::nullopt, true);
 }
 
-void back_to_pause_menu(App& app) {
-  app.play("menu_back", 0.7);
-  app.screen = screen::Playing{};
-  copy_settings_into_game(app);
-  Game& game = *app.game;
+void back_to_pause_menu(FrontEnd& front) {
+  front.play("menu_back", 0.7);
+  front.screen = screen::Playing{};
+  copy_settings_into_game(front);
+  Game& game = *front.game;
   game.settings_requested = false;
   game.state = game_state::Paused{false, PAUSE_SETTINGS_ROW};
-  app.say("Paused. " + pause_row_line(game), true);
+  front.say("Paused. " + pause_row_line(game), true);
 }
 
 }  // namespace tinbrawl

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/app.h"
+#include "front/front_end.h"
 
 // The settings screen, opened from the main menu or from the pause menu of a running game.
 namespace tinbrawl {
@@ -20,15 +20,15 @@ enum class SettingsItem : uint8_t {
 };
 
 // In menu order, for the settings screen opened from a game or not.
-std::vector<SettingsItem> settings_items(const App& app, bool from_game);
-std::string settings_text(const App& app, SettingsItem item);
+std::vector<SettingsItem> settings_items(const FrontEnd& front, bool from_game);
+std::string settings_text(const FrontEnd& front, SettingsItem item);
 
-void settings_enter(App& app);
+void settings_enter(FrontEnd& front);
 // Left and Right change the item at the cursor; only the volume knows which way.
 enum class Change : uint8_t { Lower, Raise };
-void settings_change(App& app, Change change);
+void settings_change(FrontEnd& front, Change change);
 
 // Escape on a settings screen opened from the pause menu: back there, on its Settings row.
-void back_to_pause_menu(App& app);
+void back_to_pause_menu(FrontEnd& front);
 
 }  // namespace tinbrawl

@@ -190,22 +190,22 @@ bool auto_saved_level(const Game& game) {
   return game.level % AUTO_SAVE_EVERY == 0;
 }
 
-void refuse(App& app, std::string_view sound, std::string text) {
-  app.play(sound, 0.8);
-  app.say(std::move(text), true);
+void refuse(FrontEnd& front, std::string_view sound, std::string text) {
+  front.play(sound, 0.8);
+  front.say(std::move(text), true);
 }
 
 // The checks before paying, in their order; the first that fails speaks and stops the purchase.
-bool refused(App& app, const Game& game, ShopEntry entry) {
+bool refused(FrontEnd& front, const Game& game, ShopEntry entry) {
   switch (entry.kind) {
     case ShopEntryKind::Weapon: {
       const auto weapon = static_cast<Weapon>(entry.id);
       if (!usable_on(weapon, game.computer)) {
-        refuse(app, "not_compatible", "Not compatible with your system.");
+        refuse(front, "not_compatible", "Not compatible with your system.");
         return true;
       }
       if (pickups::owns_weapon(game, weapon)) {
-        refuse(app, "not_allowed", "You already have it.");
+        refuse(front, "not_allowed", "You already have it.");
         return true;
       }
       return false;
@@ -213,11 +213,11 @@ bool refused(App& app, const Game& game, ShopEntry entry) {
     case ShopEntryKind::Pickup: {
       const auto kind = static_cast<PickupKind>(entry.id);
       if (kind == PickupKind::PowerSupply && power_supplies_had(game) >= power_supply_limit(game)) {
-        refuse(app, "not_allowed", "You can't use any more bigger power supplies.");
+        refuse(front, "not_allowed", "You can't use any more bigger power supplies.");
         return true;
       }
       if (game.carried[index_of(kind)] >= pickups::carry_limit(game)) {
-        refuse(app, "not_allowed", cannot_carry_sentence(info(kind).plural));
+        refuse(front, "not_allowed", cannot_carry_sentence(info(kind).plural));
         return true;
       }
       return false;
@@ -225,17 +225,17 @@ bool refused(App& app, const Game& game, ShopEntry entry) {
     case ShopEntryKind::Ammo: {
       const auto kind = static_cast<AmmoKind>(entry.id);
       if (!ammo_usable_on(kind, game.computer)) {
-        refuse(app, "not_compatible", "Not compatible with your system.");
+        refuse(front, "not_compatible", "Not compatible with your system.");
         return true;
       }
       const Weapon weapon = weapon_for(kind);
       if (!pickups::owns_weapon(game, weapon)) {
-        refuse(app, "not_allowed", fill("You need the {} first.", info(weapon).name));
+        refuse(front, "not_allowed", fill("You need the {} first.", info(weapon).name));
         return true;
       }
       const int64_t pack = AMMO_PACK[index_of(kind)];
       if (pickups::ammo_limit(game, kind) < game.ammo[index_of(kind)] + pack) {
-        refuse(app, "not_allowed", no_room_for_ammo_sentence(dollars(pack), info(kind).name));
+        refuse(front, "not_allowed", no_room_for_ammo_sentence(dollars(pack), info(kind).name));
         return true;
       }
       return false;
@@ -243,11 +243,11 @@ bool refused(App& app, const Game& game, ShopEntry entry) {
     case ShopEntryKind::Upgrade: {
       const auto kind = static_cast<UpgradeKind>(entry.id);
       if (!upgrade_usable_on(kind, game.computer)) {
-        refuse(app, "not_compatible", "Not compatible with your system.");
+        refuse(front, "not_compatible", "Not compatible with your system.");
         return true;
       }
       if (game.upgrades[index_of(kind)] >= MOST_UPGRADES_OF_A_KIND) {
-        refuse(app, "not_allowed", "Your computer already has 3 of these.");
+        refuse(front, "not_allowed", "Your computer already has 3 of these.");
         return true;
       }
       return false;
@@ -361,50 +361,50 @@ std::string shop_entry_text(const Game& game, ShopEntry entry) {
                     tail ? std::optional<std::string_view>(*tail) : std::nullopt);
 }
 
-void enter_shop(App& app, ShopVisit visit) {
-  Game& game = *app.game;
+void enter_shop(FrontEnd& front, ShopVisit visit) {
+  Game& game = *front.game;
   if (visit == ShopVisit::AfterLevel && auto_saved_level(game))
-    auto_save(app);
-  app.screen = screen::Shop{0};
-  app.play("enter_shop", 0.9);
-  speak_menu(app, shop_title(dollars(game.money)), false);
+    auto_save(front);
+  front.screen = screen::Shop{0};
+  front.play("enter_shop", 0.9);
+  speak_menu(front, shop_title(dollars(game.money)), false);
 }
 
-void shop_enter(App& app) {
-  if (!app.game)
+void shop_enter(FrontEnd& front) {
+  if (!front.game)
     return;
-  const std::vector<ShopEntry> entries = shop_entries(*app.game);
-  const uint32_t index = std::get<screen::Shop>(app.screen).index;
+  const std::vector<ShopEntry> entries = shop_entries(*front.game);
+  const uint32_t index = std::get<screen::Shop>(front.screen).index;
   if (index >= entries.size())
     return;
   const ShopEntry entry = entries[index];
   switch (entry.kind) {
     case ShopEntryKind::SaveGame:
-      save_from_shop(app);
+      save_from_shop(front);
       break;
     case ShopEntryKind::Replay:
-      replay_from_shop(app);
+      replay_from_shop(front);
       break;
     case ShopEntryKind::NextLevel:
-      next_level_from_shop(app);
+      next_level_from_shop(front);
       break;
     default:
-      buy(app, entry);
+      buy(front, entry);
       break;
   }
 }
 
-void shop_letter(App& app, char letter, bool shift, bool ctrl) {
-  if (!app.game)
+void shop_letter(FrontEnd& front, char letter, bool shift, bool ctrl) {
+  if (!front.game)
     return;
   switch (letter) {
     case 'r':
       if (ctrl)
-        replay_from_shop(app);
+        replay_from_shop(front);
       break;
     case 's':
       if (!ctrl)
-        save_from_shop(app);
+        save_from_shop(front);
       break;
     case 'a':
     case 'c':
@@ -414,20 +414,20 @@ void shop_letter(App& app, char letter, bool shift, bool ctrl) {
     case 'm':
     case 'p':
       if (!ctrl)
-        app.game->command(letter, shift);
+        front.game->command(letter, shift);
       break;
     default:
       break;
   }
 }
 
-void buy(App& app, ShopEntry entry) {
-  Game& game = *app.game;
-  if (refused(app, game, entry))
+void buy(FrontEnd& front, ShopEntry entry) {
+  Game& game = *front.game;
+  if (refused(front, game, entry))
     return;
   const int64_t price = shop_price(game, entry);
   if (game.money < price) {
-    refuse(app, "cannot_afford", cannot_afford_sentence(dollars(price), dollars(game.money)));
+    refuse(front, "cannot_afford", cannot_afford_sentence(dollars(price), dollars(game.money)));
     return;
   }
   game.money -= price;
@@ -463,50 +463,50 @@ void buy(App& app, ShopEntry entry) {
     default:
       return;
   }
-  app.play("buy", 0.8);
-  app.say(std::move(message), true);
+  front.play("buy", 0.8);
+  front.say(std::move(message), true);
 }
 
-void save_from_shop(App& app) {
-  const Game& game = *app.game;
+void save_from_shop(FrontEnd& front) {
+  const Game& game = *front.game;
   // The entry is not listed on Insane, but S still asks.
   if (game.difficulty == Difficulty::Insane) {
-    refuse(app, "not_allowed", "No bought saves on Insane.");
+    refuse(front, "not_allowed", "No bought saves on Insane.");
     return;
   }
   if (auto_saved_level(game)) {
-    refuse(app, "not_allowed", "The auto-save already saved your game after this level.");
+    refuse(front, "not_allowed", "The auto-save already saved your game after this level.");
     return;
   }
   if (game.money < save_price(game)) {
-    refuse(app, "cannot_afford",
+    refuse(front, "cannot_afford",
            cannot_afford_sentence(dollars(save_price(game)), dollars(game.money)));
     return;
   }
-  app.play("menu_select", 0.7);
-  app.screen = screen::SaveSlot{0};
-  speak_menu(app, "Save in which slot?", true);
+  front.play("menu_select", 0.7);
+  front.screen = screen::SaveSlot{0};
+  speak_menu(front, "Save in which slot?", true);
 }
 
-void replay_from_shop(App& app) {
-  Game& game = *app.game;
+void replay_from_shop(FrontEnd& front) {
+  Game& game = *front.game;
   if (game.difficulty == Difficulty::Hard || game.difficulty == Difficulty::Insane) {
-    refuse(app, "not_allowed", fill("No replays on {}.", name_of(game.difficulty)));
+    refuse(front, "not_allowed", fill("No replays on {}.", name_of(game.difficulty)));
     return;
   }
   game.replay_level();
-  app.screen = screen::Playing{};
-  app.play("replay", 0.9);
-  app.take_game_outputs();
+  front.screen = screen::Playing{};
+  front.play("replay", 0.9);
+  front.take_game_outputs();
 }
 
-void next_level_from_shop(App& app) {
-  app.play("menu_select", 0.7);
-  app.game->next_level();
-  app.screen = screen::Playing{};
-  app.take_game_outputs();
+void next_level_from_shop(FrontEnd& front) {
+  front.play("menu_select", 0.7);
+  front.game->next_level();
+  front.screen = screen::Playing{};
+  front.take_game_outputs();
   // After the last level this ends the game and returns to the main menu.
-  front_tick(app);
+  front_tick(front);
 }
 
 }  // namespace tinbrawl

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "front/front_end.h"
 #include "game/game.h"
-#include "main/app.h"
 
 // The shop between levels: what is for sale, at what price, what the player already has, and
 // the three actions (save, replay, next level).
@@ -54,16 +54,16 @@ std::string shop_entry_text(const Game& game, ShopEntry entry);
 // Opens the shop on its first entry. After a level (not after loading), every fifth level is
 // saved into the auto-save slot first.
 enum class ShopVisit : uint8_t { AfterLevel, AfterLoading };
-void enter_shop(App& app, ShopVisit visit);
+void enter_shop(FrontEnd& front, ShopVisit visit);
 
 // Keys on the shop screen.
-void shop_enter(App& app);
-void shop_letter(App& app, char letter, bool shift, bool ctrl);
+void shop_enter(FrontEnd& front);
+void shop_letter(FrontEnd& front, char letter, bool shift, bool ctrl);
 
 // The shop's actions, also reached by keys.
-void buy(App& app, ShopEntry entry);
-void save_from_shop(App& app);
-void replay_from_shop(App& app);
-void next_level_from_shop(App& app);
+void buy(FrontEnd& front, ShopEntry entry);
+void save_from_shop(FrontEnd& front);
+void replay_from_shop(FrontEnd& front);
+void next_level_from_shop(FrontEnd& front);
 
 }  // namespace tinbrawl

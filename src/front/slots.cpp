@@ -38,8 +38,8 @@ std::string slot_line(uint32_t slot, const SlotSummary& summary) {
 }
 
 // Tells the player in a message box that a save was tampered with or broken.
-void load_notice(App& app, std::string_view text) {
-  app.outputs.emplace_back(CheatReport{fill("{} {}", SAVE_QUIP, text)});
+void load_notice(FrontEnd& front, std::string_view text) {
+  front.outputs.emplace_back(CheatReport{fill("{} {}", SAVE_QUIP, text)});
 }
 
 uint64_t dollars(int64_t amount) {
@@ -50,109 +50,109 @@ uint32_t save_entry_position(const Game& game) {
   return shop_position(game, ShopEntryKind::SaveGame).value_or(0);
 }
 
-void load(App& app, uint32_t slot, const SaveData& data,
+void load(FrontEnd& front, uint32_t slot, const SaveData& data,
           const std::optional<std::string>& message) {
-  app.play("menu_select", 0.7);
-  const uint64_t seed = app.rng.next_u64();
+  front.play("menu_select", 0.7);
+  const uint64_t seed = front.rng.next_u64();
   Game game = new_game(data.computer, data.difficulty, seed);
   apply_save_data(data, game);
-  game.saves_folder = app.saves_folder;
-  app.game = std::move(game);
-  copy_settings_into_game(app);
-  app.say(fill("Slot {} loaded.", std::to_string(slot)), true);
+  game.saves_folder = front.saves_folder;
+  front.game = std::move(game);
+  copy_settings_into_game(front);
+  front.say(fill("Slot {} loaded.", std::to_string(slot)), true);
   if (message)
-    load_notice(app, *message);
-  enter_shop(app, ShopVisit::AfterLoading);
+    load_notice(front, *message);
+  enter_shop(front, ShopVisit::AfterLoading);
 }
 
 }  // namespace
 
-const std::vector<std::string>& slot_lines(const App& app, const screen::SlotLines& kept,
+const std::vector<std::string>& slot_lines(const FrontEnd& front, const screen::SlotLines& kept,
                                            uint32_t slots) {
   if (!kept.lines) {
     auto lines = std::make_shared<std::vector<std::string>>();
     for (uint32_t slot = 1; slot <= slots; ++slot)
-      lines->push_back(slot_line(slot, summarize_slot(app.saves_folder, slot)));
+      lines->push_back(slot_line(slot, summarize_slot(front.saves_folder, slot)));
     kept.lines = std::move(lines);
   }
   return *kept.lines;
 }
 
-bool any_slot_saved(const App& app) {
-  return any_save(app.saves_folder);
+bool any_slot_saved(const FrontEnd& front) {
+  return any_save(front.saves_folder);
 }
 
-void load_slot_enter(App& app) {
-  const uint32_t slot = std::get<screen::LoadGame>(app.screen).index + 1;
+void load_slot_enter(FrontEnd& front) {
+  const uint32_t slot = std::get<screen::LoadGame>(front.screen).index + 1;
   if (slot > LOAD_SLOTS)
     return;
-  const LoadResult result = load_slot(app.saves_folder, slot, *app.file_attributes);
+  const LoadResult result = load_slot(front.saves_folder, slot, *front.file_attributes);
   if (const auto* loaded = std::get_if<load_result::Loaded>(&result)) {
-    load(app, slot, loaded->data, loaded->message);
+    load(front, slot, loaded->data, loaded->message);
     return;
   }
   // The player stays on the list.
-  app.play("not_allowed", 0.8);
+  front.play("not_allowed", 0.8);
   if (std::holds_alternative<load_result::Empty>(result))
-    app.say("Empty", true);
+    front.say("Empty", true);
   else if (std::holds_alternative<load_result::Locked>(result))
-    app.say(std::string(LOCKED_SLOT_TEXT), true);
+    front.say(std::string(LOCKED_SLOT_TEXT), true);
   else if (std::holds_alternative<load_result::Unusable>(result))
-    load_notice(app, "This save can't be used.");
+    load_notice(front, "This save can't be used.");
   else if (const auto* locked_now = std::get_if<load_result::LockedNow>(&result)) {
     // The third strike rewrote the slot's files: the list reads them again.
-    std::get<screen::LoadGame>(app.screen).slots.lines.reset();
-    load_notice(app, locked_now->message);
+    std::get<screen::LoadGame>(front.screen).slots.lines.reset();
+    load_notice(front, locked_now->message);
   }
 }
 
-void save_slot_enter(App& app) {
-  const uint32_t slot = std::get<screen::SaveSlot>(app.screen).index + 1;
+void save_slot_enter(FrontEnd& front) {
+  const uint32_t slot = std::get<screen::SaveSlot>(front.screen).index + 1;
   if (slot > BOUGHT_SLOTS)
     return;
   // A locked or broken save counts as something to overwrite too.
-  if (has_save(app.saves_folder, slot)) {
-    app.play("menu_select", 0.7);
-    app.screen = screen::ConfirmOverwrite{slot, 0};
-    speak_menu(app, "Something is already saved here. Are you sure?", true);
+  if (has_save(front.saves_folder, slot)) {
+    front.play("menu_select", 0.7);
+    front.screen = screen::ConfirmOverwrite{slot, 0};
+    speak_menu(front, "Something is already saved here. Are you sure?", true);
     return;
   }
-  buy_save(app, slot);
+  buy_save(front, slot);
 }
 
-void buy_save(App& app, uint32_t slot) {
-  Game& game = *app.game;
+void buy_save(FrontEnd& front, uint32_t slot) {
+  Game& game = *front.game;
   const int64_t price = SAVE_PRICE_PER_LEVEL * game.level;
   if (game.money < price) {
-    app.screen = screen::Shop{0};
-    app.play("cannot_afford", 0.8);
-    app.say(cannot_afford_sentence(dollars(price), dollars(game.money)), true);
+    front.screen = screen::Shop{0};
+    front.play("cannot_afford", 0.8);
+    front.say(cannot_afford_sentence(dollars(price), dollars(game.money)), true);
     return;
   }
   // The save holds the money after the payment.
   game.money -= price;
   const WriteResult written =
-      save_into_slot(app.saves_folder, slot, save_data_from(game), *app.file_attributes);
-  app.screen = screen::Shop{save_entry_position(game)};
+      save_into_slot(front.saves_folder, slot, save_data_from(game), *front.file_attributes);
+  front.screen = screen::Shop{save_entry_position(game)};
   if (written == WriteResult::Written) {
-    app.play("save_paid", 0.9);
-    app.say(save_bought_sentence(slot, dollars(game.money)), true);
+    front.play("save_paid", 0.9);
+    front.say(save_bought_sentence(slot, dollars(game.money)), true);
     return;
   }
   game.money += price;
-  app.say(std::string(NOT_SAVED), true);
+  front.say(std::string(NOT_SAVED), true);
   // Queued after the failure, so that it does not cut the failure off.
-  speak_menu(app, std::nullopt, false);
+  speak_menu(front, std::nullopt, false);
 }
 
-void auto_save(App& app) {
-  const WriteResult written = save_into_slot(app.saves_folder, AUTO_SAVE_SLOT,
-                                             save_data_from(*app.game), *app.file_attributes);
+void auto_save(FrontEnd& front) {
+  const WriteResult written = save_into_slot(front.saves_folder, AUTO_SAVE_SLOT,
+                                             save_data_from(*front.game), *front.file_attributes);
   if (written == WriteResult::Written) {
-    app.play("auto_save", 0.9);
-    app.say("Your game was saved in slot 5, the auto-save.", false);
+    front.play("auto_save", 0.9);
+    front.say("Your game was saved in slot 5, the auto-save.", false);
   } else {
-    app.say(std::string(NOT_SAVED), false);
+    front.say(std::string(NOT_SAVED), false);
   }
 }
 

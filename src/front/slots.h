@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "main/app.h"
+#include "front/front_end.h"
 
 // The save slots as the front end lists, loads and fills them.
 namespace tinbrawl {
@@ -15,22 +15,22 @@ inline constexpr uint32_t LOAD_SLOTS = 5;
 
 // One line per slot from 1 to `slots`, as the load list (5) and the save list (4) show them:
 // the lines kept with the list, read first if there are none.
-const std::vector<std::string>& slot_lines(const App& app, const screen::SlotLines& kept,
+const std::vector<std::string>& slot_lines(const FrontEnd& front, const screen::SlotLines& kept,
                                            uint32_t slots);
 
 // A save exists in one of the slots 1 to 5.
-bool any_slot_saved(const App& app);
+bool any_slot_saved(const FrontEnd& front);
 
 // Enter on the load list: loads the slot under the cursor into a new game in the shop.
-void load_slot_enter(App& app);
+void load_slot_enter(FrontEnd& front);
 
 // Enter on the save list: saves at once into an empty slot, asks first over a used one.
-void save_slot_enter(App& app);
+void save_slot_enter(FrontEnd& front);
 
 // Pays for a save and writes the game into the slot; a failed write gives the money back.
-void buy_save(App& app, uint32_t slot);
+void buy_save(FrontEnd& front, uint32_t slot);
 
 // After every fifth level the game is saved into the automatic slot for free.
-void auto_save(App& app);
+void auto_save(FrontEnd& front);
 
 }  // namespace tinbrawl

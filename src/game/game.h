@@ -9,10 +9,10 @@
 #include <variant>
 #include <vector>
 
-#include "main/key.h"
-#include "main/output_event.h"
+#include "game/key.h"
+#include "game/output_event.h"
 #include "rng/rng.h"
-#include "sound/loop_request.h"
+#include "things/loop_request.h"
 #include "things/enums.h"
 #include "things/records.h"
 #include "things/sound_cues.h"

@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "front/main_menu.h"
-#include "main/app.h"
-#include "main/services.h"
+#include "app/app.h"
+#include "sound/sound_sink.h"
+#include "speech/speech_sink.h"
 #include "sim/json_dump.h"
 #include "sim/transcript.h"
 #include "things/records.h"
@@ -207,7 +208,7 @@ void AppSession::after_message() {
     sink_(box_line(ticks_, *text));
     app_->box_closed(now());
   }
-  updates_->handle_manual_request(*app_, now());
+  app_->answer_manual_request(*updates_, now());
   if (app_->close_at && !close_announced_) {
     close_announced_ = true;
     sink_(request_line(ticks_, "close"));
@@ -246,7 +247,7 @@ void AppSession::execute(const Command& command) {
             closed_ = app_->timer_tick(now(), physically_down_, updates_->inbox());
             after_message();
             if (closed_)
-              updates_->restart_if_pending(*app_);
+              updates_->restart_if_pending(app_->pending_restart);
           }
         } else if constexpr (std::is_same_v<C, FocusLost>) {
           app_->release_held_keys();

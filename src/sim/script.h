@@ -6,7 +6,7 @@
 #include <variant>
 #include <vector>
 
-#include "main/key.h"
+#include "game/key.h"
 
 namespace tinbrawl::sim {
 

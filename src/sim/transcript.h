@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "main/output_event.h"
+#include "game/output_event.h"
 
 namespace tinbrawl::sim {
 

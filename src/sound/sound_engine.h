@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "main/services.h"
+#include "sound/sound_sink.h"
 #include "sound/audio_output.h"
-#include "sound/loop_request.h"
+#include "things/loop_request.h"
 #include "sound/mixer.h"
 #include "sound/sound_variant.h"
 

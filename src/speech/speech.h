@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/services.h"
+#include "speech/speech_sink.h"
 #include "speech/monotonic_clock.h"
 #include "speech/outlets.h"
 

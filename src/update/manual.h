@@ -27,4 +27,12 @@ enum class ManualOutcome : uint8_t { Missing, Opening, NotOpened };
 // What the player hears; `website` is the game's web page address, empty when the build has none.
 std::string manual_message(ManualOutcome outcome, std::string_view website);
 
+// What the App asks for when the player wants the manual: the file put back if needed and opened,
+// and the sentence that says how it went. Window thread only.
+class ManualOpener {
+ public:
+  virtual ~ManualOpener() = default;
+  virtual std::string show_manual() = 0;
+};
+
 }  // namespace tinbrawl

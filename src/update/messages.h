@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -94,5 +96,8 @@ inline constexpr std::string_view NOT_AS_EXPECTED =
 inline constexpr std::string_view NOT_REPLACED = "The game's program file couldn't be replaced.";
 inline constexpr std::string_view NOT_IN_PLACE = "The new program file couldn't be put in place.";
 }  // namespace update_texts
+
+// Yields the worker messages waiting on the channel, one per call, none once it is empty.
+using WorkerInbox = std::function<std::optional<WorkerMessage>()>;
 
 }  // namespace tinbrawl

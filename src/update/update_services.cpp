@@ -128,20 +128,17 @@ bool UpdateServices::open_manual(const std::filesystem::path& manual) {
   return platform_->open_in_browser(manual);
 }
 
-void UpdateServices::handle_manual_request(App& app, double now) {
-  if (!app.take_manual_request())
-    return;
+std::string UpdateServices::show_manual() {
   const std::optional<std::filesystem::path> manual = ensure_manual();
   ManualOutcome outcome = ManualOutcome::Missing;
   if (manual)
     outcome = open_manual(*manual) ? ManualOutcome::Opening : ManualOutcome::NotOpened;
-  app.say(manual_message(outcome, website_), true);
-  app.services(now);
+  return manual_message(outcome, website_);
 }
 
-void UpdateServices::restart_if_pending(const App& app) {
-  if (app.pending_restart)
-    platform_->start_program(*app.pending_restart);
+void UpdateServices::restart_if_pending(const std::optional<std::filesystem::path>& new_program) {
+  if (new_program)
+    platform_->start_program(*new_program);
 }
 
 }  // namespace tinbrawl

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "main/app.h"
 #include "update/channel.h"
 #include "update/environment.h"
+#include "update/manual.h"
 #include "update/messages.h"
 #include "update/platform.h"
 
@@ -28,15 +28,15 @@ struct UpdateServicesSetup {
 //   updates.clean_up_earlier_update();           // at start-up, before the App
 //   App app(setup, speech, sound, updates.launcher());
 //   app.timer_tick(now, held, updates.inbox());  // every tick
-//   updates.handle_manual_request(app, now);     // after every window message
-//   updates.restart_if_pending(app);             // when the window is destroyed
+//   app.answer_manual_request(updates, now);     // after every window message
+//   updates.restart_if_pending(app.pending_restart);  // when the window is destroyed
 //
 // Window thread only, apart from the workers it starts. Workers are detached threads that keep
 // the platform and the channel alive, so the services may go away before them.
-class UpdateServices {
+class UpdateServices final : public ManualOpener {
  public:
   UpdateServices(std::shared_ptr<UpdatePlatform> platform, UpdateServicesSetup setup);
-  ~UpdateServices();
+  ~UpdateServices() override;
   UpdateServices(const UpdateServices&) = delete;
   UpdateServices& operator=(const UpdateServices&) = delete;
 
@@ -50,15 +50,14 @@ class UpdateServices {
   // Removes what an earlier update left behind; does nothing on Zonix.
   void clean_up_earlier_update();
 
-  // The manual handler: when the App asked for the manual, puts the file back if needed, opens
-  // it, says what happened and runs the per-frame services. Call it after every window message,
-  // with the App not borrowed by anything else.
-  void handle_manual_request(App& app, double now);
+  // Puts the manual back if needed, opens it in the browser, and says how that went.
+  std::string show_manual() override;
   std::optional<std::filesystem::path> ensure_manual();
   bool open_manual(const std::filesystem::path& manual);
 
-  // Starts the new program of a finished update; call it when the window is destroyed.
-  void restart_if_pending(const App& app);
+  // Starts the new program of a finished update, if there is one; call it when the window is
+  // destroyed.
+  void restart_if_pending(const std::optional<std::filesystem::path>& new_program);
 
   const std::optional<std::filesystem::path>& program_path() const { return program_path_; }
   // The folder of the program, or the current folder when it cannot be found.

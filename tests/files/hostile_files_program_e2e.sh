@@ -12,7 +12,7 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
 
 work=$(mktemp -d)
 display=:$((200 + RANDOM % 500))
-source "$(dirname "$0")/../main/own_speech_servers.sh"
+source "$(dirname "$0")/../shell/own_speech_servers.sh"
 cleanup() {
   [[ -n ${game:-} ]] && kill -KILL "$game" 2>/dev/null || true
   [[ -n ${xserver:-} ]] && kill "$xserver" 2>/dev/null || true

@@ -12,8 +12,9 @@
 
 #include "front/main_menu.h"
 #include "front/shop.h"
-#include "main/app.h"
-#include "main/services.h"
+#include "app/app.h"
+#include "sound/sound_sink.h"
+#include "speech/speech_sink.h"
 
 namespace tinbrawl::testing_support {
 

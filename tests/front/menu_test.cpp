@@ -296,12 +296,12 @@ TEST_F(MenuTest, ScreensWithoutAMenuHaveNoItems) {
   EXPECT_TRUE(spoken().empty());
 }
 
-TEST_F(MenuTest, ScreenNumbersFollowTheirOrder) {
-  EXPECT_EQ(Screen(screen::MainMenu{}).index(), 0u);
-  EXPECT_EQ(Screen(screen::LoadYourSave{}).index(), 5u);
-  EXPECT_EQ(Screen(screen::Playing{}).index(), 6u);
-  EXPECT_EQ(Screen(screen::ConfirmOverwrite{}).index(), 9u);
-  EXPECT_EQ(Screen(screen::Closing{}).index(), 11u);
+TEST_F(MenuTest, TheGameRunsOnThePlayingAndShopScreensOnly) {
+  for (const Screen& s : {Screen(screen::MainMenu{}), Screen(screen::PickComputer{}),
+                          Screen(screen::PickDifficulty{}), Screen(screen::SettingsMenu{}),
+                          Screen(screen::LoadGame{}), Screen(screen::Closing{})})
+    EXPECT_FALSE(game_runs_on(s)) << s.index();
+  EXPECT_TRUE(game_runs_on(screen::Shop{}));
   EXPECT_FALSE(game_runs_on(screen::LoadYourSave{}));
   EXPECT_TRUE(game_runs_on(screen::Playing{}));
   EXPECT_TRUE(game_runs_on(screen::SaveSlot{}));

@@ -14,12 +14,12 @@
 #include <variant>
 #include <vector>
 
+#include "app/app.h"
 #include "files/files.h"
 #include "front/front.h"
 #include "front/front_fixture.h"
 #include "front/screen.h"
 #include "front/slots.h"
-#include "main/app.h"
 #include "saves/save_data.h"
 #include "saves/seal.h"
 #include "saves/settings.h"
@@ -168,11 +168,11 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     const bool moves = key.code == KeyCode::Up || key.code == KeyCode::Down ||
                        key.code == KeyCode::Home || key.code == KeyCode::End;
     const bool menu = cursor_of(app->screen) != nullptr;
-    const ScreenNumber before = number_of(app->screen);
+    const size_t before = app->screen.index();
     const size_t said_before = speech.said.size();
     const KeyPress press = chance(0.05) ? KeyPress::AutoRepeat : KeyPress::Fresh;
     app->key_pressed(key, shift, ctrl, press, now);
-    if (!(moves && menu) || number_of(app->screen) != before)
+    if (!(moves && menu) || app->screen.index() != before)
       return;
     if (press == KeyPress::AutoRepeat && key.code != KeyCode::Up && key.code != KeyCode::Down)
       return;
@@ -359,15 +359,15 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
   }
 
   void check_screen() {
-    const ScreenNumber n = number_of(app->screen);
-    SCOPED_TRACE("screen " + std::to_string(static_cast<int>(n)));
-    ASSERT_LE(static_cast<int>(n), static_cast<int>(ScreenNumber::Closing));
-    const bool shop_screen = n == ScreenNumber::Shop || n == ScreenNumber::SaveSlot ||
-                             n == ScreenNumber::ConfirmOverwrite;
-    if (n == ScreenNumber::Playing || shop_screen) {
+    const Screen& s = app->screen;
+    SCOPED_TRACE("screen " + std::to_string(s.index()));
+    ASSERT_FALSE(s.valueless_by_exception());
+    const bool shop_screen = showing<screen::Shop>(s) || showing<screen::SaveSlot>(s) ||
+                             showing<screen::ConfirmOverwrite>(s);
+    if (showing<screen::Playing>(s) || shop_screen) {
       ASSERT_TRUE(app->game) << "no game behind the playing or a shop screen";
     } else if (app->game) {
-      ASSERT_EQ(n, ScreenNumber::SettingsMenu) << "a game outlived its screens";
+      ASSERT_TRUE(showing<screen::SettingsMenu>(s)) << "a game outlived its screens";
       EXPECT_TRUE(std::get<screen::SettingsMenu>(app->screen).from_game);
     }
     if (shop_screen) {

@@ -175,7 +175,7 @@ TEST_F(Win32Restart, TheNewProgramStartsFromItsOwnFolderWhateverItsName) {
     fs::copy_file(probe(), program);
     start_quietly();
     app->worker_message(InstallFinished{install_outcome::Restart{program}}, now);
-    updates.restart_if_pending(*app);
+    updates.restart_if_pending(app->pending_restart);
     // The game does not wait for the new process; the test waits for its sign of life, which the
     // probe leaves only when it was started without arguments.
     for (int i = 0; i < 1500 && !fs::exists(started); ++i)

@@ -71,13 +71,13 @@ TEST_F(UpdateServicesTest, F1WritesTheManualOpensItAndSaysSo) {
   const auto updates = services();
   start_quietly();
   app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
-  updates->handle_manual_request(*app, now);
+  app->answer_manual_request(*updates, now);
   EXPECT_EQ(read_bytes(game / "manual.html"), built_in_manual());
   EXPECT_EQ(platform->opened, std::vector<fs::path>{game / "manual.html"});
   EXPECT_EQ(spoken_with_interrupt(),
             std::vector<std::string>{"Opening the manual in your web browser."});
   // Handled once: the next message finds no request.
-  updates->handle_manual_request(*app, now);
+  app->answer_manual_request(*updates, now);
   EXPECT_EQ(platform->opened.size(), 1u);
 }
 
@@ -86,13 +86,13 @@ TEST_F(UpdateServicesTest, TheOtherTwoManualMessages) {
   start_quietly();
   platform->browser_opens = false;
   app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
-  updates->handle_manual_request(*app, now);
+  app->answer_manual_request(*updates, now);
   platform->files.fails = [](std::string_view op, const fs::path&, const fs::path&) {
     return op == "write";
   };
   fs::remove(game / "manual.html");
   app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
-  updates->handle_manual_request(*app, now);
+  app->answer_manual_request(*updates, now);
   EXPECT_EQ(spoken_with_interrupt(),
             (std::vector<std::string>{
                 "The manual couldn't be opened. It's the file manual.html in the game's folder: "
@@ -107,7 +107,7 @@ TEST_F(UpdateServicesTest, OnZonixTheManualIsNeverOpened) {
   EXPECT_FALSE(updates->open_manual(game / "manual.html"));
   start_quietly(true);
   app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
-  updates->handle_manual_request(*app, now);
+  app->answer_manual_request(*updates, now);
   EXPECT_TRUE(platform->opened.empty());
   EXPECT_TRUE(speech.said.empty());
   EXPECT_FALSE(fs::exists(game / "manual.html"));
@@ -198,7 +198,7 @@ TEST_F(UpdateServicesTest, WithoutAWebsiteNothingIsFetchedAndNoPlaceholderIsName
     return op == "write";
   };
   app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
-  updates->handle_manual_request(*app, now);
+  app->answer_manual_request(*updates, now);
   EXPECT_EQ(spoken_with_interrupt(),
             std::vector<std::string>{
                 "The manual, manual.html, is missing from the game's folder, and it couldn't be "
@@ -209,14 +209,14 @@ TEST_F(UpdateServicesTest, WithoutAWebsiteNothingIsFetchedAndNoPlaceholderIsName
 TEST_F(UpdateServicesTest, TheFinishedUpdateStartsTheNewProgram) {
   const auto updates = services();
   start_quietly();
-  updates->restart_if_pending(*app);
+  updates->restart_if_pending(app->pending_restart);
   EXPECT_TRUE(platform->started.empty());
   // The program's own path, whatever its folder is called, reaches the platform unchanged.
   for (const fs::path& folder : {fs::path(u8"Games"), fs::path(u8"Zo\u00EB \u65E5\u672C")}) {
     platform->started.clear();
     const fs::path program = game.path() / folder / "tinbrawl";
     app->worker_message(InstallFinished{install_outcome::Restart{program}}, now);
-    updates->restart_if_pending(*app);
+    updates->restart_if_pending(app->pending_restart);
     ASSERT_EQ(platform->started.size(), 1u);
     EXPECT_EQ(platform->started[0].native(), program.native());
   }

@@ -1,0 +1,256 @@
+#include "app/app.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <type_traits>
+#include <utility>
+
+#include "front/front.h"
+#include "text/white_space.h"
+#include "things/volume.h"
+
+namespace tinbrawl {
+
+namespace {
+
+// A stall, or a clock that jumps, never moves the game by more than this at once.
+constexpr double LONGEST_TICK_SECONDS = 0.1;
+// Quitting leaves time for the last words; a finished update a little more.
+constexpr double CLOSE_DELAY_SECONDS = 1.5;
+constexpr double RESTART_DELAY_SECONDS = 3.0;
+
+std::optional<HistoryStep> history_step_of(Key key, bool shift) {
+  if (key.code == KeyCode::Comma)
+    return shift ? HistoryStep::First : HistoryStep::Previous;
+  if (key.code == KeyCode::Period)
+    return shift ? HistoryStep::Last : HistoryStep::Next;
+  return std::nullopt;
+}
+
+bool is_extra(const OutputEvent& event) {
+  const auto* speak = std::get_if<Speak>(&event);
+  return speak && speak->extra;
+}
+
+}  // namespace
+
+App::App(const AppSetup& setup, SpeechSink& speech_sink, SoundSink& sound_sink,
+         WorkerLauncher& worker_launcher)
+    : FrontEnd(FrontEndSetup{.saves_folder = setup.saves_folder,
+                             .on_zonix = setup.on_zonix,
+                             .seed = setup.seed,
+                             .file_attributes = setup.file_attributes,
+                             .website = setup.website}),
+      last_tick(setup.now),
+      speech(&speech_sink),
+      sound(&sound_sink),
+      workers(&worker_launcher) {
+  greet(*this);
+}
+
+void App::key_down(Key key, bool shift, bool ctrl) {
+  if (const std::optional<HistoryStep> step = history_step_of(key, shift)) {
+    // Straight to the router, past the history. Every key and tick ends with the services, so
+    // nothing waits in `outputs` that should have been spoken first.
+    speech->say(history.review(*step), true);
+    return;
+  }
+  front_key_down(*this, key, shift, ctrl);
+}
+
+void App::key_up(Key key) {
+  if (game && showing<screen::Playing>(screen))
+    game->key_up(key);
+}
+
+void App::tick(double dt) {
+  if (game && game_runs_on(screen))
+    game->update(dt);
+  take_game_outputs();
+  front_tick(*this);
+}
+
+void App::hand_to_speech(std::string_view text, bool interrupt) {
+  // The router drops blank texts; the history keeps only what could be heard.
+  if (!is_blank(text))
+    history.add(text);
+  speech->say(text, interrupt);
+}
+
+void App::services(double now) {
+  sound->set_master_volume(master_volume(settings.volume));
+  hand_on_outputs(now);
+  act_on_requests(now);
+  speak_what_requests_said();
+  hand_on_loops();
+  speech->flush();
+}
+
+void App::hand_on_outputs(double now) {
+  take_game_outputs();
+  std::vector<OutputEvent> taken = std::move(outputs);
+  outputs.clear();
+  for (const OutputEvent& event : taken) {
+    if (is_extra(event) && !settings.extra_speech)
+      continue;
+    std::visit(
+        [&](const auto& e) {
+          using E = std::decay_t<decltype(e)>;
+          if constexpr (std::is_same_v<E, Speak>) {
+            hand_to_speech(e.text, e.interrupt);
+          } else if constexpr (std::is_same_v<E, PlaySound>) {
+            sound->play(e.group, static_cast<float>(std::clamp(e.pan, -1.0, 1.0)),
+                        static_cast<float>(e.volume), static_cast<float>(e.pitch),
+                        static_cast<float>(e.delay_seconds));
+          } else if constexpr (std::is_same_v<E, CheatReport>) {
+            if (on_zonix) {
+              hand_to_speech(e.text, false);
+              return;
+            }
+            // A screen reader reads the box itself; the system voice would not.
+            if (speech->last_outlet_was_system_voice())
+              hand_to_speech(e.text, false);
+            box_queue.push_back(e.text);
+          } else if constexpr (std::is_same_v<E, CloseSoon>) {
+            close_at = now + CLOSE_DELAY_SECONDS;
+          }
+        },
+        event);
+  }
+}
+
+void App::act_on_requests(double now) {
+  std::vector<AppRequest> asked = std::move(requests);
+  requests.clear();
+  for (const AppRequest request : asked) {
+    switch (request) {
+      case AppRequest::AutomaticUpdateCheck:
+        workers->start_update_check(CheckKind::Automatic);
+        break;
+      case AppRequest::AskedUpdateCheck:
+        workers->start_update_check(CheckKind::Asked);
+        break;
+      case AppRequest::StartDownload:
+        if (update_info) {
+          workers->start_download(*update_info);
+        } else {
+          say(std::string(update_texts::NO_WEBSITE), true);
+          if (showing<screen::Downloading>(screen))
+            back_to_main_menu(*this);
+        }
+        break;
+      case AppRequest::CloseWindow:
+        close_at = now + CLOSE_DELAY_SECONDS;
+        break;
+      case AppRequest::OpenManual:
+        if (!on_zonix)
+          manual_requested = true;
+        break;
+    }
+  }
+}
+
+void App::speak_what_requests_said() {
+  // Only speech can have come from the requests.
+  take_game_outputs();
+  std::vector<OutputEvent> taken = std::move(outputs);
+  outputs.clear();
+  for (const OutputEvent& event : taken)
+    if (const auto* speak = std::get_if<Speak>(&event);
+        speak && (!speak->extra || settings.extra_speech))
+      hand_to_speech(speak->text, speak->interrupt);
+}
+
+void App::hand_on_loops() {
+  // The pause menu still hears the room.
+  if (game && showing<screen::Playing>(screen))
+    sound->set_continuous(game->loop_list());
+  else
+    sound->set_continuous({});
+}
+
+void App::worker_message(const WorkerMessage& message, double now) {
+  if (const auto* finished = std::get_if<InstallFinished>(&message)) {
+    if (const auto* restart = std::get_if<install_outcome::Restart>(&finished->outcome)) {
+      pending_restart = restart->program_path;
+      close_at = now + RESTART_DELAY_SECONDS;
+    }
+  }
+  front_worker_message(*this, message);
+}
+
+void App::poll_held_keys(const HeldKeys& physically_down) {
+  if (game && showing<screen::Playing>(screen))
+    game->poll_held_keys(physically_down);
+}
+
+void App::release_held_keys() {
+  if (game && showing<screen::Playing>(screen))
+    game->release_held_keys();
+}
+
+void App::key_pressed(Key key, bool shift, bool ctrl, KeyPress press, double now) {
+  if (box_up)
+    return;
+  // Holding an arrow scrolls a menu, and holding a history key without Shift steps through the
+  // messages; nothing else repeats, and play has its own repetition.
+  const std::optional<HistoryStep> step = history_step_of(key, shift);
+  const bool delivered = press == KeyPress::Fresh ||
+                         ((key.code == KeyCode::Up || key.code == KeyCode::Down) &&
+                          !showing<screen::Playing>(screen)) ||
+                         step == HistoryStep::Previous || step == HistoryStep::Next;
+  if (delivered)
+    key_down(key, shift, ctrl);
+  services(now);
+}
+
+void App::key_released(Key key, double now) {
+  if (box_up)
+    return;
+  key_up(key);
+  services(now);
+}
+
+bool App::timer_tick(double now, const HeldKeys& physically_down, const WorkerInbox& inbox) {
+  if (box_up) {
+    // Time spent in a message box never reaches the game.
+    last_tick = now;
+    return false;
+  }
+  const double dt = std::min(now - last_tick, LONGEST_TICK_SECONDS);
+  last_tick = now;
+  if (inbox)
+    while (std::optional<WorkerMessage> message = inbox()) worker_message(*message, now);
+  poll_held_keys(physically_down);
+  tick(dt);
+  services(now);
+  return close_at && now >= *close_at;
+}
+
+std::optional<std::string> App::next_box() {
+  if (box_up || box_queue.empty())
+    return std::nullopt;
+  box_up = true;
+  release_held_keys();
+  std::string text = std::move(box_queue.front());
+  box_queue.pop_front();
+  return text;
+}
+
+void App::box_closed(double now) {
+  box_up = false;
+  last_tick = now;
+}
+
+bool App::take_manual_request() {
+  return std::exchange(manual_requested, false);
+}
+
+void App::answer_manual_request(ManualOpener& manual, double now) {
+  if (!take_manual_request())
+    return;
+  say(manual.show_manual(), true);
+  services(now);
+}
+
+}  // namespace tinbrawl

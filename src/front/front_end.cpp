@@ -1,0 +1,51 @@
+#include "front/front_end.h"
+
+#include <utility>
+
+namespace tinbrawl {
+namespace {
+
+// Where the platform has no hidden files to set.
+class UnchangedAttributes final : public FileAttributes {
+ public:
+  void set_normal(const std::filesystem::path&) override {}
+  void set_hidden(const std::filesystem::path&) override {}
+};
+
+FileAttributes& attributes_or_none(FileAttributes* attributes) {
+  static UnchangedAttributes unchanged;
+  return attributes ? *attributes : unchanged;
+}
+
+}  // namespace
+
+FrontEnd::FrontEnd(const FrontEndSetup& setup)
+    : settings(load_settings(setup.saves_folder)),
+      on_zonix(setup.on_zonix),
+      website(setup.website),
+      rng(setup.seed),
+      saves_folder(setup.saves_folder),
+      file_attributes(&attributes_or_none(setup.file_attributes)) {}
+
+void FrontEnd::say(std::string text, bool interrupt) {
+  outputs.emplace_back(Speak{std::move(text), interrupt, false});
+}
+
+void FrontEnd::play(std::string_view group, double volume) {
+  outputs.emplace_back(PlaySound{std::string(group), 0.0, volume, 1.0, 0.0});
+}
+
+void FrontEnd::take_game_outputs() {
+  if (!game)
+    return;
+  std::vector<OutputEvent> taken = std::move(game->outputs);
+  game->outputs.clear();
+  for (OutputEvent& event : taken) {
+    if (std::holds_alternative<GameOverSignal>(event))
+      quit_signal = true;
+    else
+      outputs.push_back(std::move(event));
+  }
+}
+
+}  // namespace tinbrawl

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "front/screen.h"
+#include "game/game.h"
+#include "game/output_event.h"
+#include "rng/rng.h"
+#include "saves/file_attributes.h"
+#include "saves/settings.h"
+#include "update/messages.h"
+#include "update/version.h"
+
+namespace tinbrawl {
+
+// What the front end asks of the outside world; the per-frame services act on them in order.
+// The values are fixed: an update check carries its value as its kind.
+enum class AppRequest : uint8_t {
+  AutomaticUpdateCheck = 0,
+  AskedUpdateCheck = 1,
+  OpenManual = 2,
+  StartDownload = 4,
+  CloseWindow = 5,
+};
+
+struct FrontEndSetup {
+  std::filesystem::path saves_folder;  // "My saves"
+  bool on_zonix = false;
+  uint64_t seed = 0;  // the program-wide seed
+  // Hides the slots' backups; none leaves the attributes as they are.
+  FileAttributes* file_attributes = nullptr;
+  // A release names its website; a build without one never checks for new versions.
+  WebsiteSetting website = WebsiteSetting::Given;
+};
+
+// The state every screen works on: the screen, the running game, the settings, what the update
+// check found, and the outputs and requests the screens produce. Window thread only.
+struct FrontEnd {
+  explicit FrontEnd(const FrontEndSetup& setup);
+
+  Screen screen = screen::MainMenu{};
+  std::optional<Game> game;
+  Settings settings;
+  std::optional<std::string> update_version;  // the name the Update item shows
+  std::optional<UpdateInfo> update_info;      // what the download fetches
+  bool on_zonix = false;
+  WebsiteSetting website = WebsiteSetting::Given;
+  bool quit_signal = false;  // the game asked to be dropped
+  Rng rng{0};
+  std::filesystem::path saves_folder;
+  std::vector<OutputEvent> outputs;
+  std::vector<AppRequest> requests;
+  FileAttributes* file_attributes;  // never null
+
+  // Output helpers of the front end: centred sounds at pitch 1 without delay; speech that is
+  // never an extra message.
+  void say(std::string text, bool interrupt);
+  void play(std::string_view group, double volume);
+  // Moves the game's outputs into the front end's list in order; a game-over signal becomes
+  // `quit_signal` instead.
+  void take_game_outputs();
+};
+
+}  // namespace tinbrawl

@@ -1,5 +1,0 @@
-#include "main/shell_sdl.h"
-
-int main() {
-  return tinbrawl::run_linux_shell();
-}

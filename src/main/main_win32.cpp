@@ -1,7 +1,0 @@
-#include <windows.h>
-
-#include "main/shell_win32.h"
-
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  return tinbrawl::run_windows_shell();
-}

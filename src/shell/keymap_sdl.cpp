@@ -1,0 +1,84 @@
+#include "shell/keymap_sdl.h"
+
+#include <SDL2/SDL_keycode.h>
+
+#include <array>
+
+namespace tinbrawl {
+namespace {
+
+struct Mapping {
+  SDL_Keycode sdl;
+  KeyCode code;
+};
+
+constexpr std::array<Mapping, 18> FIXED_KEYS = {{
+    {SDLK_UP, KeyCode::Up},
+    {SDLK_DOWN, KeyCode::Down},
+    {SDLK_LEFT, KeyCode::Left},
+    {SDLK_RIGHT, KeyCode::Right},
+    {SDLK_SPACE, KeyCode::Space},
+    {SDLK_LCTRL, KeyCode::Control},
+    {SDLK_RCTRL, KeyCode::Control},
+    {SDLK_TAB, KeyCode::Tab},
+    {SDLK_RETURN, KeyCode::Enter},
+    {SDLK_KP_ENTER, KeyCode::Enter},
+    {SDLK_ESCAPE, KeyCode::Escape},
+    {SDLK_PAGEUP, KeyCode::PageUp},
+    {SDLK_PAGEDOWN, KeyCode::PageDown},
+    {SDLK_HOME, KeyCode::Home},
+    {SDLK_END, KeyCode::End},
+    {SDLK_F1, KeyCode::F1},
+    {SDLK_COMMA, KeyCode::Comma},
+    {SDLK_PERIOD, KeyCode::Period},
+}};
+
+// Number-pad keys 1 to 9 and 0 without Num Lock; 5 does nothing there.
+constexpr std::array<std::optional<KeyCode>, 10> KEYPAD_WITHOUT_NUM_LOCK = {
+    std::nullopt, KeyCode::End,   KeyCode::Down, KeyCode::PageDown, KeyCode::Left,
+    std::nullopt, KeyCode::Right, KeyCode::Home, KeyCode::Up,       KeyCode::PageUp};
+
+std::optional<int> keypad_digit(SDL_Keycode key) {
+  if (key == SDLK_KP_0)
+    return 0;
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9)
+    return static_cast<int>(key - SDLK_KP_1) + 1;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Key> map_sdl_key(SDL_Keycode key, Uint16 modifiers) {
+  for (const Mapping& m : FIXED_KEYS) {
+    if (m.sdl == key)
+      return Key::of(m.code);
+  }
+  if (key >= SDLK_0 && key <= SDLK_9)
+    return Key::of_digit(static_cast<uint8_t>(key - SDLK_0));
+  if (key >= SDLK_a && key <= SDLK_z)
+    return Key::of_letter(static_cast<char>(key));
+  if (const auto digit = keypad_digit(key)) {
+    if (modifiers & KMOD_NUM)
+      return Key::of_digit(static_cast<uint8_t>(*digit));
+    if (const auto code = KEYPAD_WITHOUT_NUM_LOCK[static_cast<size_t>(*digit)])
+      return Key::of(*code);
+  }
+  return std::nullopt;
+}
+
+KeyModifiers modifiers_of(Uint16 modifiers) {
+  return {(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0};
+}
+
+std::array<bool, 5> polled_key_state(const Uint8* state, Uint16 modifiers) {
+  const bool pad = (modifiers & KMOD_NUM) == 0;
+  return {
+      state[SDL_SCANCODE_UP] || (pad && state[SDL_SCANCODE_KP_8]),
+      state[SDL_SCANCODE_DOWN] || (pad && state[SDL_SCANCODE_KP_2]),
+      state[SDL_SCANCODE_LEFT] || (pad && state[SDL_SCANCODE_KP_4]),
+      state[SDL_SCANCODE_RIGHT] || (pad && state[SDL_SCANCODE_KP_6]),
+      state[SDL_SCANCODE_LCTRL] || state[SDL_SCANCODE_RCTRL],
+  };
+}
+
+}  // namespace tinbrawl

@@ -1,0 +1,73 @@
+#include "shell/keymap_win32.h"
+
+#include <windows.h>
+
+#include <array>
+
+namespace tinbrawl {
+namespace {
+
+struct Mapping {
+  uint32_t virtual_key;
+  KeyCode code;
+};
+
+constexpr std::array<Mapping, 18> FIXED_KEYS = {{
+    {VK_UP, KeyCode::Up},
+    {VK_DOWN, KeyCode::Down},
+    {VK_LEFT, KeyCode::Left},
+    {VK_RIGHT, KeyCode::Right},
+    {VK_SPACE, KeyCode::Space},
+    {VK_CONTROL, KeyCode::Control},
+    {VK_LCONTROL, KeyCode::Control},
+    {VK_RCONTROL, KeyCode::Control},
+    {VK_TAB, KeyCode::Tab},
+    {VK_RETURN, KeyCode::Enter},
+    {VK_ESCAPE, KeyCode::Escape},
+    {VK_PRIOR, KeyCode::PageUp},
+    {VK_NEXT, KeyCode::PageDown},
+    {VK_HOME, KeyCode::Home},
+    {VK_END, KeyCode::End},
+    {VK_F1, KeyCode::F1},
+    // The keys that type "," and "." on every layout.
+    {VK_OEM_COMMA, KeyCode::Comma},
+    {VK_OEM_PERIOD, KeyCode::Period},
+}};
+
+constexpr int64_t PREVIOUSLY_DOWN = int64_t{1} << 30;
+
+bool down(int16_t state) {
+  return (static_cast<uint16_t>(state) & 0x8000u) != 0;
+}
+
+}  // namespace
+
+std::optional<Key> map_virtual_key(uint32_t virtual_key) {
+  for (const Mapping& m : FIXED_KEYS) {
+    if (m.virtual_key == virtual_key)
+      return Key::of(m.code);
+  }
+  // Top-row digits and the number pad's: the digit is the code's low 4 bits in both ranges.
+  if ((virtual_key >= '0' && virtual_key <= '9') ||
+      (virtual_key >= VK_NUMPAD0 && virtual_key <= VK_NUMPAD9))
+    return Key::of_digit(static_cast<uint8_t>(virtual_key & 0x0F));
+  if (virtual_key >= 'A' && virtual_key <= 'Z')
+    return Key::of_letter(static_cast<char>(virtual_key - 'A' + 'a'));
+  return std::nullopt;
+}
+
+KeyPress key_press_of(int64_t lparam) {
+  return (lparam & PREVIOUSLY_DOWN) != 0 ? KeyPress::AutoRepeat : KeyPress::Fresh;
+}
+
+KeyModifiers modifiers_from(const KeyStateQuery& key_state) {
+  return {down(key_state(VK_SHIFT)), down(key_state(VK_CONTROL))};
+}
+
+HeldKeys held_keys_from(const KeyStateQuery& async_key_state) {
+  return {down(async_key_state(VK_UP)), down(async_key_state(VK_DOWN)),
+          down(async_key_state(VK_LEFT)), down(async_key_state(VK_RIGHT)),
+          down(async_key_state(VK_CONTROL))};
+}
+
+}  // namespace tinbrawl

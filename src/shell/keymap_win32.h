@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "app/app.h"
+#include "game/key.h"
+
+namespace tinbrawl {
+
+// The logical key of a virtual-key code, or none for keys the game leaves to the system. The
+// number pad gives digits with Num Lock on; with it off Windows already sends it as arrows and
+// paging keys.
+std::optional<Key> map_virtual_key(uint32_t virtual_key);
+
+// Bit 30 of a key message's lParam: set when the key was already down, that is a keyboard
+// auto-repeat.
+KeyPress key_press_of(int64_t lparam);
+
+// A key's state as GetKeyState or GetAsyncKeyState report it; the high bit means "down".
+using KeyStateQuery = std::function<int16_t(int virtual_key)>;
+
+struct KeyModifiers {
+  bool shift = false;
+  bool ctrl = false;
+};
+// Shift and Control as the thread's key state has them when the message is handled.
+KeyModifiers modifiers_from(const KeyStateQuery& key_state);
+
+// Up, Down, Left, Right and Control as the keyboard has them right now, for the held-key poll.
+HeldKeys held_keys_from(const KeyStateQuery& async_key_state);
+
+}  // namespace tinbrawl

@@ -1,0 +1,5 @@
+#include "shell/shell_sdl.h"
+
+int main() {
+  return tinbrawl::run_linux_shell();
+}

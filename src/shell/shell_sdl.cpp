@@ -1,0 +1,245 @@
+#include "shell/shell_sdl.h"
+
+#include <SDL2/SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "app/app.h"
+#include "rng/start_seed.h"
+#include "saves/file_attributes_linux.h"
+#include "saves/settings.h"
+#include "shell/keymap_sdl.h"
+#include "shell/shell_constants.h"
+#include "shell/single_instance_linux.h"
+#include "sound/output_sdl.h"
+#include "sound/sound_engine.h"
+#include "speech/outlets_linux.h"
+#include "speech/speech.h"
+#include "speech/steady_clock.h"
+#include "things/volume.h"
+#include "update/platform.h"
+#include "update/update_services.h"
+#include "update/website.h"
+#include "update/zonix.h"
+
+namespace tinbrawl {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double TICK_SECONDS = 0.02;
+constexpr const char* TITLE = "Tinbrawl";
+constexpr int DISPLAY_TRIES = 5;
+constexpr auto BETWEEN_DISPLAY_TRIES = std::chrono::milliseconds(400);
+constexpr const char* NO_DESKTOP_MESSAGE =
+    "Tinbrawl needs a desktop to open its window in, and none was found. Start it from your "
+    "desktop session.";
+
+double monotonic_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void say_now(Speech& speech, const std::string& text) {
+  speech.say(text, true);
+  speech.flush();
+}
+
+class LinuxShell {
+ public:
+  LinuxShell(SingleInstanceLock* lock, bool on_zonix, UpdateServices& updates)
+      : lock_(lock),
+        updates_(updates),
+        speech_(linux_speech_outlets(clock_), clock_),
+        engine_(updates.game_folder(), master_volume(load_settings(saves_folder()).volume),
+                make_sdl_output()) {
+    AppSetup setup;
+    setup.saves_folder = saves_folder();
+    setup.on_zonix = on_zonix;
+    setup.website = updates.website_setting();
+    setup.seed = start_seed(nanoseconds_since_1970(), static_cast<uint64_t>(::getpid()));
+    setup.now = monotonic_seconds();
+    setup.file_attributes = &attributes_;
+    app_.emplace(setup, speech_, engine_, updates_.launcher());
+  }
+
+  int run() {
+    window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                               WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_SHOWN);
+    if (!window_)
+      return 0;
+    // Typed letters are keys here, not text.
+    SDL_StopTextInput();
+    app_->services(monotonic_seconds());
+    after_message();
+
+    double next_tick = monotonic_seconds() + TICK_SECONDS;
+    while (!destroyed_) {
+      const double now = monotonic_seconds();
+      const int wait_ms = std::max(0, static_cast<int>((next_tick - now) * 1000.0));
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, wait_ms))
+        handle(event);
+      if (destroyed_)
+        break;
+      const double after = monotonic_seconds();
+      if (after >= next_tick) {
+        tick(after);
+        // A stall is not caught up tick by tick; the App caps the next step instead.
+        next_tick = std::max(next_tick + TICK_SECONDS, after);
+      }
+    }
+    destroy();
+    return 0;
+  }
+
+ private:
+  void handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const Uint16 modifiers = static_cast<Uint16>(SDL_GetModState());
+        const std::optional<Key> key = map_sdl_key(event.key.keysym.sym, modifiers);
+        if (!key)
+          return;
+        const double now = monotonic_seconds();
+        if (event.type == SDL_KEYDOWN) {
+          const KeyModifiers held = modifiers_of(modifiers);
+          app_->key_pressed(*key, held.shift, held.ctrl,
+                            event.key.repeat ? KeyPress::AutoRepeat : KeyPress::Fresh, now);
+        } else {
+          app_->key_released(*key, now);
+        }
+        after_message();
+        return;
+      }
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+          app_->release_held_keys();
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
+          destroyed_ = true;
+        return;
+      case SDL_QUIT:
+        destroyed_ = true;
+        return;
+      default:
+        return;
+    }
+  }
+
+  void tick(double now) {
+    const HeldKeys held =
+        polled_key_state(SDL_GetKeyboardState(nullptr), static_cast<Uint16>(SDL_GetModState()));
+    if (app_->timer_tick(now, held, updates_.inbox()))
+      destroyed_ = true;
+    after_message();
+  }
+
+  // After every message, with the App not in the middle of anything: the waiting message boxes
+  // (also spoken, since not every Linux screen reader reads a box) and the manual.
+  void after_message() {
+    while (std::optional<std::string> text = app_->next_box()) {
+      // Through the App, so that the history keeps it as well.
+      app_->hand_to_speech(*text, true);
+      speech_.flush();
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, TITLE, text->c_str(), window_);
+      SDL_RaiseWindow(window_);
+      // Keys pressed while the box was up belong to the box, never to the game.
+      SDL_PumpEvents();
+      SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+      app_->box_closed(monotonic_seconds());
+    }
+    app_->answer_manual_request(updates_, monotonic_seconds());
+  }
+
+  fs::path saves_folder() const { return updates_.game_folder() / "My saves"; }
+
+  void destroy() {
+    speech_.flush();
+    updates_.restart_if_pending(app_->pending_restart);
+    // A new copy may start while this one finishes closing.
+    if (lock_)
+      lock_->release();
+    if (window_)
+      SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+
+  SingleInstanceLock* lock_;
+  UpdateServices& updates_;
+  SteadyClock clock_;
+  Speech speech_;
+  SoundEngine engine_;
+  LinuxFileAttributes attributes_;
+  std::optional<App> app_;
+  SDL_Window* window_ = nullptr;
+  bool destroyed_ = false;
+};
+
+}  // namespace
+
+int run_linux_shell() {
+  LockAttempt lock =
+      try_single_instance(single_instance_lock_path(), SINGLE_INSTANCE_TRIES, BETWEEN_TRIES);
+  if (lock.outcome == LockOutcome::OtherCopyRunning) {
+    SteadyClock clock;
+    Speech speech(linux_speech_outlets(clock), clock);
+    say_now(speech, "Tinbrawl is already running.");
+    std::this_thread::sleep_for(ALREADY_RUNNING_PAUSE);
+    return 0;
+  }
+  const bool on_zonix = is_zonix();
+  UpdateServices updates(make_system_update_platform(),
+                         {TINBRAWL_WEBSITE, on_zonix, TINBRAWL_UPDATE_FOLDER});
+  updates.clean_up_earlier_update();
+  // Without a display SDL falls back to a window nobody can reach: the game would run unheard
+  // of keys and could only be ended by a signal, so it says why it stops instead.
+  // A display that is busy (a copy that restarts after an update while the old one lets go, on a
+  // loaded machine) may refuse the first connection, and SDL then falls back to a window nobody
+  // can reach; so while a display is named, a failed start is tried again before giving up.
+  const bool display_named =
+      std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  bool reachable = false;
+  std::string why;
+  for (int attempt = 0; attempt < DISPLAY_TRIES && !reachable; ++attempt) {
+    if (attempt > 0) {
+      if (!display_named)
+        break;
+      std::this_thread::sleep_for(BETWEEN_DISPLAY_TRIES);
+    }
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      why = SDL_GetError();
+      continue;
+    }
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    reachable = driver != "offscreen" && driver != "dummy";
+    if (!reachable) {
+      why = "only SDL's offscreen video driver is there";
+      SDL_Quit();
+    }
+  }
+  if (!reachable) {
+    std::fprintf(stderr, "%s (%s)\n", NO_DESKTOP_MESSAGE, why.c_str());
+    SteadyClock clock;
+    Speech speech(linux_speech_outlets(clock), clock);
+    say_now(speech, NO_DESKTOP_MESSAGE);
+    std::this_thread::sleep_for(ALREADY_RUNNING_PAUSE);
+    return 1;
+  }
+  int code = 0;
+  {
+    LinuxShell shell(lock.lock ? &*lock.lock : nullptr, on_zonix, updates);
+    code = shell.run();
+  }
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace tinbrawl

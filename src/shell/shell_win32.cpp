@@ -1,0 +1,264 @@
+#include "shell/shell_win32.h"
+
+#include <windows.h>
+
+#include <objbase.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "app/app.h"
+#include "rng/start_seed.h"
+#include "saves/file_attributes_win32.h"
+#include "saves/settings.h"
+#include "shell/app_slot.h"
+#include "shell/keymap_win32.h"
+#include "shell/shell_constants.h"
+#include "shell/single_instance_win32.h"
+#include "sound/output_wasapi.h"
+#include "sound/sound_engine.h"
+#include "speech/outlets_win32.h"
+#include "speech/speech.h"
+#include "speech/steady_clock.h"
+#include "text/wide.h"
+#include "things/volume.h"
+#include "update/platform.h"
+#include "update/update_services.h"
+#include "update/website.h"
+#include "update/zonix.h"
+
+namespace tinbrawl {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT_PTR TICK_TIMER = 1;
+constexpr UINT TICK_MS = 20;
+constexpr const wchar_t* WINDOW_CLASS = L"TinbrawlWindow";
+constexpr const wchar_t* TITLE = L"Tinbrawl";
+
+int16_t key_state(int virtual_key) {
+  return ::GetKeyState(virtual_key);
+}
+
+int16_t async_key_state(int virtual_key) {
+  return ::GetAsyncKeyState(virtual_key);
+}
+
+class WindowsShell;
+// The window procedure's way to the shell; the window thread is the only one with a window.
+thread_local WindowsShell* the_shell = nullptr;
+
+LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+class WindowsShell {
+ public:
+  WindowsShell(UpdateServices& updates, bool on_zonix)
+      : updates_(updates),
+        speech_(windows_speech_outlets(updates.game_folder()), clock_),
+        engine_(updates.game_folder(), master_volume(load_settings(saves_folder()).volume),
+                make_wasapi_output()) {
+    AppSetup setup;
+    setup.saves_folder = saves_folder();
+    setup.on_zonix = on_zonix;
+    setup.website = updates.website_setting();
+    setup.seed = start_seed(nanoseconds_since_1970(), ::GetCurrentProcessId());
+    setup.now = clock_.now_seconds();
+    setup.file_attributes = &attributes_;
+    app_.emplace(setup, speech_, engine_, updates_.launcher());
+    slot_.put(&*app_);
+  }
+  WindowsShell(const WindowsShell&) = delete;
+  WindowsShell& operator=(const WindowsShell&) = delete;
+  ~WindowsShell() {
+    slot_.put(nullptr);
+    the_shell = nullptr;
+  }
+
+  int run() {
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = window_procedure;
+    window_class.hInstance = instance;
+    // A resource number, the same for both kinds of text.
+    window_class.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    window_class.lpszClassName = WINDOW_CLASS;
+    ::RegisterClassW(&window_class);
+    the_shell = this;
+
+    const HWND window =
+        ::CreateWindowExW(0, WINDOW_CLASS, TITLE, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                          WINDOW_WIDTH, WINDOW_HEIGHT, nullptr, nullptr, instance, nullptr);
+    if (!window)
+      return 0;
+    ::ShowWindow(window, SW_SHOW);
+    ::SetTimer(window, TICK_TIMER, TICK_MS, nullptr);
+    if (AppSlot::Borrow app = slot_.borrow())
+      app->services(clock_.now_seconds());
+    after_message(window);
+
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+      ::TranslateMessage(&message);
+      ::DispatchMessageW(&message);
+    }
+    return 0;
+  }
+
+  LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+      case WM_TIMER:
+        if (wparam != TICK_TIMER)
+          break;
+        tick(window);
+        return 0;
+      case WM_KEYDOWN:
+      case WM_KEYUP:
+        if (!key(window, message, wparam, lparam))
+          break;
+        return 0;
+      case WM_CHAR:
+        // Typed letters are keys here; swallowing them keeps the system from beeping.
+        return 0;
+      case WM_KILLFOCUS:
+        if (AppSlot::Borrow app = slot_.borrow())
+          app->release_held_keys();
+        return 0;
+      case WM_CLOSE:
+        ::DestroyWindow(window);
+        return 0;
+      case WM_DESTROY:
+        speech_.flush();
+        if (AppSlot::Borrow app = slot_.borrow())
+          updates_.restart_if_pending(app->pending_restart);
+        ::PostQuitMessage(0);
+        return 0;
+      default:
+        break;
+    }
+    return ::DefWindowProcW(window, message, wparam, lparam);
+  }
+
+ private:
+  fs::path saves_folder() const { return updates_.game_folder() / "My saves"; }
+
+  void tick(HWND window) {
+    bool close_now = false;
+    {
+      AppSlot::Borrow app = slot_.borrow();
+      if (!app)
+        return;
+      close_now =
+          app->timer_tick(clock_.now_seconds(), held_keys_from(async_key_state), updates_.inbox());
+    }
+    // Outside the borrow: destroying the window sends WM_DESTROY, which needs the App.
+    if (close_now) {
+      ::DestroyWindow(window);
+      return;
+    }
+    after_message(window);
+  }
+
+  // False for a key the game leaves to the system.
+  bool key(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    const std::optional<Key> logical = map_virtual_key(static_cast<uint32_t>(wparam));
+    if (!logical)
+      return false;
+    const KeyModifiers modifiers = modifiers_from(key_state);
+    {
+      AppSlot::Borrow app = slot_.borrow();
+      if (!app)
+        return true;
+      const double now = clock_.now_seconds();
+      if (message == WM_KEYDOWN)
+        app->key_pressed(*logical, modifiers.shift, modifiers.ctrl,
+                         key_press_of(static_cast<int64_t>(lparam)), now);
+      else
+        app->key_released(*logical, now);
+    }
+    after_message(window);
+    return true;
+  }
+
+  // After every message, with the App lent to no one: the waiting message boxes, then the
+  // manual. A box pumps messages while it is up, so the App is never held across it.
+  void after_message(HWND window) {
+    while (true) {
+      std::optional<std::string> text;
+      if (AppSlot::Borrow app = slot_.borrow())
+        text = app->next_box();
+      if (!text)
+        break;
+      ::MessageBoxW(window, wide(*text).c_str(), TITLE, MB_ICONINFORMATION);
+      ::SetForegroundWindow(window);
+      if (AppSlot::Borrow app = slot_.borrow())
+        app->box_closed(clock_.now_seconds());
+    }
+    open_manual_if_asked();
+  }
+
+  void open_manual_if_asked() {
+    bool asked = false;
+    if (AppSlot::Borrow app = slot_.borrow())
+      asked = app->take_manual_request();
+    if (!asked)
+      return;
+    // The shell's "open" may pump messages: it runs with the App lent to no one.
+    std::string answer = updates_.show_manual();
+    if (AppSlot::Borrow app = slot_.borrow()) {
+      app->say(std::move(answer), true);
+      app->services(clock_.now_seconds());
+    }
+  }
+
+  UpdateServices& updates_;
+  SteadyClock clock_;
+  Speech speech_;
+  SoundEngine engine_;
+  Win32FileAttributes attributes_;
+  std::optional<App> app_;
+  AppSlot slot_;
+};
+
+LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (!the_shell)
+    return ::DefWindowProcW(window, message, wparam, lparam);
+  return the_shell->handle(window, message, wparam, lparam);
+}
+
+}  // namespace
+
+int run_windows_shell() {
+  // The SAPI voice and the audio device are COM objects used from this thread.
+  (void)::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+
+  // Kept open for the life of the process; without one at all the game simply starts.
+  InstanceAttempt instance =
+      try_single_instance(SINGLE_INSTANCE_MUTEX_NAME, SINGLE_INSTANCE_TRIES, BETWEEN_TRIES);
+  if (instance.outcome == InstanceOutcome::OtherCopyRunning) {
+    std::shared_ptr<UpdatePlatform> platform = make_system_update_platform();
+    std::optional<fs::path> folder;
+    if (const std::optional<fs::path> program = platform->own_program_path();
+        program && program->has_parent_path())
+      folder = program->parent_path();
+    SteadyClock clock;
+    Speech speech(windows_speech_outlets(folder), clock);
+    speech.say("Tinbrawl is already running.", true);
+    speech.flush();
+    std::this_thread::sleep_for(ALREADY_RUNNING_PAUSE);
+    return 0;
+  }
+
+  const bool on_zonix = is_zonix();
+  UpdateServices updates(make_system_update_platform(),
+                         {TINBRAWL_WEBSITE, on_zonix, TINBRAWL_UPDATE_FOLDER});
+  updates.clean_up_earlier_update();
+  WindowsShell shell(updates, on_zonix);
+  return shell.run();
+}
+
+}  // namespace tinbrawl

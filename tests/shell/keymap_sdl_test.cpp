@@ -1,0 +1,89 @@
+#include "shell/keymap_sdl.h"
+
+#include <SDL2/SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace tinbrawl {
+namespace {
+
+TEST(SdlKeyMap, EveryGameKey) {
+  const struct {
+    SDL_Keycode sdl;
+    Uint16 modifiers;
+    std::optional<Key> key;
+  } cases[] = {
+      {SDLK_UP, 0, Key::of(KeyCode::Up)},
+      {SDLK_DOWN, 0, Key::of(KeyCode::Down)},
+      {SDLK_LEFT, KMOD_SHIFT, Key::of(KeyCode::Left)},
+      {SDLK_RIGHT, 0, Key::of(KeyCode::Right)},
+      {SDLK_SPACE, 0, Key::of(KeyCode::Space)},
+      {SDLK_LCTRL, KMOD_LCTRL, Key::of(KeyCode::Control)},
+      {SDLK_RCTRL, KMOD_RCTRL, Key::of(KeyCode::Control)},
+      {SDLK_TAB, 0, Key::of(KeyCode::Tab)},
+      {SDLK_RETURN, 0, Key::of(KeyCode::Enter)},
+      {SDLK_KP_ENTER, 0, Key::of(KeyCode::Enter)},
+      {SDLK_ESCAPE, 0, Key::of(KeyCode::Escape)},
+      {SDLK_PAGEUP, 0, Key::of(KeyCode::PageUp)},
+      {SDLK_PAGEDOWN, 0, Key::of(KeyCode::PageDown)},
+      {SDLK_HOME, 0, Key::of(KeyCode::Home)},
+      {SDLK_END, 0, Key::of(KeyCode::End)},
+      {SDLK_F1, 0, Key::of(KeyCode::F1)},
+      {SDLK_COMMA, 0, Key::of(KeyCode::Comma)},
+      {SDLK_COMMA, KMOD_LSHIFT, Key::of(KeyCode::Comma)},
+      {SDLK_PERIOD, 0, Key::of(KeyCode::Period)},
+      {SDLK_PERIOD, KMOD_RSHIFT, Key::of(KeyCode::Period)},
+      {SDLK_0, 0, Key::of_digit(0)},
+      {SDLK_7, KMOD_SHIFT, Key::of_digit(7)},
+      {SDLK_a, 0, Key::of_letter('a')},
+      {SDLK_z, KMOD_CAPS, Key::of_letter('z')},
+      // Num Lock on: the number pad types digits, like the top row.
+      {SDLK_KP_0, KMOD_NUM, Key::of_digit(0)},
+      {SDLK_KP_4, KMOD_NUM, Key::of_digit(4)},
+      {SDLK_KP_9, KMOD_NUM, Key::of_digit(9)},
+      // Num Lock off: it moves.
+      {SDLK_KP_8, 0, Key::of(KeyCode::Up)},
+      {SDLK_KP_2, 0, Key::of(KeyCode::Down)},
+      {SDLK_KP_4, 0, Key::of(KeyCode::Left)},
+      {SDLK_KP_6, 0, Key::of(KeyCode::Right)},
+      {SDLK_KP_7, 0, Key::of(KeyCode::Home)},
+      {SDLK_KP_1, 0, Key::of(KeyCode::End)},
+      {SDLK_KP_9, 0, Key::of(KeyCode::PageUp)},
+      {SDLK_KP_3, 0, Key::of(KeyCode::PageDown)},
+      {SDLK_KP_5, 0, std::nullopt},
+      {SDLK_KP_0, 0, std::nullopt},
+      {SDLK_F2, 0, std::nullopt},
+      {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
+      {SDLK_LALT, 0, std::nullopt},
+      {SDLK_BACKSPACE, 0, std::nullopt},
+      {SDLK_SEMICOLON, 0, std::nullopt},
+      {SDLK_SLASH, 0, std::nullopt},
+      {SDLK_MINUS, 0, std::nullopt},
+      {SDLK_KP_PERIOD, KMOD_NUM, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(map_sdl_key(c.sdl, c.modifiers), c.key) << SDL_GetKeyName(c.sdl);
+  }
+}
+
+TEST(SdlKeyMap, ModifiersReadEitherSide) {
+  EXPECT_TRUE(modifiers_of(KMOD_RSHIFT).shift);
+  EXPECT_FALSE(modifiers_of(KMOD_RSHIFT).ctrl);
+  EXPECT_TRUE(modifiers_of(KMOD_LCTRL | KMOD_NUM).ctrl);
+  EXPECT_FALSE(modifiers_of(KMOD_NUM | KMOD_CAPS).shift);
+}
+
+TEST(SdlKeyMap, PollSeesArrowsControlAndThePadWithoutNumLock) {
+  std::vector<Uint8> state(SDL_NUM_SCANCODES, 0);
+  state[SDL_SCANCODE_RIGHT] = 1;
+  state[SDL_SCANCODE_RCTRL] = 1;
+  state[SDL_SCANCODE_KP_8] = 1;
+  EXPECT_EQ(polled_key_state(state.data(), 0),
+            (std::array<bool, 5>{true, false, false, true, true}));
+  EXPECT_EQ(polled_key_state(state.data(), KMOD_NUM),
+            (std::array<bool, 5>{false, false, false, true, true}));
+}
+
+}  // namespace
+}  // namespace tinbrawl

@@ -1,0 +1,118 @@
+#include "shell/keymap_win32.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace tinbrawl {
+namespace {
+
+std::string describe(const std::optional<Key>& key) {
+  if (!key)
+    return "none";
+  switch (key->code) {
+    case KeyCode::Digit:
+      return "digit " + std::to_string(key->digit);
+    case KeyCode::Letter:
+      return std::string("letter ") + key->letter;
+    default:
+      return "code " + std::to_string(static_cast<int>(key->code));
+  }
+}
+
+// The virtual-key codes as numbers, so the table is checked against Windows' values themselves.
+TEST(MapVirtualKey, EveryHandledKeyAndItsNeighbours) {
+  struct Case {
+    uint32_t virtual_key;
+    std::optional<Key> key;
+  };
+  const Case cases[] = {
+      {38, Key::of(KeyCode::Up)},
+      {40, Key::of(KeyCode::Down)},
+      {37, Key::of(KeyCode::Left)},
+      {39, Key::of(KeyCode::Right)},
+      {32, Key::of(KeyCode::Space)},
+      {17, Key::of(KeyCode::Control)},
+      {162, Key::of(KeyCode::Control)},
+      {163, Key::of(KeyCode::Control)},
+      {9, Key::of(KeyCode::Tab)},
+      {13, Key::of(KeyCode::Enter)},
+      {27, Key::of(KeyCode::Escape)},
+      {33, Key::of(KeyCode::PageUp)},
+      {34, Key::of(KeyCode::PageDown)},
+      {36, Key::of(KeyCode::Home)},
+      {35, Key::of(KeyCode::End)},
+      {112, Key::of(KeyCode::F1)},
+      {188, Key::of(KeyCode::Comma)},
+      {190, Key::of(KeyCode::Period)},
+      {48, Key::of_digit(0)},
+      {57, Key::of_digit(9)},
+      {96, Key::of_digit(0)},
+      {101, Key::of_digit(5)},
+      {105, Key::of_digit(9)},
+      {65, Key::of_letter('a')},
+      {77, Key::of_letter('m')},
+      {90, Key::of_letter('z')},
+      // Neighbours and keys the game leaves to the system.
+      {47, std::nullopt},   // no key
+      {58, std::nullopt},   // no key
+      {64, std::nullopt},   // no key
+      {91, std::nullopt},   // left Windows key
+      {95, std::nullopt},   // sleep
+      {106, std::nullopt},  // number-pad multiply
+      {110, std::nullopt},  // number-pad decimal
+      {113, std::nullopt},  // F2
+      {16, std::nullopt},   // Shift
+      {18, std::nullopt},   // Alt
+      {160, std::nullopt},  // left Shift
+      {164, std::nullopt},  // left Alt
+      {8, std::nullopt},    // Backspace
+      {45, std::nullopt},   // Insert
+      {46, std::nullopt},   // Delete
+      {187, std::nullopt},  // "=" and "+"
+      {189, std::nullopt},  // "-"
+      {191, std::nullopt},  // "/"
+      {186, std::nullopt},  // ";"
+      {97 + 256, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(describe(map_virtual_key(c.virtual_key)), describe(c.key)) << c.virtual_key;
+}
+
+TEST(KeyPressOf, Bit30MarksTheKeyboardsRepeat) {
+  EXPECT_EQ(key_press_of(0x00000001), KeyPress::Fresh);           // repeat count 1
+  EXPECT_EQ(key_press_of(0x00480001), KeyPress::Fresh);           // scan code, not repeated
+  EXPECT_EQ(key_press_of(0x40000001), KeyPress::AutoRepeat);      // previous state down
+  EXPECT_EQ(key_press_of(0x41480001), KeyPress::AutoRepeat);      // extended key, repeated
+  EXPECT_EQ(key_press_of(0x3FFFFFFF), KeyPress::Fresh);           // every other bit
+  EXPECT_EQ(key_press_of(int64_t{-1}), KeyPress::AutoRepeat);     // sign-extended lParam
+  EXPECT_EQ(key_press_of(int64_t{0x80000000}), KeyPress::Fresh);  // transition bit alone
+}
+
+TEST(Modifiers, TheHighBitOfShiftAndControl) {
+  std::map<int, int16_t> state = {{16, 0}, {17, 0}};
+  const KeyStateQuery query = [&](int key) { return state[key]; };
+  EXPECT_FALSE(modifiers_from(query).shift);
+  state[16] = static_cast<int16_t>(0x8000);
+  state[17] = 1;  // toggled, not down
+  EXPECT_TRUE(modifiers_from(query).shift);
+  EXPECT_FALSE(modifiers_from(query).ctrl);
+  state[17] = static_cast<int16_t>(0xFF81);
+  EXPECT_TRUE(modifiers_from(query).ctrl);
+}
+
+TEST(HeldKeysFrom, UpDownLeftRightControlInThePollsOrder) {
+  std::map<int, int16_t> state;
+  const KeyStateQuery query = [&](int key) { return state[key]; };
+  EXPECT_EQ(held_keys_from(query), (HeldKeys{false, false, false, false, false}));
+  state[40] = static_cast<int16_t>(0x8000);  // Down
+  state[17] = static_cast<int16_t>(0x8001);  // Control
+  state[37] = 1;                             // Left: pressed since the last call, not down now
+  EXPECT_EQ(held_keys_from(query), (HeldKeys{false, true, false, false, true}));
+  state = {{38, -32768}, {39, -1}};
+  EXPECT_EQ(held_keys_from(query), (HeldKeys{true, false, false, true, false}));
+}
+
+}  // namespace
+}  // namespace tinbrawl
