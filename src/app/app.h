@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -21,9 +20,6 @@ namespace tinbrawl {
 
 // Whether a key-down is a fresh press or the keyboard's own repeat of a held key.
 enum class KeyPress : uint8_t { Fresh, AutoRepeat };
-
-// The physical state of Up, Down, Left, Right and Control, in the held-key poll's order.
-using HeldKeys = std::array<bool, 5>;
 
 struct AppSetup {
   std::filesystem::path saves_folder;  // "My saves"

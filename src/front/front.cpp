@@ -7,7 +7,7 @@
 #include "front/pause_menu.h"
 #include "front/settings_screen.h"
 #include "front/shop.h"
-#include "front/slots.h"
+#include "front/slot_menus.h"
 #include "game/flow.h"
 #include "game/sentences.h"
 #include "game/wording.h"

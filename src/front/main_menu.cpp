@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "front/front.h"
-#include "front/slots.h"
+#include "front/slot_menus.h"
 #include "game/wording.h"
 #include "update/messages.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "front/front.h"
-#include "front/slots.h"
+#include "front/slot_menus.h"
 #include "game/carrying.h"
 #include "game/flow.h"
 #include "game/sentences.h"

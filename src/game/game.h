@@ -174,7 +174,7 @@ struct Game {
   void press_arrow(Direction direction);
   void press_control();
   void key_up(Key key);
-  void poll_held_keys(const std::array<bool, 5>& physically_down);
+  void poll_held_keys(const HeldKeys& physically_down);
   void release_held_keys();
   double step_interval() const;
 

@@ -59,7 +59,7 @@ void Game::key_up(Key key) {
 
 // Catches key-ups that went to another window: a key is let go only once a poll has seen it
 // down, so a press that the poll missed is ended by its own key-up.
-void Game::poll_held_keys(const std::array<bool, 5>& physically_down) {
+void Game::poll_held_keys(const HeldKeys& physically_down) {
   for (size_t i = 0; i < physically_down.size(); ++i) {
     const bool is_control = i == index_of(PolledKey::Control);
     const bool held = is_control ? attack_held

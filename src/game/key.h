@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace tinbrawl {
@@ -37,5 +38,8 @@ struct Key {
   static constexpr Key of_letter(char c) { return Key{KeyCode::Letter, 0, c}; }
   friend constexpr bool operator==(const Key&, const Key&) = default;
 };
+
+// The physical state of Up, Down, Left, Right and Control, in the held-key poll's order.
+using HeldKeys = std::array<bool, 5>;
 
 }  // namespace tinbrawl

@@ -1,7 +1,5 @@
 #include "game/sentences.h"
 
-#include "saves/slots.h"
-
 #include "game/wording.h"
 #include "things/pickups.h"
 #include "things/volume.h"
@@ -287,28 +285,6 @@ std::string purchase_sentence(std::string_view purchase, uint64_t money_left) {
 
 std::string save_bought_sentence(uint64_t slot, uint64_t money_left) {
   return fill("Saved in slot {}. {} left.", number(slot), capitalize_first(money_text(money_left)));
-}
-
-std::string slot_tag(uint64_t slot) {
-  return slot == AUTO_SAVE_SLOT ? ", the auto-save" : "";
-}
-
-std::string slot_empty_line(uint64_t slot) {
-  return fill("Slot {}{}, empty", number(slot), slot_tag(slot));
-}
-
-std::string slot_locked_line(uint64_t slot) {
-  return fill("Slot {}{}, locked", number(slot), slot_tag(slot));
-}
-
-std::string slot_unusable_line(uint64_t slot) {
-  return fill("Slot {}{}, can't be used", number(slot), slot_tag(slot));
-}
-
-std::string slot_summary_line(uint64_t slot, uint64_t level, std::string_view difficulty_name,
-                              std::string_view computer_name) {
-  return fill("Slot {}{}, level {} done, {}, {}", number(slot), slot_tag(slot), number(level),
-              difficulty_name, computer_name);
 }
 
 }  // namespace tinbrawl

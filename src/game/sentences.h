@@ -85,7 +85,7 @@ std::string item_cursor_sentence(std::string_view pickup_name, uint64_t carried)
 std::string effect_seconds_sentence(std::string_view effect_label, uint64_t seconds);
 std::string surge_protector_sentence(int64_t charges);
 
-// Menus, shop and save slots.
+// Menus and the shop.
 std::string menu_line(std::string_view item, uint64_t position, uint64_t count);
 std::string shop_title(uint64_t money);
 std::string shop_entry(std::string_view name, uint64_t price, std::string_view description,
@@ -98,13 +98,5 @@ std::string weapon_bought_sentence(std::string_view weapon_name, std::string_vie
                                    uint64_t money_left);
 std::string purchase_sentence(std::string_view purchase, uint64_t money_left);
 std::string save_bought_sentence(uint64_t slot, uint64_t money_left);
-
-// ", the auto-save" for the automatic slot, empty for the others.
-std::string slot_tag(uint64_t slot);
-std::string slot_empty_line(uint64_t slot);
-std::string slot_locked_line(uint64_t slot);
-std::string slot_unusable_line(uint64_t slot);
-std::string slot_summary_line(uint64_t slot, uint64_t level, std::string_view difficulty_name,
-                              std::string_view computer_name);
 
 }  // namespace tinbrawl

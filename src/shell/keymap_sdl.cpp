@@ -7,12 +7,7 @@
 namespace tinbrawl {
 namespace {
 
-struct Mapping {
-  SDL_Keycode sdl;
-  KeyCode code;
-};
-
-constexpr std::array<Mapping, 18> FIXED_KEYS = {{
+constexpr std::array<KeyMapping<SDL_Keycode>, 18> FIXED_KEYS = {{
     {SDLK_UP, KeyCode::Up},
     {SDLK_DOWN, KeyCode::Down},
     {SDLK_LEFT, KeyCode::Left},
@@ -49,10 +44,8 @@ std::optional<int> keypad_digit(SDL_Keycode key) {
 }  // namespace
 
 std::optional<Key> map_sdl_key(SDL_Keycode key, Uint16 modifiers) {
-  for (const Mapping& m : FIXED_KEYS) {
-    if (m.sdl == key)
-      return Key::of(m.code);
-  }
+  if (const std::optional<Key> fixed = mapped_key<SDL_Keycode>(FIXED_KEYS, key))
+    return fixed;
   if (key >= SDLK_0 && key <= SDLK_9)
     return Key::of_digit(static_cast<uint8_t>(key - SDLK_0));
   if (key >= SDLK_a && key <= SDLK_z)
@@ -70,7 +63,7 @@ KeyModifiers modifiers_of(Uint16 modifiers) {
   return {(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0};
 }
 
-std::array<bool, 5> polled_key_state(const Uint8* state, Uint16 modifiers) {
+HeldKeys polled_key_state(const Uint8* state, Uint16 modifiers) {
   const bool pad = (modifiers & KMOD_NUM) == 0;
   return {
       state[SDL_SCANCODE_UP] || (pad && state[SDL_SCANCODE_KP_8]),

@@ -2,10 +2,10 @@
 
 #include <SDL2/SDL_keyboard.h>
 
-#include <array>
 #include <optional>
 
 #include "game/key.h"
+#include "shell/key_map.h"
 
 namespace tinbrawl {
 
@@ -13,13 +13,9 @@ namespace tinbrawl {
 // number pad gives digits; with it off its keys move and page, as they do on Windows.
 std::optional<Key> map_sdl_key(SDL_Keycode key, Uint16 modifiers);
 
-struct KeyModifiers {
-  bool shift = false;
-  bool ctrl = false;
-};
 KeyModifiers modifiers_of(Uint16 modifiers);
 
 // The physical state of Up, Down, Left, Right and Control, in the poll's order.
-std::array<bool, 5> polled_key_state(const Uint8* keyboard_state, Uint16 modifiers);
+HeldKeys polled_key_state(const Uint8* keyboard_state, Uint16 modifiers);
 
 }  // namespace tinbrawl

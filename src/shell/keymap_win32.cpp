@@ -7,12 +7,7 @@
 namespace tinbrawl {
 namespace {
 
-struct Mapping {
-  uint32_t virtual_key;
-  KeyCode code;
-};
-
-constexpr std::array<Mapping, 18> FIXED_KEYS = {{
+constexpr std::array<KeyMapping<uint32_t>, 18> FIXED_KEYS = {{
     {VK_UP, KeyCode::Up},
     {VK_DOWN, KeyCode::Down},
     {VK_LEFT, KeyCode::Left},
@@ -43,10 +38,8 @@ bool down(int16_t state) {
 }  // namespace
 
 std::optional<Key> map_virtual_key(uint32_t virtual_key) {
-  for (const Mapping& m : FIXED_KEYS) {
-    if (m.virtual_key == virtual_key)
-      return Key::of(m.code);
-  }
+  if (const std::optional<Key> fixed = mapped_key<uint32_t>(FIXED_KEYS, virtual_key))
+    return fixed;
   // Top-row digits and the number pad's: the digit is the code's low 4 bits in both ranges.
   if ((virtual_key >= '0' && virtual_key <= '9') ||
       (virtual_key >= VK_NUMPAD0 && virtual_key <= VK_NUMPAD9))

@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "game/key.h"
+#include "shell/key_map.h"
 
 namespace tinbrawl {
 
@@ -21,10 +22,6 @@ KeyPress key_press_of(int64_t lparam);
 // A key's state as GetKeyState or GetAsyncKeyState report it; the high bit means "down".
 using KeyStateQuery = std::function<int16_t(int virtual_key)>;
 
-struct KeyModifiers {
-  bool shift = false;
-  bool ctrl = false;
-};
 // Shift and Control as the thread's key state has them when the message is handled.
 KeyModifiers modifiers_from(const KeyStateQuery& key_state);
 

@@ -5,7 +5,7 @@
 
 #include "front/front.h"
 #include "front/front_fixture.h"
-#include "front/slots.h"
+#include "front/slot_menus.h"
 #include "app/app.h"
 #include "rng/rng.h"
 #include "saves/slots.h"

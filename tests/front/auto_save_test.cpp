@@ -6,7 +6,7 @@
 
 #include "files/files.h"
 #include "front/front_fixture.h"
-#include "front/slots.h"
+#include "front/slot_menus.h"
 #include "saves/recording_file_attributes.h"
 #include "saves/save_data.h"
 #include "saves/seal.h"

@@ -19,7 +19,7 @@
 #include "front/front.h"
 #include "front/front_fixture.h"
 #include "front/screen.h"
-#include "front/slots.h"
+#include "front/slot_menus.h"
 #include "saves/save_data.h"
 #include "saves/seal.h"
 #include "saves/settings.h"

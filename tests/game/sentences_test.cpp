@@ -189,17 +189,5 @@ TEST(Sentences, MenusAndShop) {
   });
 }
 
-TEST(Sentences, SaveSlotLines) {
-  expect_all({
-      {slot_empty_line(1), "Slot 1, empty"},
-      {slot_locked_line(3), "Slot 3, locked"},
-      {slot_unusable_line(4), "Slot 4, can't be used"},
-      {slot_empty_line(5), "Slot 5, the auto-save, empty"},
-      {slot_summary_line(2, 3, "Hard", "Intel"), "Slot 2, level 3 done, Hard, Intel"},
-      {menu_line(slot_summary_line(5, 5, "Normal", "AMD"), 5, 5),
-       "Slot 5, the auto-save, level 5 done, Normal, AMD, 5 of 5"},
-  });
-}
-
 }  // namespace
 }  // namespace tinbrawl

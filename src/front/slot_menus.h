@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "front/front_end.h"
@@ -12,6 +13,14 @@ namespace tinbrawl {
 // Slots 1 to 4 can be bought in the shop; the fifth is the automatic one.
 inline constexpr uint32_t BOUGHT_SLOTS = 4;
 inline constexpr uint32_t LOAD_SLOTS = 5;
+
+// The lines of the slot lists. ", the auto-save" tags the automatic slot, nothing the others.
+std::string slot_tag(uint64_t slot);
+std::string slot_empty_line(uint64_t slot);
+std::string slot_locked_line(uint64_t slot);
+std::string slot_unusable_line(uint64_t slot);
+std::string slot_summary_line(uint64_t slot, uint64_t level, std::string_view difficulty_name,
+                              std::string_view computer_name);
 
 // One line per slot from 1 to `slots`, as the load list (5) and the save list (4) show them:
 // the lines kept with the list, read first if there are none.

@@ -1,4 +1,4 @@
-#include "front/slots.h"
+#include "front/slot_menus.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -66,6 +66,28 @@ void load(FrontEnd& front, uint32_t slot, const SaveData& data,
 }
 
 }  // namespace
+
+std::string slot_tag(uint64_t slot) {
+  return slot == AUTO_SAVE_SLOT ? ", the auto-save" : "";
+}
+
+std::string slot_empty_line(uint64_t slot) {
+  return fill("Slot {}{}, empty", std::to_string(slot), slot_tag(slot));
+}
+
+std::string slot_locked_line(uint64_t slot) {
+  return fill("Slot {}{}, locked", std::to_string(slot), slot_tag(slot));
+}
+
+std::string slot_unusable_line(uint64_t slot) {
+  return fill("Slot {}{}, can't be used", std::to_string(slot), slot_tag(slot));
+}
+
+std::string slot_summary_line(uint64_t slot, uint64_t level, std::string_view difficulty_name,
+                              std::string_view computer_name) {
+  return fill("Slot {}{}, level {} done, {}, {}", std::to_string(slot), slot_tag(slot),
+              std::to_string(level), difficulty_name, computer_name);
+}
 
 const std::vector<std::string>& slot_lines(const FrontEnd& front, const screen::SlotLines& kept,
                                            uint32_t slots) {

@@ -7,7 +7,8 @@
 
 #include "front/front.h"
 #include "front/front_fixture.h"
-#include "front/slots.h"
+#include "front/slot_menus.h"
+#include "game/sentences.h"
 #include "saves/recording_file_attributes.h"
 #include "saves/save_data.h"
 #include "saves/seal.h"
@@ -469,6 +470,19 @@ TEST_F(SlotsTest, AFailedSettingsWriteKeepsTheNewValueSilently) {
   press(KeyCode::PageUp);
   EXPECT_EQ(app->settings.volume, 9u);
   EXPECT_EQ(spoken(), Items{"Volume 9 of 10."});
+}
+
+TEST(SlotLines, SayWhatEachSlotHolds) {
+  const std::pair<std::string, std::string_view> cases[] = {
+      {slot_empty_line(1), "Slot 1, empty"},
+      {slot_locked_line(3), "Slot 3, locked"},
+      {slot_unusable_line(4), "Slot 4, can't be used"},
+      {slot_empty_line(5), "Slot 5, the auto-save, empty"},
+      {slot_summary_line(2, 3, "Hard", "Intel"), "Slot 2, level 3 done, Hard, Intel"},
+      {menu_line(slot_summary_line(5, 5, "Normal", "AMD"), 5, 5),
+       "Slot 5, the auto-save, level 5 done, Normal, AMD, 5 of 5"},
+  };
+  for (const auto& [said, expected] : cases) EXPECT_EQ(said, expected);
 }
 
 }  // namespace
