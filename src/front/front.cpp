@@ -104,7 +104,7 @@ void move_cursor(FrontEnd& front, KeyCode code) {
       *cursor = count - 1;
       break;
   }
-  front.play("menu_move", 0.7);
+  front.play(Cue::MenuMove);
   speak_menu(front, std::nullopt, true);
 }
 
@@ -112,7 +112,7 @@ void change_volume(FrontEnd& front, KeyCode code) {
   uint32_t& volume = front.settings.volume;
   volume = stepped_volume(volume, code == KeyCode::PageUp ? VolumeStep::Up : VolumeStep::Down);
   write_settings(front);
-  front.play("volume", 0.8);
+  front.play(Cue::Volume);
   front.say(volume_sentence(volume), true);
 }
 
@@ -124,18 +124,18 @@ void main_menu_on(FrontEnd& front, MainMenuItem item) {
 void load_your_save_enter(FrontEnd& front) {
   const uint32_t index = std::get<screen::LoadYourSave>(front.screen).index;
   if (index == YES) {
-    front.play("menu_select", 0.7);
+    front.play(Cue::MenuSelect);
     front.screen = screen::LoadGame{0};
     speak_menu(front, "Load game.", true);
   } else if (index == NO) {
-    front.play("menu_back", 0.7);
+    front.play(Cue::MenuBack);
     front.screen = screen::MainMenu{0};
     speak_menu(front, MAIN_MENU_TITLE, true);
   }
 }
 
 void back_to_slot_list(FrontEnd& front, uint32_t slot) {
-  front.play("menu_back", 0.7);
+  front.play(Cue::MenuBack);
   front.screen = screen::SaveSlot{slot - 1};
   speak_menu(front, "Save in which slot?", true);
 }
@@ -183,16 +183,16 @@ void escape(FrontEnd& front, const screen::MainMenu&) {
   // Lands on Quit without quitting.
   const std::vector<std::string> items = screen_items(front);
   std::get<screen::MainMenu>(front.screen).index = static_cast<uint32_t>(items.size() - 1);
-  front.play("menu_move", 0.7);
+  front.play(Cue::MenuMove);
   speak_menu(front, std::nullopt, true);
 }
 void escape(FrontEnd& front, const screen::PickComputer&) {
-  front.play("menu_back", 0.7);
+  front.play(Cue::MenuBack);
   main_menu_on(front, MainMenuItem::NewGame);
 }
 void escape(FrontEnd& front, const screen::PickDifficulty& menu) {
   const Computer computer = menu.computer;
-  front.play("menu_back", 0.7);
+  front.play(Cue::MenuBack);
   front.screen = screen::PickComputer{static_cast<uint32_t>(index_of(computer))};
   speak_menu(front, "Pick your computer.", true);
 }
@@ -200,12 +200,12 @@ void escape(FrontEnd& front, const screen::SettingsMenu& menu) {
   if (menu.from_game && front.game) {
     back_to_pause_menu(front);
   } else {
-    front.play("menu_back", 0.7);
+    front.play(Cue::MenuBack);
     main_menu_on(front, MainMenuItem::Settings);
   }
 }
 void back_to_load_game_item(FrontEnd& front) {
-  front.play("menu_back", 0.7);
+  front.play(Cue::MenuBack);
   main_menu_on(front, MainMenuItem::LoadGame);
 }
 void escape(FrontEnd& front, const screen::LoadGame&) {
@@ -218,7 +218,7 @@ void escape(FrontEnd& front, const screen::Shop&) {
   next_level_from_shop(front);
 }
 void escape(FrontEnd& front, const screen::SaveSlot&) {
-  front.play("menu_back", 0.7);
+  front.play(Cue::MenuBack);
   front.screen = screen::Shop{
       front.game ? shop_position(*front.game, ShopEntryKind::SaveGame).value_or(0) : 0};
   speak_menu(front, std::nullopt, true);
@@ -325,7 +325,7 @@ std::string greeting() {
 }
 
 void greet(FrontEnd& front) {
-  front.play("power_on", 0.9);
+  front.play(Cue::PowerOn);
   speak_menu(front, fill("{} {}", greeting(), MAIN_MENU_TITLE), false);
   if (!front.on_zonix && front.website == WebsiteSetting::Given && front.settings.check_for_updates)
     front.requests.push_back(AppRequest::AutomaticUpdateCheck);
@@ -415,7 +415,7 @@ void front_tick(FrontEnd& front) {
     // The flag stays set until the player is back in the pause menu; this step does not run
     // meanwhile, as the screen is no longer the playing one.
     front.screen = screen::SettingsMenu{true, 0};
-    front.play("menu_select", 0.7);
+    front.play(Cue::MenuSelect);
     speak_menu(front, "Settings.", true);
     return;
   }

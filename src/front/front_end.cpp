@@ -28,11 +28,12 @@ FrontEnd::FrontEnd(const FrontEndSetup& setup)
       file_attributes(&attributes_or_none(setup.file_attributes)) {}
 
 void FrontEnd::say(std::string text, bool interrupt) {
-  outputs.emplace_back(Speak{std::move(text), interrupt, false});
+  outputs.emplace_back(Speak{.text = std::move(text), .interrupt = interrupt});
 }
 
-void FrontEnd::play(std::string_view group, double volume) {
-  outputs.emplace_back(PlaySound{std::string(group), 0.0, volume, 1.0, 0.0});
+void FrontEnd::play(Cue cue) {
+  outputs.emplace_back(
+      PlaySound{.group = std::string(info(cue).group), .volume = info(cue).volume});
 }
 
 void FrontEnd::take_game_outputs() {

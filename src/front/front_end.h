@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "front/screen.h"
@@ -13,6 +12,7 @@
 #include "rng/rng.h"
 #include "saves/file_attributes.h"
 #include "saves/settings.h"
+#include "things/sound_cues.h"
 #include "update/messages.h"
 #include "update/version.h"
 
@@ -57,10 +57,9 @@ struct FrontEnd {
   std::vector<AppRequest> requests;
   FileAttributes* file_attributes;  // never null
 
-  // Output helpers of the front end: centred sounds at pitch 1 without delay; speech that is
-  // never an extra message.
+  // Output helpers of the front end: speech that is never an extra message; a cue of the list.
   void say(std::string text, bool interrupt);
-  void play(std::string_view group, double volume);
+  void play(Cue cue);
   // Moves the game's outputs into the front end's list in order; a game-over signal becomes
   // `quit_signal` instead.
   void take_game_outputs();

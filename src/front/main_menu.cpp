@@ -89,7 +89,7 @@ void main_menu_enter(FrontEnd& front) {
   const uint32_t index = std::get<screen::MainMenu>(front.screen).index;
   if (index >= items.size())
     return;
-  front.play("menu_select", 0.7);
+  front.play(Cue::MenuSelect);
   switch (items[index]) {
     case MainMenuItem::NewGame:
       front.screen = screen::PickComputer{0};
@@ -115,7 +115,7 @@ void main_menu_enter(FrontEnd& front) {
     case MainMenuItem::Quit:
       // Nothing is saved on the way out.
       front.screen = screen::Closing{};
-      front.play("quit", 0.9);
+      front.play(Cue::Quit);
       front.requests.push_back(AppRequest::CloseWindow);
       break;
   }
@@ -126,7 +126,7 @@ void pick_computer_enter(FrontEnd& front) {
   if (index >= COMPUTER_CHOICES.size())
     return;
   const auto computer = static_cast<Computer>(index);
-  front.play(COMPUTER_CHOICES[index].pick_sound, 0.9);
+  front.play(COMPUTER_CHOICES[index].pick_sound);
   // Normal is offered first.
   front.screen = screen::PickDifficulty{computer, 1};
   speak_menu(front, "Pick how hard it is.", false);
@@ -140,7 +140,7 @@ void pick_difficulty_enter(FrontEnd& front) {
 }
 
 void start_new_game(FrontEnd& front, Computer computer, Difficulty difficulty) {
-  front.play("pick_difficulty", 0.9);
+  front.play(Cue::PickDifficulty);
   const uint64_t seed = front.rng.next_u64();
   Game game = new_game(computer, difficulty, seed);
   game.saves_folder = front.saves_folder;

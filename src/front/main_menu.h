@@ -10,6 +10,7 @@
 
 #include "front/front_end.h"
 #include "things/enums.h"
+#include "things/sound_cues.h"
 
 // The screens that start a game: the main menu, the computer and difficulty lists.
 namespace tinbrawl {
@@ -43,14 +44,14 @@ bool update_still_offered_after(std::string_view failure);
 
 struct ComputerChoice {
   std::string_view text;
-  std::string_view pick_sound;
+  Cue pick_sound;
 };
 
 // Indexed by Computer.
 inline constexpr std::array<ComputerChoice, COMPUTER_COUNT> COMPUTER_CHOICES = {{
-    {"AMD: strongest hits and a cheap shop, but it has to watch the heat", "pick_amd"},
-    {"Intel: fastest and easiest, but it costs more", "pick_intel"},
-    {"Apple: hardest to kill, but fewer shop choices", "pick_apple"},
+    {"AMD: strongest hits and a cheap shop, but it has to watch the heat", Cue::PickAmd},
+    {"Intel: fastest and easiest, but it costs more", Cue::PickIntel},
+    {"Apple: hardest to kill, but fewer shop choices", Cue::PickApple},
 }};
 
 // Indexed by Difficulty.

@@ -26,7 +26,7 @@ std::string row_line(const game_state::Paused& paused) {
 
 void resume(Game& game) {
   game.state = game_state::Playing{};
-  game.play("resume", 0.0, 0.8);
+  game.play(Cue::Resume);
   game.say("Go on", true);
 }
 
@@ -36,11 +36,11 @@ void back_to_quit_row(Game& game) {
 }
 
 void enter(Game& game, game_state::Paused paused) {
-  game.play("menu_select", 0.0, 0.7);
+  game.play(Cue::MenuSelect);
   if (paused.confirming_quit) {
     if (paused.selected_row == CONFIRM_YES_ROW) {
       // Nothing is saved; the front end drops the game.
-      game.play("quit", 0.0, 0.9);
+      game.play(Cue::Quit);
       game.outputs.emplace_back(GameOverSignal{});
     } else {
       back_to_quit_row(game);
@@ -89,7 +89,7 @@ void pause_menu_key(Game& game, Key key) {
       else if (key.code == KeyCode::End)
         next = count - 1;
       paused->selected_row = next;
-      game.play("menu_move", 0.0, 0.7);
+      game.play(Cue::MenuMove);
       game.say(row_line(*paused), true);
       break;
     }
@@ -97,7 +97,7 @@ void pause_menu_key(Game& game, Key key) {
       enter(game, game_state::Paused{paused->confirming_quit, row});
       break;
     case KeyCode::Escape:
-      game.play("menu_back", 0.0, 0.7);
+      game.play(Cue::MenuBack);
       if (paused->confirming_quit)
         back_to_quit_row(game);
       else

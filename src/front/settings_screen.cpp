@@ -18,7 +18,7 @@ bool opened_from_running_game(const FrontEnd& front, bool from_game) {
 }
 
 void flip_beep(FrontEnd& front, bool& beep) {
-  front.play(beep ? "targeting_off" : "targeting_on", 0.8);
+  front.play(beep ? Cue::TargetingOff : Cue::TargetingOn);
   beep = !beep;
 }
 
@@ -74,7 +74,7 @@ void settings_enter(FrontEnd& front) {
     settings_change(front, Change::Raise);
     return;
   }
-  front.play("menu_select", 0.7);
+  front.play(Cue::MenuSelect);
   if (front.website == WebsiteSetting::None) {
     front.say(std::string(update_texts::WITHOUT_WEBSITE), true);
     return;
@@ -103,15 +103,15 @@ void settings_change(FrontEnd& front, Change change) {
     case SettingsItem::Volume:
       s.volume =
           stepped_volume(s.volume, change == Change::Raise ? VolumeStep::Up : VolumeStep::Down);
-      front.play("volume", 0.8);
+      front.play(Cue::Volume);
       break;
     case SettingsItem::ExtraSpeech:
       s.extra_speech = !s.extra_speech;
-      front.play("menu_select", 0.7);
+      front.play(Cue::MenuSelect);
       break;
     case SettingsItem::CheckAtStart:
       s.check_for_updates = !s.check_for_updates;
-      front.play("menu_select", 0.7);
+      front.play(Cue::MenuSelect);
       break;
     case SettingsItem::CheckNow:
       return;
@@ -122,7 +122,7 @@ void settings_change(FrontEnd& front, Change change) {
 }
 
 void back_to_pause_menu(FrontEnd& front) {
-  front.play("menu_back", 0.7);
+  front.play(Cue::MenuBack);
   front.screen = screen::Playing{};
   copy_settings_into_game(front);
   Game& game = *front.game;

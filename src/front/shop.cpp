@@ -190,8 +190,8 @@ bool auto_saved_level(const Game& game) {
   return game.level % AUTO_SAVE_EVERY == 0;
 }
 
-void refuse(FrontEnd& front, std::string_view sound, std::string text) {
-  front.play(sound, 0.8);
+void refuse(FrontEnd& front, Cue sound, std::string text) {
+  front.play(sound);
   front.say(std::move(text), true);
 }
 
@@ -201,11 +201,11 @@ bool refused(FrontEnd& front, const Game& game, ShopEntry entry) {
     case ShopEntryKind::Weapon: {
       const auto weapon = static_cast<Weapon>(entry.id);
       if (!usable_on(weapon, game.computer)) {
-        refuse(front, "not_compatible", "Not compatible with your system.");
+        refuse(front, Cue::NotCompatible, "Not compatible with your system.");
         return true;
       }
       if (pickups::owns_weapon(game, weapon)) {
-        refuse(front, "not_allowed", "You already have it.");
+        refuse(front, Cue::NotAllowed, "You already have it.");
         return true;
       }
       return false;
@@ -213,11 +213,11 @@ bool refused(FrontEnd& front, const Game& game, ShopEntry entry) {
     case ShopEntryKind::Pickup: {
       const auto kind = static_cast<PickupKind>(entry.id);
       if (kind == PickupKind::PowerSupply && power_supplies_had(game) >= power_supply_limit(game)) {
-        refuse(front, "not_allowed", "You can't use any more bigger power supplies.");
+        refuse(front, Cue::NotAllowed, "You can't use any more bigger power supplies.");
         return true;
       }
       if (game.carried[index_of(kind)] >= pickups::carry_limit(game)) {
-        refuse(front, "not_allowed", cannot_carry_sentence(info(kind).plural));
+        refuse(front, Cue::NotAllowed, cannot_carry_sentence(info(kind).plural));
         return true;
       }
       return false;
@@ -225,17 +225,17 @@ bool refused(FrontEnd& front, const Game& game, ShopEntry entry) {
     case ShopEntryKind::Ammo: {
       const auto kind = static_cast<AmmoKind>(entry.id);
       if (!ammo_usable_on(kind, game.computer)) {
-        refuse(front, "not_compatible", "Not compatible with your system.");
+        refuse(front, Cue::NotCompatible, "Not compatible with your system.");
         return true;
       }
       const Weapon weapon = weapon_for(kind);
       if (!pickups::owns_weapon(game, weapon)) {
-        refuse(front, "not_allowed", fill("You need the {} first.", info(weapon).name));
+        refuse(front, Cue::NotAllowed, fill("You need the {} first.", info(weapon).name));
         return true;
       }
       const int64_t pack = AMMO_PACK[index_of(kind)];
       if (pickups::ammo_limit(game, kind) < game.ammo[index_of(kind)] + pack) {
-        refuse(front, "not_allowed", no_room_for_ammo_sentence(dollars(pack), info(kind).name));
+        refuse(front, Cue::NotAllowed, no_room_for_ammo_sentence(dollars(pack), info(kind).name));
         return true;
       }
       return false;
@@ -243,11 +243,11 @@ bool refused(FrontEnd& front, const Game& game, ShopEntry entry) {
     case ShopEntryKind::Upgrade: {
       const auto kind = static_cast<UpgradeKind>(entry.id);
       if (!upgrade_usable_on(kind, game.computer)) {
-        refuse(front, "not_compatible", "Not compatible with your system.");
+        refuse(front, Cue::NotCompatible, "Not compatible with your system.");
         return true;
       }
       if (game.upgrades[index_of(kind)] >= MOST_UPGRADES_OF_A_KIND) {
-        refuse(front, "not_allowed", "Your computer already has 3 of these.");
+        refuse(front, Cue::NotAllowed, "Your computer already has 3 of these.");
         return true;
       }
       return false;
@@ -366,7 +366,7 @@ void enter_shop(FrontEnd& front, ShopVisit visit) {
   if (visit == ShopVisit::AfterLevel && auto_saved_level(game))
     auto_save(front);
   front.screen = screen::Shop{0};
-  front.play("enter_shop", 0.9);
+  front.play(Cue::EnterShop);
   speak_menu(front, shop_title(dollars(game.money)), false);
 }
 
@@ -427,7 +427,7 @@ void buy(FrontEnd& front, ShopEntry entry) {
     return;
   const int64_t price = shop_price(game, entry);
   if (game.money < price) {
-    refuse(front, "cannot_afford", cannot_afford_sentence(dollars(price), dollars(game.money)));
+    refuse(front, Cue::CannotAfford, cannot_afford_sentence(dollars(price), dollars(game.money)));
     return;
   }
   game.money -= price;
@@ -463,7 +463,7 @@ void buy(FrontEnd& front, ShopEntry entry) {
     default:
       return;
   }
-  front.play("buy", 0.8);
+  front.play(Cue::Buy);
   front.say(std::move(message), true);
 }
 
@@ -471,19 +471,19 @@ void save_from_shop(FrontEnd& front) {
   const Game& game = *front.game;
   // The entry is not listed on Insane, but S still asks.
   if (game.difficulty == Difficulty::Insane) {
-    refuse(front, "not_allowed", "No bought saves on Insane.");
+    refuse(front, Cue::NotAllowed, "No bought saves on Insane.");
     return;
   }
   if (auto_saved_level(game)) {
-    refuse(front, "not_allowed", "The auto-save already saved your game after this level.");
+    refuse(front, Cue::NotAllowed, "The auto-save already saved your game after this level.");
     return;
   }
   if (game.money < save_price(game)) {
-    refuse(front, "cannot_afford",
+    refuse(front, Cue::CannotAfford,
            cannot_afford_sentence(dollars(save_price(game)), dollars(game.money)));
     return;
   }
-  front.play("menu_select", 0.7);
+  front.play(Cue::MenuSelect);
   front.screen = screen::SaveSlot{0};
   speak_menu(front, "Save in which slot?", true);
 }
@@ -491,17 +491,17 @@ void save_from_shop(FrontEnd& front) {
 void replay_from_shop(FrontEnd& front) {
   Game& game = *front.game;
   if (game.difficulty == Difficulty::Hard || game.difficulty == Difficulty::Insane) {
-    refuse(front, "not_allowed", fill("No replays on {}.", name_of(game.difficulty)));
+    refuse(front, Cue::NotAllowed, fill("No replays on {}.", name_of(game.difficulty)));
     return;
   }
   game.replay_level();
   front.screen = screen::Playing{};
-  front.play("replay", 0.9);
+  front.play(Cue::Replay);
   front.take_game_outputs();
 }
 
 void next_level_from_shop(FrontEnd& front) {
-  front.play("menu_select", 0.7);
+  front.play(Cue::MenuSelect);
   front.game->next_level();
   front.screen = screen::Playing{};
   front.take_game_outputs();

@@ -52,7 +52,7 @@ uint32_t save_entry_position(const Game& game) {
 
 void load(FrontEnd& front, uint32_t slot, const SaveData& data,
           const std::optional<std::string>& message) {
-  front.play("menu_select", 0.7);
+  front.play(Cue::MenuSelect);
   const uint64_t seed = front.rng.next_u64();
   Game game = new_game(data.computer, data.difficulty, seed);
   apply_save_data(data, game);
@@ -114,7 +114,7 @@ void load_slot_enter(FrontEnd& front) {
     return;
   }
   // The player stays on the list.
-  front.play("not_allowed", 0.8);
+  front.play(Cue::NotAllowed);
   if (std::holds_alternative<load_result::Empty>(result))
     front.say("Empty", true);
   else if (std::holds_alternative<load_result::Locked>(result))
@@ -134,7 +134,7 @@ void save_slot_enter(FrontEnd& front) {
     return;
   // A locked or broken save counts as something to overwrite too.
   if (has_save(front.saves_folder, slot)) {
-    front.play("menu_select", 0.7);
+    front.play(Cue::MenuSelect);
     front.screen = screen::ConfirmOverwrite{slot, 0};
     speak_menu(front, "Something is already saved here. Are you sure?", true);
     return;
@@ -147,7 +147,7 @@ void buy_save(FrontEnd& front, uint32_t slot) {
   const int64_t price = SAVE_PRICE_PER_LEVEL * game.level;
   if (game.money < price) {
     front.screen = screen::Shop{0};
-    front.play("cannot_afford", 0.8);
+    front.play(Cue::CannotAfford);
     front.say(cannot_afford_sentence(dollars(price), dollars(game.money)), true);
     return;
   }
@@ -157,7 +157,7 @@ void buy_save(FrontEnd& front, uint32_t slot) {
       save_into_slot(front.saves_folder, slot, save_data_from(game), *front.file_attributes);
   front.screen = screen::Shop{save_entry_position(game)};
   if (written == WriteResult::Written) {
-    front.play("save_paid", 0.9);
+    front.play(Cue::SavePaid);
     front.say(save_bought_sentence(slot, dollars(game.money)), true);
     return;
   }
@@ -171,7 +171,7 @@ void auto_save(FrontEnd& front) {
   const WriteResult written = save_into_slot(front.saves_folder, AUTO_SAVE_SLOT,
                                              save_data_from(*front.game), *front.file_attributes);
   if (written == WriteResult::Written) {
-    front.play("auto_save", 0.9);
+    front.play(Cue::AutoSave);
     front.say("Your game was saved in slot 5, the auto-save.", false);
   } else {
     front.say(std::string(NOT_SAVED), false);
