@@ -56,7 +56,10 @@ struct AppSession::Recorders final : SpeechSink, SoundSink, WorkerLauncher {
     session.sink_(play_line(session.ticks_,
                             PlaySound{std::string(group), pan, volume, pitch, delay_seconds}));
   }
-  void set_continuous(const std::vector<LoopRequest>&) override {}
+  void set_continuous(const std::vector<LoopRequest>& loops) override {
+    for (const std::string& line : loop_transcript.update(session.ticks_, loops))
+      session.sink_(line);
+  }
   void set_master_volume(float) override {}
 
   void start_update_check(CheckKind kind) override {
@@ -72,6 +75,7 @@ struct AppSession::Recorders final : SpeechSink, SoundSink, WorkerLauncher {
   }
 
   AppSession& session;
+  LoopTranscript loop_transcript;
 };
 
 namespace {

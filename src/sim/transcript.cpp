@@ -41,6 +41,67 @@ std::string play_line(uint64_t ticks, const PlaySound& sound) {
   return time_stamp(ticks) + " play " + sound.group + numbers;
 }
 
+namespace {
+
+std::string loop_numbers(const LoopRequest& request) {
+  char numbers[120];
+  std::snprintf(numbers, sizeof numbers, " pan=%.2f vol=%.2f pitch=%.2f", tidy(request.pan),
+                tidy(request.volume), tidy(request.pitch));
+  return numbers;
+}
+
+// Where a key's requests lie in one frame's list.
+struct KeyRequests {
+  size_t first;
+  size_t last;
+};
+
+}  // namespace
+
+std::vector<std::string> LoopTranscript::update(uint64_t ticks,
+                                                const std::vector<LoopRequest>& requests) {
+  std::unordered_map<std::string_view, KeyRequests> by_key;
+  std::vector<std::string_view> keys;  // in the order of their first request
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const auto [entry, inserted] = by_key.try_emplace(requests[i].key, KeyRequests{i, i});
+    if (inserted)
+      keys.push_back(requests[i].key);
+    else
+      entry->second.last = i;
+  }
+  const auto names_group = [&](const KeyRequests& at, std::string_view group) {
+    for (size_t i = at.first; i <= at.last; ++i)
+      if (requests[i].key == requests[at.first].key && requests[i].group == group)
+        return true;
+    return false;
+  };
+
+  std::vector<std::string> lines;
+  std::unordered_map<std::string_view, const Sounding*> kept;
+  for (const Sounding& old : sounding_) {
+    const auto entry = by_key.find(old.key);
+    if (entry != by_key.end() && names_group(entry->second, old.group))
+      kept.emplace(old.key, &old);
+    else
+      lines.push_back(time_stamp(ticks) + " loop-off " + old.key);
+  }
+
+  std::vector<Sounding> now;
+  now.reserve(keys.size());
+  for (const std::string_view key : keys) {
+    const KeyRequests& at = by_key.at(key);
+    const auto old = kept.find(key);
+    Sounding loop{std::string(key),
+                  old != kept.end() ? old->second->group : requests[at.first].group,
+                  loop_numbers(requests[at.last])};
+    if (old == kept.end() || old->second->numbers != loop.numbers)
+      lines.push_back(time_stamp(ticks) + " loop " + loop.key + " " + loop.group + loop.numbers);
+    now.push_back(std::move(loop));
+  }
+  sounding_ = std::move(now);
+  return lines;
+}
+
 std::string box_line(uint64_t ticks, std::string_view text) {
   return time_stamp(ticks) + " box " + quoted(text);
 }

@@ -115,6 +115,50 @@ TEST(SimTranscript, LinesAndEscapes) {
   EXPECT_EQ(box_line(5, "Busted!"), "t=0.100 box \"Busted!\"");
 }
 
+TEST(SimTranscript, LoopLinesTellWhatChanged) {
+  using Lines = std::vector<std::string>;
+  const auto loop = [](std::string key, std::string group, float pan, float volume,
+                       float pitch = 1.0f) {
+    return LoopRequest{std::move(key), std::move(group), pan, volume, pitch};
+  };
+  LoopTranscript loops;
+  EXPECT_EQ(loops.update(0, {}), Lines{});
+  EXPECT_EQ(loops.update(1, {loop("ambience", "amb_office", 0.0f, 0.3f),
+                             loop("thing 3", "loc_printer", -0.5f, 0.7f, 1.1f)}),
+            (Lines{"t=0.020 loop ambience amb_office pan=0.00 vol=0.30 pitch=1.00",
+                   "t=0.020 loop thing 3 loc_printer pan=-0.50 vol=0.70 pitch=1.10"}));
+  // Unchanged, or changed below the printed precision: nothing.
+  EXPECT_EQ(loops.update(2, {loop("ambience", "amb_office", -0.0001f, 0.3f),
+                             loop("thing 3", "loc_printer", -0.5012f, 0.7032f, 1.1f)}),
+            Lines{});
+  // Stops first, in the old order; then starts and changes in the new order. A changed group
+  // is a new loop.
+  EXPECT_EQ(loops.update(3, {loop("door 0", "door_locator", 1.0f, 0.1f),
+                             loop("thing 3", "loc_printer", -0.5f, 0.7f, 1.0f),
+                             loop("ambience", "amb_warehouse", 0.0f, 0.3f)}),
+            (Lines{"t=0.060 loop-off ambience",
+                   "t=0.060 loop door 0 door_locator pan=1.00 "
+                   "vol=0.10 pitch=1.00",
+                   "t=0.060 loop thing 3 loc_printer pan=-0.50 vol=0.70 pitch=1.00",
+                   "t=0.060 loop ambience amb_warehouse pan=0.00 vol=0.30 pitch=1.00"}));
+  // A key asked for twice: its sounding group stays when any request names it, and the last
+  // request's numbers win; a new key starts with its first request's group.
+  EXPECT_EQ(
+      loops.update(
+          4,
+          {loop("door 0", "loc_ram", 0.0f, 0.5f), loop("door 0", "door_locator", 0.25f, 0.2f),
+           loop("thing 3", "loc_printer", -0.5f, 0.7f), loop("thing 3", "loc_modem", -0.5f, 0.7f),
+           loop("ambience", "amb_warehouse", 0.0f, 0.3f), loop("shot 9", "cd_fly", 0.0f, 0.3f),
+           loop("shot 9", "usb_fly", 0.75f, 0.4f)}),
+      (Lines{"t=0.080 loop door 0 door_locator pan=0.25 vol=0.20 pitch=1.00",
+             "t=0.080 loop shot 9 cd_fly pan=0.75 vol=0.40 pitch=1.00"}));
+  EXPECT_EQ(loops.update(5, {loop("thing 3", "loc_modem", -0.5f, 0.7f)}),
+            (Lines{"t=0.100 loop-off door 0", "t=0.100 loop-off thing 3",
+                   "t=0.100 loop-off ambience", "t=0.100 loop-off shot 9",
+                   "t=0.100 loop thing 3 loc_modem pan=-0.50 vol=0.70 pitch=1.00"}));
+  EXPECT_EQ(loops.update(6, {}), Lines{"t=0.120 loop-off thing 3"});
+}
+
 // Each simulated run is a program run of its own: a second run in the same process numbers its
 // floor items from 1 again, so its dump reads like the first.
 TEST(SimSession, EveryRunNumbersItsFloorItemsFromOne) {
