@@ -8,6 +8,7 @@ bash scripts/install-deps.sh --all
 cmake --preset debug
 cmake --build --preset debug
 bash scripts/check-format.sh
+bash scripts/check-house.sh
 bash scripts/check-tidy.sh
 ctest --preset debug -j "$(nproc)"
 bash scripts/test-fuzz.sh

@@ -13,7 +13,7 @@
 
 #include "files/problem_report.h"
 #include "speech/braille_text.h"
-#include "threads/start_thread.h"
+#include "threads/start_thread_posix.h"
 
 namespace tinbrawl {
 
@@ -169,19 +169,12 @@ BrlapiDisplay::BrlapiDisplay(MonotonicClock& clock, std::shared_ptr<Shared> shar
     : clock_(clock), shared_(std::move(shared)) {
   next_connect_ = clock_.now_seconds() + BRLAPI_RECONNECT_INTERVAL_SECONDS;
   shared_->connect_wanted = true;
-  // Signals meant for the program go to its other threads; a write to a server that has gone
-  // away then fails instead of ending the program with SIGPIPE.
-  sigset_t all_signals;
-  sigset_t previous_mask;
-  sigfillset(&all_signals);
-  pthread_sigmask(SIG_SETMASK, &all_signals, &previous_mask);
-  if (std::optional<std::thread> thread = start_thread(run_thread, shared_)) {
+  if (std::optional<std::thread> thread = start_thread_without_signals(run_thread, shared_)) {
     thread_ = std::move(*thread);
   } else {
     shared_->finished = true;  // no thread: nothing is ever shown
     report_problem("no braille: the braille thread cannot be started");
   }
-  pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
 }
 
 BrlapiDisplay::~BrlapiDisplay() {

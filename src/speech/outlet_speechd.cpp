@@ -16,7 +16,7 @@
 
 #include "files/problem_report.h"
 #include "text/nul_bytes.h"
-#include "threads/start_thread.h"
+#include "threads/start_thread_posix.h"
 
 namespace tinbrawl {
 namespace {
@@ -131,19 +131,15 @@ SpeechdOutlet::SpeechdOutlet(MonotonicClock& clock, SpeechdConnect connect)
     : clock_(clock), shared_(std::make_shared<Shared>(std::move(connect))) {
   next_open_ = clock_.now_seconds() + SPEECHD_REOPEN_INTERVAL_SECONDS;
   shared_->open_wanted = true;
-  // Signals meant for the program go to its other threads, never to one stuck in libspeechd.
-  sigset_t all_signals;
-  sigset_t previous_mask;
-  sigfillset(&all_signals);
-  pthread_sigmask(SIG_SETMASK, &all_signals, &previous_mask);
-  if (std::optional<std::thread> thread = start_thread(run_speech_thread, shared_)) {
+  // Signals meant for the program never go to a thread stuck in libspeechd.
+  if (std::optional<std::thread> thread =
+          start_thread_without_signals(run_speech_thread, shared_)) {
     thread_ = std::move(*thread);
   } else {
     // Without its thread the outlet never runs, and the system voice speaks everything.
     shared_->finished = true;
     report_problem("no screen reader: the speech-dispatcher thread cannot be started");
   }
-  pthread_sigmask(SIG_SETMASK, &previous_mask, nullptr);
   wait_until_idle(SPEECHD_START_AND_STOP_WAIT);
 }
 
