@@ -7,7 +7,7 @@
 
 namespace tinbrawl {
 
-enum class WriteResult : uint8_t { Written, Failed };
+enum class [[nodiscard]] WriteResult : uint8_t{Written, Failed};
 
 // The text as it goes to disk: every line feed becomes a carriage return and a line feed.
 std::string with_crlf(std::string_view text);

@@ -25,10 +25,10 @@ class SingleInstanceLock {
   int fd_ = -1;
 };
 
-enum class LockOutcome {
-  Acquired,
-  OtherCopyRunning,  // every try found the lock taken
-  Unavailable,       // the lock file cannot be opened: the game starts anyway
+enum class [[nodiscard]] LockOutcome{
+    Acquired,
+    OtherCopyRunning,  // every try found the lock taken
+    Unavailable,       // the lock file cannot be opened: the game starts anyway
 };
 
 struct LockAttempt {

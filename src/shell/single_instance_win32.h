@@ -24,10 +24,10 @@ class SingleInstanceMutex {
   void* handle_ = nullptr;
 };
 
-enum class InstanceOutcome {
-  Acquired,
-  OtherCopyRunning,  // every try found the mutex there already
-  Unavailable,       // the mutex cannot be made at all: the game starts anyway
+enum class [[nodiscard]] InstanceOutcome{
+    Acquired,
+    OtherCopyRunning,  // every try found the mutex there already
+    Unavailable,       // the mutex cannot be made at all: the game starts anyway
 };
 
 struct InstanceAttempt {

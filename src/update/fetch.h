@@ -23,8 +23,9 @@ inline constexpr FetchLimits DOWNLOAD_LIMITS{"900", "400000000", 400'000'000};
 std::vector<std::string> curl_arguments(const FetchLimits& limits, const std::string& address);
 
 // The body at the address, or none when curl is missing, cannot start or fails.
-std::optional<std::string> fetch(const UpdateEnvironment& environment, const FetchLimits& limits,
-                                 const std::string& address);
+[[nodiscard]] std::optional<std::string> fetch(const UpdateEnvironment& environment,
+                                               const FetchLimits& limits,
+                                               const std::string& address);
 
 // The base address as given, less any "/" at its end, so that appending "/update.txt" never
 // makes a double slash.

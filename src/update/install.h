@@ -40,7 +40,7 @@ UpdatePaths update_paths(const std::filesystem::path& program);
 
 // True when a component of the path is "target" in any letter case: a build tree, which an
 // update must never replace.
-bool is_build_folder(const std::filesystem::path& game_folder);
+[[nodiscard]] bool is_build_folder(const std::filesystem::path& game_folder);
 
 // The package's bytes, or why there are none.
 using DownloadResult = std::variant<std::string, install_outcome::Failure>;
@@ -65,13 +65,13 @@ InstallFinished download_and_install(const UpdateInfo& info, const UpdateEnviron
 // task (started through `start_background`) that retries while the previous copy may still hold
 // it. Gives the running program's path, renamed or not.
 using BackgroundStarter = std::function<void(std::function<void()> task)>;
-std::optional<std::filesystem::path> clean_up_earlier_update(
+[[nodiscard]] std::optional<std::filesystem::path> clean_up_earlier_update(
     std::optional<std::filesystem::path> program, FileSystem& files,
     const BackgroundStarter& start_background,
     const std::function<void(std::chrono::milliseconds)>& sleep);
 
 // Up to 20 tries, 0.5 seconds apart; true once the file is gone.
-bool remove_old_program(FileSystem& files, const std::filesystem::path& old_program,
-                        const std::function<void(std::chrono::milliseconds)>& sleep);
+[[nodiscard]] bool remove_old_program(FileSystem& files, const std::filesystem::path& old_program,
+                                      const std::function<void(std::chrono::milliseconds)>& sleep);
 
 }  // namespace tinbrawl

@@ -18,11 +18,11 @@ std::string_view built_in_manual();
 // Makes sure "manual.html" in the game folder is the built-in copy, writing it through
 // "manual.html.new" when it is missing or differs. Returns the path of a usable manual: the
 // current one, or an older one when it could not be replaced; none when there is no file.
-std::optional<std::filesystem::path> ensure_manual(const std::filesystem::path& game_folder,
-                                                   FileSystem& files,
-                                                   std::string_view built_in = built_in_manual());
+[[nodiscard]] std::optional<std::filesystem::path> ensure_manual(
+    const std::filesystem::path& game_folder, FileSystem& files,
+    std::string_view built_in = built_in_manual());
 
-enum class ManualOutcome : uint8_t { Missing, Opening, NotOpened };
+enum class [[nodiscard]] ManualOutcome : uint8_t{Missing, Opening, NotOpened};
 
 // What the player hears; `website` is the game's web page address, empty when the build has none.
 std::string manual_message(ManualOutcome outcome, std::string_view website);

@@ -38,7 +38,7 @@ struct Failure {
 using CheckOutcome = std::variant<check_outcome::NoNewerVersion, check_outcome::NewerVersion,
                                   check_outcome::Failure>;
 
-struct CheckResult {
+struct [[nodiscard]] CheckResult {
   CheckKind kind = CheckKind::Automatic;
   CheckOutcome outcome;
 };

@@ -16,10 +16,10 @@ std::string running_version_name();
 using Version = std::vector<uint32_t>;
 
 // A version as dot-separated whole numbers; none when the text is not one.
-std::optional<Version> parse_version(std::string_view text);
+[[nodiscard]] std::optional<Version> parse_version(std::string_view text);
 
 // Element by element from the left; when one is a prefix of the other, the longer is newer.
-bool is_newer(const Version& candidate, const Version& than);
+[[nodiscard]] bool is_newer(const Version& candidate, const Version& than);
 
 // How a version is spoken and shown: 0.4.0 is "Beta 0.4", 0.4.2 "Beta 0.4.2", 1 "version 1".
 std::string version_name(std::string_view version_text);

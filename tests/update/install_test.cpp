@@ -304,8 +304,9 @@ TEST_F(InstallTest, AStopBeforeTheNewProgramIsInPlaceNeverLeavesTheFolderWithout
     files.before_rename = nullptr;
     files.fails = nullptr;
     EXPECT_EQ(fs::exists(program), second_name);
-    clean_up_earlier_update(
-        program, files, [](auto) {}, [](auto) {});
+    EXPECT_EQ(clean_up_earlier_update(
+                  program, files, [](auto) {}, [](auto) {}),
+              std::optional<fs::path>(program));
     EXPECT_EQ(read_bytes(program), "old program");
     EXPECT_FALSE(fs::exists(game / "update in progress"));
   }
