@@ -293,7 +293,7 @@ void install_finished(FrontEnd& front, const InstallFinished& finished) {
     front.screen = screen::Closing{};
     front.say("The update is in place. Tinbrawl starts again now.", true);
   } else if (const auto* failure = std::get_if<install_outcome::Failure>(&finished.outcome)) {
-    if (!update_still_offered_after(failure->text))
+    if (failure->offer == UpdateOffer::Dropped)
       change_main_menu(front, [&front] { forget_update(front); });
     front.say(failure->text, true);
     if (showing<screen::Downloading>(front.screen))

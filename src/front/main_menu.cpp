@@ -75,15 +75,6 @@ void forget_update(FrontEnd& front) {
   front.update_version.reset();
 }
 
-bool update_still_offered_after(std::string_view failure) {
-  // Nothing to reach, a download cut on its way, a full or locked folder: worth another try. A
-  // cut download is what "try again later" speaks of; a package the website lists with another
-  // digest is found again by the next check.
-  return failure == update_texts::NO_WEBSITE || failure == update_texts::NOT_WHOLE ||
-         failure == update_texts::NOT_SAVED || failure == update_texts::NOT_REPLACED ||
-         failure == update_texts::NOT_IN_PLACE;
-}
-
 void main_menu_enter(FrontEnd& front) {
   const std::vector<MainMenuItem> items = main_menu_items(front);
   const uint32_t index = std::get<screen::MainMenu>(front.screen).index;

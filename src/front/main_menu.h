@@ -37,11 +37,6 @@ void change_main_menu(FrontEnd& front, const std::function<void()>& change);
 // Forgets the update the main menu offers.
 void forget_update(FrontEnd& front);
 
-// Whether the update the main menu offers is still worth offering after its download or install
-// failed that way: a refusal that would come again for the same listed package drops it, while
-// a failure the network or the disk may not repeat keeps it for another try.
-bool update_still_offered_after(std::string_view failure);
-
 struct ComputerChoice {
   std::string_view text;
   Cue pick_sound;

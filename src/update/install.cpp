@@ -18,8 +18,15 @@ namespace fs = std::filesystem;
 constexpr int OLD_PROGRAM_TRIES = 20;
 constexpr std::chrono::milliseconds OLD_PROGRAM_RETRY{500};
 
+// A refusal: the same package would be refused again.
 install_outcome::Failure failure(std::string_view text) {
-  return install_outcome::Failure{std::string(text)};
+  return install_outcome::Failure{.text = std::string(text), .offer = UpdateOffer::Dropped};
+}
+
+// The network or the disk failed: worth another try. A cut download is what "try again later"
+// speaks of; a package the website lists with another digest is found again by the next check.
+install_outcome::Failure worth_another_try(std::string_view text) {
+  return install_outcome::Failure{.text = std::string(text), .offer = UpdateOffer::Kept};
 }
 
 bool is_new_program(const fs::path& file, const UpdateEnvironment& environment) {
@@ -73,7 +80,7 @@ InstallResult install_staged(std::string_view package, const UpdatePaths& paths,
                              const UpdateEnvironment& environment) {
   FileSystem& files = *environment.files;
   if (!files.write(paths.package, package))
-    return failure(update_texts::NOT_SAVED);
+    return worth_another_try(update_texts::NOT_SAVED);
 
   const ProcessRun tar = environment.runner->run(
       environment.tar, {"-xf", utf8_path(paths.package), "-C", utf8_path(paths.unpack)},
@@ -110,14 +117,14 @@ InstallResult install_staged(std::string_view package, const UpdatePaths& paths,
     staged.push_back(companion);
     if (!files.stage_copy(from, companion.staged)) {
       remove_staged(files, staged);
-      return failure(update_texts::NOT_SAVED);
+      return worth_another_try(update_texts::NOT_SAVED);
     }
   }
 
   if (const std::optional<std::string_view> swap_failure =
           swap_program(files, *new_program, paths)) {
     remove_staged(files, staged);
-    return failure(*swap_failure);
+    return worth_another_try(*swap_failure);
   }
 
   for (size_t i = 0; i < staged.size(); ++i) {
@@ -133,7 +140,7 @@ InstallResult install_staged(std::string_view package, const UpdatePaths& paths,
     // the old program does not run with a half-new set of files unknown to the player.
     remove_staged(files, std::span(staged).subspan(i + 1));
     (void)files.rename(paths.old_program, paths.program);
-    return failure(update_texts::NOT_SAVED);
+    return worth_another_try(update_texts::NOT_SAVED);
   }
   return install_outcome::Restart{paths.program};
 }
@@ -171,9 +178,9 @@ DownloadResult download_package(const UpdateInfo& info, const UpdateEnvironment&
   if (!package)
     package = fetch(environment, DOWNLOAD_LIMITS, environment.website + "/" + name);
   if (!package)
-    return failure(update_texts::NO_WEBSITE);
+    return worth_another_try(update_texts::NO_WEBSITE);
   if (package->size() != info.size || hex_digits(sha256(*package)) != info.sha256)
-    return failure(update_texts::NOT_WHOLE);
+    return worth_another_try(update_texts::NOT_WHOLE);
   return std::move(*package);
 }
 
@@ -193,7 +200,7 @@ InstallResult install_package(std::string_view package, const UpdateEnvironment&
   files.remove_all(paths.staging);
   InstallResult result = files.create_folders(paths.unpack)
                              ? install_staged(package, paths, environment)
-                             : InstallResult(failure(update_texts::NOT_SAVED));
+                             : InstallResult(worth_another_try(update_texts::NOT_SAVED));
   files.remove_all(paths.staging);
   return result;
 }

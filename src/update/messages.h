@@ -43,6 +43,11 @@ struct [[nodiscard]] CheckResult {
   CheckOutcome outcome;
 };
 
+// Whether the main menu goes on offering an update whose download or install failed: a failure
+// of the network or the disk may not come again, while a refusal that the same listed package
+// would earn again drops it.
+enum class UpdateOffer : uint8_t { Dropped, Kept };
+
 namespace install_outcome {
 // The new program is in place; start it when the window is gone.
 struct Restart {
@@ -50,6 +55,7 @@ struct Restart {
 };
 struct Failure {
   std::string text;  // for the player
+  UpdateOffer offer = UpdateOffer::Dropped;
 };
 }  // namespace install_outcome
 

@@ -38,7 +38,8 @@ class UpdateServices::Launcher final : public WorkerLauncher {
         [info](const UpdateEnvironment& environment) -> WorkerMessage {
           return download_and_install(info, environment);
         },
-        InstallFinished{install_outcome::Failure{std::string(update_texts::NO_WEBSITE)}});
+        InstallFinished{install_outcome::Failure{.text = std::string(update_texts::NO_WEBSITE),
+                                                 .offer = UpdateOffer::Kept}});
   }
 
  private:

@@ -136,7 +136,7 @@ TEST_F(MainMenuTest, TheNewestVersionDropsTheUpdateFoundEarlier) {
 }
 
 // A refusal that the same listed package would earn again drops the item; a failure of the
-// network or the disk keeps it for another try.
+// network or the disk keeps it for another try (which failure is which: the install tests).
 TEST_F(MainMenuTest, AFailedDownloadDropsTheUpdateOnlyWhenTryingAgainCannotHelp) {
   const struct {
     std::string_view text;
@@ -163,7 +163,10 @@ TEST_F(MainMenuTest, AFailedDownloadDropsTheUpdateOnlyWhenTryingAgainCannotHelp)
     press(KeyCode::Enter);
     ASSERT_TRUE(showing<screen::Downloading>(app->screen));
     clear();
-    app->worker_message(InstallFinished{install_outcome::Failure{std::string(c.text)}}, now);
+    app->worker_message(InstallFinished{install_outcome::Failure{
+                            .text = std::string(c.text),
+                            .offer = c.still_offered ? UpdateOffer::Kept : UpdateOffer::Dropped}},
+                        now);
     wait(0.02);
     EXPECT_EQ(spoken(), (Items{std::string(c.text), "Main menu. New game, 1 of " +
                                                         std::string(c.still_offered ? "5" : "4")}));

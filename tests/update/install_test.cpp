@@ -21,15 +21,31 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view PACKAGE = "the package's bytes";
 
+// Only a failure of the network or the disk keeps the update on offer for another try.
+UpdateOffer offer_after(std::string_view text) {
+  for (const std::string_view worth_another_try :
+       {update_texts::NO_WEBSITE, update_texts::NOT_WHOLE, update_texts::NOT_SAVED,
+        update_texts::NOT_REPLACED, update_texts::NOT_IN_PLACE})
+    if (text == worth_another_try)
+      return UpdateOffer::Kept;
+  return UpdateOffer::Dropped;
+}
+
+// The failure's text; every failure is also checked to keep or drop the offer as its kind does.
+std::string text_of(const install_outcome::Failure* failure) {
+  if (!failure)
+    return "(no failure)";
+  EXPECT_EQ(failure->offer, offer_after(failure->text)) << failure->text;
+  return failure->text;
+}
+
 std::string failure_of(const InstallFinished& finished) {
-  const auto* failure = std::get_if<install_outcome::Failure>(&finished.outcome);
-  return failure ? failure->text : "(no failure)";
+  return text_of(std::get_if<install_outcome::Failure>(&finished.outcome));
 }
 
 template <typename Result>
 std::string failure_of(const Result& result) {
-  const auto* failure = std::get_if<install_outcome::Failure>(&result);
-  return failure ? failure->text : "(no failure)";
+  return text_of(std::get_if<install_outcome::Failure>(&result));
 }
 
 class InstallTest : public ::testing::Test {
