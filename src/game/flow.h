@@ -17,9 +17,6 @@ inline constexpr double BOSS_ARRIVAL_SECONDS = 4.0;
 // A new game waits this long before the first one-off ambience sound.
 inline constexpr double FIRST_AMBIENCE_SECONDS = 20.0;
 
-// A part upgrade can be had this many times.
-inline constexpr uint32_t MOST_UPGRADES_OF_A_KIND = 3;
-
 // Step and attack timers allow the next action a hair above zero.
 constexpr bool timer_ran_out(double timer) {
   return timer <= TIMER_EPSILON;

@@ -14,6 +14,7 @@
 #include "rng/rng.h"
 #include "things/loop_request.h"
 #include "things/enums.h"
+#include "things/possessions.h"
 #include "things/records.h"
 #include "things/sound_cues.h"
 #include "things/volume.h"
@@ -73,8 +74,9 @@ constexpr std::optional<Direction> arrow_direction(KeyCode code) {
   }
 }
 
-// One running game. Owned by the App and touched only by the window thread.
-struct Game {
+// One running game. Owned by the App and touched only by the window thread. The possessions
+// are its base, so that they are read as plainly as the rest and saved in one piece.
+struct Game : Possessions {
   // Level
   uint32_t level = 1;
   std::vector<Room> rooms;
@@ -88,25 +90,11 @@ struct Game {
   uint32_t next_id = 0;
   FloorItemIds item_ids;
 
-  // Player
-  Computer computer = Computer::Amd;
-  Difficulty difficulty = Difficulty::Normal;
+  // Player: what a save does not keep (the possessions are the base)
   int32_t x = 0;
   int32_t y = 0;
   Direction facing = Direction::North;
-  int64_t money = 0;
-  int64_t points = 0;
-  int64_t lives = 0;
-  int64_t health = 0;
-  int64_t top_health = 0;
-  std::array<int64_t, AMMO_KIND_COUNT> ammo{};
-  std::array<int64_t, PICKUP_KIND_COUNT> carried{};
-  std::array<int64_t, PRIZE_KIND_COUNT> prizes{};
-  std::vector<Weapon> weapons;
   Weapon weapon = Weapon::Fists;
-  std::array<uint32_t, UPGRADE_KIND_COUNT> upgrades{};
-  uint32_t bosses_beaten = 0;
-  uint32_t power_supplies_used = 0;
   int32_t surge_charges = 0;
   PickupKind selected_item = PickupKind::CompressedAir;
   PrizeKind selected_prize = PrizeKind::PowerSurge;

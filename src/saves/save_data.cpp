@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <span>
+#include <variant>
 
 #include "game/game.h"
 #include "text/numbers.h"
 #include "text/split.h"
 #include "text/white_space.h"
+#include "things/pickups.h"
 #include "things/spoken_names.h"
+#include "things/weapons.h"
 
 namespace tinbrawl {
 
@@ -18,12 +21,14 @@ constexpr std::string_view VERSION = "0.3.0";
 constexpr size_t OLD_AMMO_KIND_COUNT = 4;
 
 template <typename Number>
-void append_list(std::string& text, std::span<const Number> values) {
+std::string joined(std::span<const Number> values) {
+  std::string text;
   for (size_t i = 0; i < values.size(); ++i) {
     if (i > 0)
       text += ',';
     text += std::to_string(values[i]);
   }
+  return text;
 }
 
 void append_line(std::string& text, std::string_view key, std::string_view value) {
@@ -43,9 +48,9 @@ std::optional<std::string_view> value_of(std::span<const std::string_view> lines
   return std::nullopt;
 }
 
-template <typename E, size_t N>
-std::optional<E> named(std::string_view value, const std::array<std::string_view, N>& names) {
-  for (size_t i = 0; i < N; ++i) {
+template <typename E>
+std::optional<E> named(std::string_view value, std::span<const std::string_view> names) {
+  for (size_t i = 0; i < names.size(); ++i) {
     if (names[i] == value)
       return static_cast<E>(i);
   }
@@ -63,58 +68,231 @@ std::optional<std::vector<int64_t>> numbers(std::string_view value) {
   return out;
 }
 
-template <size_t N>
-bool fill_exactly(std::array<int64_t, N>& out, std::string_view value) {
-  const std::optional<std::vector<int64_t>> list = numbers(value);
-  if (!list || list->size() != N)
-    return false;
-  std::copy(list->begin(), list->end(), out.begin());
-  return true;
+// The sentence that tells the player a protected value was put back, stating the sealed value:
+// before, the kind's name (for a list), after, the number, and its unit.
+struct Restore {
+  std::string_view before;
+  std::string_view (*name)(size_t kind) = nullptr;
+  std::string_view after = "";
+  std::string_view one = "";   // the unit after exactly 1
+  std::string_view many = "";  // the unit after any other number
+};
+
+void put_back(std::vector<std::string>& messages, const Restore& restore, size_t kind,
+              int64_t sealed) {
+  std::string message(restore.before);
+  if (restore.name)
+    message += restore.name(kind);
+  message += restore.after;
+  message += std::to_string(sealed);
+  message += sealed == 1 ? restore.one : restore.many;
+  message += '.';
+  messages.push_back(std::move(message));
 }
+
+// The shapes of a body line. Each writes its field's value, reads it back (false when the value
+// does not read, which fails the whole body) and, for the protected values, says what was put
+// back.
+
+// One of a list of names, by the enumeration's value.
+template <typename E>
+struct Choice {
+  E SaveData::*field;
+  std::span<const std::string_view> names;
+
+  std::string write(const SaveData& data) const {
+    return std::string(names[index_of(data.*field)]);
+  }
+  bool read(std::string_view value, SaveData& data) const {
+    const std::optional<E> choice = named<E>(value, names);
+    if (choice)
+      data.*field = *choice;
+    return choice.has_value();
+  }
+  void restore(const SaveData&, const SaveData&, std::vector<std::string>&) const {}
+};
+
+// An unsigned 32-bit number (an optional "+" before it), at least `least`.
+struct Whole {
+  uint32_t SaveData::*field;
+  uint32_t least = 0;
+
+  std::string write(const SaveData& data) const { return std::to_string(data.*field); }
+  bool read(std::string_view value, SaveData& data) const {
+    const std::optional<uint64_t> n = parse_unsigned(value, UINT32_MAX);
+    if (!n || *n < least)
+      return false;
+    data.*field = static_cast<uint32_t>(*n);
+    return true;
+  }
+  void restore(const SaveData&, const SaveData&, std::vector<std::string>&) const {}
+};
+
+// A signed 64-bit number, an optional "+" or "-" before it.
+struct Count {
+  int64_t SaveData::*field;
+  std::optional<Restore> restore_as = std::nullopt;
+
+  std::string write(const SaveData& data) const { return std::to_string(data.*field); }
+  bool read(std::string_view value, SaveData& data) const {
+    const std::optional<int64_t> n = parse_signed(value);
+    if (n)
+      data.*field = *n;
+    return n.has_value();
+  }
+  void restore(const SaveData& sealed, const SaveData& visible,
+               std::vector<std::string>& messages) const {
+    if (restore_as && sealed.*field != visible.*field)
+      put_back(messages, *restore_as, 0, sealed.*field);
+  }
+};
+
+// Numbers by kind, joined by commas, each trimmed and read as a signed 64-bit number within
+// the limits. A list as long as an older version wrote also reads, the later kinds 0.
+template <typename Number, size_t N>
+struct Counts {
+  std::array<Number, N> SaveData::*field;
+  size_t older_length = N;
+  int64_t least = INT64_MIN;
+  int64_t most = INT64_MAX;
+  std::optional<Restore> restore_as = std::nullopt;
+
+  std::string write(const SaveData& data) const { return joined<Number>(data.*field); }
+  bool read(std::string_view value, SaveData& data) const {
+    const std::optional<std::vector<int64_t>> list = numbers(value);
+    if (!list || (list->size() != N && list->size() != older_length))
+      return false;
+    for (size_t i = 0; i < list->size(); ++i) {
+      const int64_t n = (*list)[i];
+      if (n < least || n > most)
+        return false;
+      (data.*field)[i] = static_cast<Number>(n);
+    }
+    return true;
+  }
+  void restore(const SaveData& sealed, const SaveData& visible,
+               std::vector<std::string>& messages) const {
+    if (!restore_as)
+      return;
+    for (size_t i = 0; i < N; ++i) {
+      if ((sealed.*field)[i] != (visible.*field)[i])
+        put_back(messages, *restore_as, i, static_cast<int64_t>((sealed.*field)[i]));
+    }
+  }
+};
+
+// Weapons by their save names, joined by commas; at least one.
+struct Weapons {
+  std::vector<Weapon> SaveData::*field;
+
+  std::string write(const SaveData& data) const {
+    std::string text;
+    for (const Weapon weapon : data.*field) {
+      if (!text.empty())
+        text += ',';
+      text += WEAPON_SAVE_NAMES[index_of(weapon)];
+    }
+    return text;
+  }
+  bool read(std::string_view value, SaveData& data) const {
+    for (const std::string_view piece : split_commas(value)) {
+      const std::optional<Weapon> weapon = named<Weapon>(trim(piece), WEAPON_SAVE_NAMES);
+      if (!weapon)
+        return false;
+      (data.*field).push_back(*weapon);
+    }
+    return true;
+  }
+  void restore(const SaveData&, const SaveData&, std::vector<std::string>&) const {}
+};
+
+struct Field {
+  std::string_view key;
+  std::variant<Choice<Difficulty>, Choice<Computer>, Whole, Count, Counts<int64_t, AMMO_KIND_COUNT>,
+               Counts<int64_t, PICKUP_KIND_COUNT>, Counts<int64_t, PRIZE_KIND_COUNT>,
+               Counts<uint32_t, UPGRADE_KIND_COUNT>, Weapons>
+      shape;
+};
+
+constexpr std::string_view ammo_name(size_t kind) {
+  return AMMO_KINDS[kind].name;
+}
+constexpr std::string_view carried_name(size_t kind) {
+  return PICKUPS[kind].plural;
+}
+constexpr std::string_view prize_name(size_t kind) {
+  return PRIZE_NAMES[kind];
+}
+
+// Every line of the body between "version=" and "strikes=", in the order written; the
+// restore messages follow the same order.
+constexpr Field FIELDS[] = {
+    {.key = "difficulty",
+     .shape = Choice<Difficulty>{.field = &SaveData::difficulty, .names = DIFFICULTY_NAMES}},
+    {.key = "computer",
+     .shape = Choice<Computer>{.field = &SaveData::computer, .names = COMPUTER_NAMES}},
+    {.key = "level_done", .shape = Whole{.field = &SaveData::level_done, .least = 1}},
+    {.key = "money",
+     .shape = Count{.field = &SaveData::money,
+                    .restore_as = Restore{.before = "Your money is back to ",
+                                          .one = " dollar",
+                                          .many = " dollars"}}},
+    {.key = "points",
+     .shape = Count{.field = &SaveData::points,
+                    .restore_as = Restore{.before = "Your score is back to ",
+                                          .one = " point",
+                                          .many = " points"}}},
+    {.key = "lives",
+     .shape = Count{.field = &SaveData::lives,
+                    .restore_as = Restore{.before = "Your lives are back to "}}},
+    {.key = "health",
+     .shape = Count{.field = &SaveData::health,
+                    .restore_as = Restore{.before = "Your health is back to "}}},
+    {.key = "top_health", .shape = Count{.field = &SaveData::top_health}},
+    {.key = "ammo",
+     .shape = Counts<int64_t, AMMO_KIND_COUNT>{.field = &SaveData::ammo,
+                                               .older_length = OLD_AMMO_KIND_COUNT,
+                                               .restore_as = Restore{.before = "Your ",
+                                                                     .name = ammo_name,
+                                                                     .after = " are back to "}}},
+    {.key = "carried",
+     .shape = Counts<int64_t, PICKUP_KIND_COUNT>{.field = &SaveData::carried,
+                                                 .restore_as = Restore{.before = "Your ",
+                                                                       .name = carried_name,
+                                                                       .after = " are back to "}}},
+    {.key = "prizes",
+     .shape =
+         Counts<int64_t, PRIZE_KIND_COUNT>{
+             .field = &SaveData::prizes,
+             .restore_as =
+                 Restore{.before = "Your ", .name = prize_name, .after = " uses are back to "}}},
+    {.key = "weapons", .shape = Weapons{.field = &SaveData::weapons}},
+    {.key = "upgrades",
+     .shape =
+         Counts<uint32_t, UPGRADE_KIND_COUNT>{
+             .field = &SaveData::upgrades, .least = 0, .most = MOST_UPGRADES_OF_A_KIND}},
+    {.key = "power_supplies_used", .shape = Whole{.field = &SaveData::power_supplies_used}},
+    {.key = "bosses_beaten", .shape = Whole{.field = &SaveData::bosses_beaten}},
+};
 
 }  // namespace
 
 SaveData save_data_from(const Game& game) {
   SaveData data;
-  data.difficulty = game.difficulty;
-  data.computer = game.computer;
+  static_cast<Possessions&>(data) = game;
   data.level_done = game.level;
-  data.money = game.money;
-  data.points = game.points;
-  data.lives = game.lives;
-  data.health = game.health;
-  data.top_health = game.top_health;
-  data.ammo = game.ammo;
-  data.carried = game.carried;
-  data.prizes = game.prizes;
-  data.weapons = game.weapons;
-  for (size_t i = 0; i < UPGRADE_KIND_COUNT; ++i) {
-    // A count beyond 3 would make the file unreadable, losing the whole save.
-    data.upgrades[i] = static_cast<uint8_t>(std::min<uint32_t>(game.upgrades[i], MOST_UPGRADES));
-  }
-  data.power_supplies_used = game.power_supplies_used;
-  data.bosses_beaten = game.bosses_beaten;
+  // A count beyond the limit would make the file unreadable, losing the whole save.
+  for (uint32_t& n : data.upgrades) n = std::min(n, MOST_UPGRADES_OF_A_KIND);
   return data;
 }
 
 void apply_save_data(const SaveData& data, Game& game) {
   game.outputs.clear();
-  game.money = data.money;
-  game.points = data.points;
-  game.lives = data.lives;
-  game.health = data.health;
-  game.top_health = data.top_health;
-  game.ammo = data.ammo;
-  game.prizes = data.prizes;
-  game.carried = data.carried;
-  game.weapons = data.weapons;
+  static_cast<Possessions&>(game) = data;
   for (const Weapon always_owned : {Weapon::PowerCord, Weapon::Fists}) {
     if (std::find(game.weapons.begin(), game.weapons.end(), always_owned) == game.weapons.end())
       game.weapons.insert(game.weapons.begin(), always_owned);
   }
-  for (size_t i = 0; i < UPGRADE_KIND_COUNT; ++i) game.upgrades[i] = data.upgrades[i];
-  game.power_supplies_used = data.power_supplies_used;
-  game.bosses_beaten = data.bosses_beaten;
   game.level = data.level_done;
   game.state = game_state::LevelDone{0.0};
   game.ready_for_shop = true;
@@ -122,122 +300,31 @@ void apply_save_data(const SaveData& data, Game& game) {
 
 std::string body_text(const SaveData& data, uint8_t strikes) {
   std::string text;
-  std::string list;
   append_line(text, "version", VERSION);
-  append_line(text, "difficulty", name_of(data.difficulty));
-  append_line(text, "computer", name_of(data.computer));
-  append_line(text, "level_done", std::to_string(data.level_done));
-  append_line(text, "money", std::to_string(data.money));
-  append_line(text, "points", std::to_string(data.points));
-  append_line(text, "lives", std::to_string(data.lives));
-  append_line(text, "health", std::to_string(data.health));
-  append_line(text, "top_health", std::to_string(data.top_health));
-  append_list<int64_t>(list, data.ammo);
-  append_line(text, "ammo", list);
-  list.clear();
-  append_list<int64_t>(list, data.carried);
-  append_line(text, "carried", list);
-  list.clear();
-  append_list<int64_t>(list, data.prizes);
-  append_line(text, "prizes", list);
-  list.clear();
-  for (size_t i = 0; i < data.weapons.size(); ++i) {
-    if (i > 0)
-      list += ',';
-    list += WEAPON_SAVE_NAMES[index_of(data.weapons[i])];
-  }
-  append_line(text, "weapons", list);
-  list.clear();
-  std::array<unsigned, UPGRADE_KIND_COUNT> upgrades{};
-  std::copy(data.upgrades.begin(), data.upgrades.end(), upgrades.begin());
-  append_list<unsigned>(list, upgrades);
-  append_line(text, "upgrades", list);
-  append_line(text, "power_supplies_used", std::to_string(data.power_supplies_used));
-  append_line(text, "bosses_beaten", std::to_string(data.bosses_beaten));
+  for (const Field& field : FIELDS)
+    append_line(text, field.key,
+                std::visit([&](const auto& shape) { return shape.write(data); }, field.shape));
   append_line(text, "strikes", std::to_string(strikes));
   return text;
 }
 
 std::optional<SaveData> parse_body(std::string_view body) {
   const std::vector<std::string_view> lines = split_lines(body);
-  const auto value = [&](std::string_view key) { return value_of(lines, key); };
   SaveData data;
-
-  const auto difficulty = value("difficulty");
-  const auto computer = value("computer");
-  if (!difficulty || !computer)
-    return std::nullopt;
-  const auto difficulty_value = named<Difficulty>(*difficulty, DIFFICULTY_NAMES);
-  const auto computer_value = named<Computer>(*computer, COMPUTER_NAMES);
-  if (!difficulty_value || !computer_value)
-    return std::nullopt;
-  data.difficulty = *difficulty_value;
-  data.computer = *computer_value;
-
-  const auto level_done = value("level_done");
-  const auto level_done_value = level_done ? parse_unsigned(*level_done, UINT32_MAX) : std::nullopt;
-  if (!level_done_value || *level_done_value == 0)
-    return std::nullopt;
-  data.level_done = static_cast<uint32_t>(*level_done_value);
-
-  const std::pair<std::string_view, int64_t*> counts[] = {
-      {"money", &data.money},   {"points", &data.points},         {"lives", &data.lives},
-      {"health", &data.health}, {"top_health", &data.top_health},
-  };
-  for (const auto& [key, field] : counts) {
-    const auto text = value(key);
-    const auto n = text ? parse_signed(*text) : std::nullopt;
-    if (!n)
+  for (const Field& field : FIELDS) {
+    const std::optional<std::string_view> value = value_of(lines, field.key);
+    if (!value ||
+        !std::visit([&](const auto& shape) { return shape.read(*value, data); }, field.shape))
       return std::nullopt;
-    *field = *n;
-  }
-
-  const auto ammo = value("ammo");
-  const auto ammo_list = ammo ? numbers(*ammo) : std::nullopt;
-  if (!ammo_list ||
-      (ammo_list->size() != AMMO_KIND_COUNT && ammo_list->size() != OLD_AMMO_KIND_COUNT))
-    return std::nullopt;
-  std::copy(ammo_list->begin(), ammo_list->end(), data.ammo.begin());
-
-  const auto carried = value("carried");
-  const auto prizes = value("prizes");
-  if (!carried || !fill_exactly(data.carried, *carried) || !prizes ||
-      !fill_exactly(data.prizes, *prizes))
-    return std::nullopt;
-
-  const auto weapons = value("weapons");
-  if (!weapons)
-    return std::nullopt;
-  for (const std::string_view piece : split_commas(*weapons)) {
-    const auto weapon = named<Weapon>(trim(piece), WEAPON_SAVE_NAMES);
-    if (!weapon)
-      return std::nullopt;
-    data.weapons.push_back(*weapon);
-  }
-
-  const auto upgrades = value("upgrades");
-  const auto upgrade_list = upgrades ? numbers(*upgrades) : std::nullopt;
-  if (!upgrade_list || upgrade_list->size() != UPGRADE_KIND_COUNT)
-    return std::nullopt;
-  for (size_t i = 0; i < UPGRADE_KIND_COUNT; ++i) {
-    const int64_t n = (*upgrade_list)[i];
-    if (n < 0 || n > MOST_UPGRADES)
-      return std::nullopt;
-    data.upgrades[i] = static_cast<uint8_t>(n);
-  }
-
-  const std::pair<std::string_view, uint32_t*> totals[] = {
-      {"power_supplies_used", &data.power_supplies_used},
-      {"bosses_beaten", &data.bosses_beaten},
-  };
-  for (const auto& [key, field] : totals) {
-    const auto text = value(key);
-    const auto n = text ? parse_unsigned(*text, UINT32_MAX) : std::nullopt;
-    if (!n)
-      return std::nullopt;
-    *field = static_cast<uint32_t>(*n);
   }
   return data;
+}
+
+std::vector<std::string> restore_messages(const SaveData& sealed, const SaveData& visible) {
+  std::vector<std::string> messages;
+  for (const Field& field : FIELDS)
+    std::visit([&](const auto& shape) { shape.restore(sealed, visible, messages); }, field.shape);
+  return messages;
 }
 
 uint8_t strikes_of(std::string_view body) {

@@ -8,35 +8,22 @@
 #include <vector>
 
 #include "things/enums.h"
+#include "things/possessions.h"
 
 namespace tinbrawl {
 
 struct Game;
 
-// All that a save keeps of a game between levels; the level itself is generated anew.
-struct SaveData {
-  Difficulty difficulty = Difficulty::Normal;
-  Computer computer = Computer::Amd;
+// All that a save keeps of a game between levels: the possessions and the level just finished.
+// The level itself is generated anew.
+struct SaveData : Possessions {
   uint32_t level_done = 1;
-  int64_t money = 0;
-  int64_t points = 0;
-  int64_t lives = 0;
-  int64_t health = 0;
-  int64_t top_health = 0;
-  std::array<int64_t, AMMO_KIND_COUNT> ammo{};
-  std::array<int64_t, PICKUP_KIND_COUNT> carried{};
-  std::array<int64_t, PRIZE_KIND_COUNT> prizes{};
-  std::vector<Weapon> weapons;  // in the order they were got
-  std::array<uint8_t, UPGRADE_KIND_COUNT> upgrades{};
-  uint32_t power_supplies_used = 0;
-  uint32_t bosses_beaten = 0;
 
   friend bool operator==(const SaveData&, const SaveData&) = default;
 };
 
 // Strikes for hand-edited saves travel beside the data; three lock the slot.
 inline constexpr uint8_t MOST_STRIKES = 3;
-inline constexpr uint8_t MOST_UPGRADES = 3;
 
 // The weapons as the save file names them, by `Weapon`.
 inline constexpr std::array<std::string_view, WEAPON_COUNT> WEAPON_SAVE_NAMES = {
@@ -48,8 +35,8 @@ inline constexpr std::array<std::string_view, WEAPON_COUNT> WEAPON_SAVE_NAMES = 
 SaveData save_data_from(const Game& game);
 
 // Puts a save into a game just created for the save's difficulty and computer (as a new game
-// is): drops what the creation queued to say and play, sets the possessions and the level
-// done, and leaves the game waiting for the shop.
+// is): drops what the creation queued to say and play, sets the possessions (with fists and the
+// power cord always owned) and the level done, and leaves the game waiting for the shop.
 void apply_save_data(const SaveData& data, Game& game);
 
 // The body of a save file, lines ended by line feeds.
@@ -60,5 +47,9 @@ std::optional<SaveData> parse_body(std::string_view body);
 
 // The sealed strike count of a body, 0 to 3.
 uint8_t strikes_of(std::string_view body);
+
+// "Your ... back to ..." for every protected value in which the visible data differs from the
+// sealed data, in the order of the body, stating the sealed value.
+std::vector<std::string> restore_messages(const SaveData& sealed, const SaveData& visible);
 
 }  // namespace tinbrawl

@@ -11,9 +11,6 @@
 #include "text/split.h"
 #include "text/utf8.h"
 #include "text/white_space.h"
-#include "things/pickups.h"
-#include "things/spoken_names.h"
-#include "things/weapons.h"
 
 namespace tinbrawl {
 
@@ -172,22 +169,6 @@ std::optional<std::string> unseal(std::string_view seal_string, const SealKey& k
   return std::string(body->begin(), body->end());
 }
 
-std::string dollars(int64_t n) {
-  return n == 1 ? "1 dollar" : std::to_string(n) + " dollars";
-}
-
-void compare(std::vector<std::string>& messages, int64_t sealed, int64_t visible,
-             std::string_view before, std::string_view name, std::string_view after) {
-  if (sealed == visible)
-    return;
-  std::string message(before);
-  message += name;
-  message += after;
-  message += std::to_string(sealed);
-  message += '.';
-  messages.push_back(std::move(message));
-}
-
 }  // namespace
 
 std::string seal(std::string_view body, const SealKey& key) {
@@ -273,28 +254,6 @@ SealCheck check_file(const std::filesystem::path& path) {
   if (!bytes)
     return seal_check::NotFound{};
   return check_text(*bytes);
-}
-
-std::vector<std::string> restore_messages(const SaveData& sealed, const SaveData& visible) {
-  std::vector<std::string> messages;
-  if (sealed.money != visible.money)
-    messages.push_back("Your money is back to " + dollars(sealed.money) + ".");
-  if (sealed.points != visible.points) {
-    messages.push_back("Your score is back to " + std::to_string(sealed.points) +
-                       (sealed.points == 1 ? " point." : " points."));
-  }
-  compare(messages, sealed.lives, visible.lives, "Your lives", "", " are back to ");
-  compare(messages, sealed.health, visible.health, "Your health", "", " is back to ");
-  for (size_t i = 0; i < AMMO_KIND_COUNT; ++i)
-    compare(messages, sealed.ammo[i], visible.ammo[i], "Your ", AMMO_KINDS[i].name,
-            " are back to ");
-  for (size_t i = 0; i < PICKUP_KIND_COUNT; ++i)
-    compare(messages, sealed.carried[i], visible.carried[i], "Your ", PICKUPS[i].plural,
-            " are back to ");
-  for (size_t i = 0; i < PRIZE_KIND_COUNT; ++i)
-    compare(messages, sealed.prizes[i], visible.prizes[i], "Your ", PRIZE_NAMES[i],
-            " uses are back to ");
-  return messages;
 }
 
 }  // namespace tinbrawl

@@ -56,8 +56,4 @@ SealCheck check_text(std::string_view file_bytes);
 // Reads and checks one save file; NotFound when it cannot be read.
 SealCheck check_file(const std::filesystem::path& path);
 
-// "Your ... back to ..." for every protected value in which the visible data differs from the
-// sealed data, in a fixed order, stating the sealed value.
-std::vector<std::string> restore_messages(const SaveData& sealed, const SaveData& visible);
-
 }  // namespace tinbrawl

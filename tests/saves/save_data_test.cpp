@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "game/game.h"
@@ -37,6 +38,30 @@ TEST(SaveBody, NegativeNumbersAndEveryWeaponName) {
                       "Sledge,Magnet,Lightning,Cds,Stars,Mice,Screws,Laser,Toner,Boomerang\n"),
             std::string::npos);
   EXPECT_EQ(parse_body(text), data);
+}
+
+TEST(SaveBody, EveryFieldReadsBackAtTheEdgesOfItsRange) {
+  SaveData data;
+  data.level_done = UINT32_MAX;
+  data.money = INT64_MIN;
+  data.points = INT64_MAX;
+  data.lives = -1;
+  data.health = 1;
+  data.top_health = 0;
+  data.ammo = {INT64_MAX, INT64_MIN, 1, -1, 0, 2};
+  data.carried = {INT64_MIN, 1, 2, 3, 4, 5, 6, 7, 8, INT64_MAX};
+  data.prizes = {INT64_MAX, -2, 0, INT64_MIN};
+  data.weapons = {Weapon::Boomerang, Weapon::Fists, Weapon::Boomerang};
+  data.upgrades = {3, 0, 1, 2, 3};
+  data.power_supplies_used = UINT32_MAX;
+  data.bosses_beaten = 0;
+  for (size_t d = 0; d < DIFFICULTY_COUNT; ++d) {
+    for (size_t c = 0; c < COMPUTER_COUNT; ++c) {
+      data.difficulty = static_cast<Difficulty>(d);
+      data.computer = static_cast<Computer>(c);
+      EXPECT_EQ(parse_body(body_text(data, 1)), data) << body_text(data, 1);
+    }
+  }
 }
 
 TEST(SaveBody, ParsesTheSampleBack) {
@@ -171,9 +196,18 @@ TEST(SaveBody, TakenFromAGameBetweenLevels) {
   EXPECT_EQ(data.carried, game.carried);
   EXPECT_EQ(data.prizes, game.prizes);
   EXPECT_EQ(data.weapons, game.weapons);
-  EXPECT_EQ(data.upgrades, (std::array<uint8_t, UPGRADE_KIND_COUNT>{1, 2, 3, 0, 1}));
+  EXPECT_EQ(data.upgrades, (std::array<uint32_t, UPGRADE_KIND_COUNT>{1, 2, 3, 0, 1}));
   EXPECT_EQ(data.power_supplies_used, 2u);
   EXPECT_EQ(data.bosses_beaten, 7u);
+  EXPECT_EQ(parse_body(body_text(data, 0)), data);
+}
+
+TEST(SaveBody, UpgradeCountsBeyondTheLimitAreSavedAtTheLimit) {
+  Game game;
+  game.weapons = {Weapon::Fists};
+  game.upgrades = {4, 3, 0, UINT32_MAX, 1};
+  const SaveData data = save_data_from(game);
+  EXPECT_EQ(data.upgrades, (std::array<uint32_t, UPGRADE_KIND_COUNT>{3, 3, 0, 3, 1}));
   EXPECT_EQ(parse_body(body_text(data, 0)), data);
 }
 
