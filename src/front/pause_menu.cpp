@@ -26,21 +26,21 @@ std::string row_line(const game_state::Paused& paused) {
 
 void resume(Game& game) {
   game.state = game_state::Playing{};
-  game.play("resume", 0.0, 0.8);
-  game.say("Go on", true);
+  game.play(PlaySound{.group = "resume", .volume = 0.8});
+  game.say("Go on", Interrupt::Yes);
 }
 
 void back_to_quit_row(Game& game) {
   game.state = game_state::Paused{false, PAUSE_QUIT_ROW};
-  game.say("Paused. " + pause_row_line(game), true);
+  game.say("Paused. " + pause_row_line(game), Interrupt::Yes);
 }
 
 void enter(Game& game, game_state::Paused paused) {
-  game.play("menu_select", 0.0, 0.7);
+  game.play(PlaySound{.group = "menu_select", .volume = 0.7});
   if (paused.confirming_quit) {
     if (paused.selected_row == CONFIRM_YES_ROW) {
       // Nothing is saved; the front end drops the game.
-      game.play("quit", 0.0, 0.9);
+      game.play(PlaySound{.group = "quit", .volume = 0.9});
       game.outputs.emplace_back(GameOverSignal{});
     } else {
       back_to_quit_row(game);
@@ -58,7 +58,7 @@ void enter(Game& game, game_state::Paused paused) {
     default:
       game.state = game_state::Paused{true, CONFIRM_YES_ROW};
       game.say("Anything since your last save will be lost. Are you sure? " + pause_row_line(game),
-               true);
+               Interrupt::Yes);
       break;
   }
 }
@@ -89,15 +89,15 @@ void pause_menu_key(Game& game, Key key) {
       else if (key.code == KeyCode::End)
         next = count - 1;
       paused->selected_row = next;
-      game.play("menu_move", 0.0, 0.7);
-      game.say(row_line(*paused), true);
+      game.play(PlaySound{.group = "menu_move", .volume = 0.7});
+      game.say(row_line(*paused), Interrupt::Yes);
       break;
     }
     case KeyCode::Enter:
       enter(game, game_state::Paused{paused->confirming_quit, row});
       break;
     case KeyCode::Escape:
-      game.play("menu_back", 0.0, 0.7);
+      game.play(PlaySound{.group = "menu_back", .volume = 0.7});
       if (paused->confirming_quit)
         back_to_quit_row(game);
       else

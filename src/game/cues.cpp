@@ -159,13 +159,13 @@ void Game::update_ambience(double dt) {
   switch (current_room().kind) {
     case RoomKind::Warehouse: {
       const double pan = rng.next_f64() * AMBIENCE_PAN_SPREAD + AMBIENCE_PAN_LEFT;
-      play("thunder", pan, 0.5);
+      play(PlaySound{.group = "thunder", .pan = pan, .volume = 0.5});
       break;
     }
     case RoomKind::ComputerStore: {
       const std::string_view group = rng.next_f64() >= 0.5 ? "door_chime" : "cash_register";
       const double pan = rng.next_f64() * AMBIENCE_PAN_SPREAD + AMBIENCE_PAN_LEFT;
-      play(group, pan, 0.35);
+      play(PlaySound{.group = std::string(group), .pan = pan, .volume = 0.35});
       break;
     }
     default:
@@ -186,15 +186,15 @@ void Game::update_targeting_beep(double dt) {
     return;
   switch (state_now) {
     case Fast:
-      play(Cue::TargetingBeep, 1.0);
+      play(Cue::TargetingBeep);
       beep_timer = 1.0 / 3.0;
       break;
     case Slow:
-      play(Cue::TargetingBeepSoft, 1.0);
+      play(Cue::TargetingBeepSoft);
       beep_timer = 1.0;
       break;
     case BossTone:
-      play(Cue::TargetingBeep, 0.5);
+      play(Cue::TargetingBeep, {.pitch = 0.5});
       beep_timer = 1.0 / 3.0;
       break;
     default:

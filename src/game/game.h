@@ -14,6 +14,7 @@
 #include "rng/rng.h"
 #include "sound/loop_request.h"
 #include "things/enums.h"
+#include "things/interrupt.h"
 #include "things/records.h"
 #include "things/sound_cues.h"
 #include "things/volume.h"
@@ -56,6 +57,30 @@ struct Target {
   size_t thing_index = 0;
   int32_t distance = 0;
 };
+
+// How a cue of the list is played beyond its group and volume.
+struct CueOptions {
+  double pitch = 1.0;
+  double delay_seconds = 0.0;
+};
+
+// A sound from a cell of the current room; the group is read at once, never kept.
+struct RoomSound {
+  std::string_view group;
+  Cell cell;
+  double loudness = 1.0;
+  double delay_seconds = 0.0;
+  double floor = PLACEMENT_FLOOR;
+};
+
+// Whether a blow comes from a neighbouring cell or flies in: the firewall stops only what flies.
+enum class HitRange : uint8_t { Close, Ranged };
+
+// A level begun for the first time, or again after a lost life.
+enum class LevelStart : uint8_t { Fresh, Restart };
+
+// Items up high are reached only in the air.
+enum class Stance : uint8_t { OnFloor, InAir };
 
 // The direction an arrow key walks or turns: Up is north, toward larger y.
 constexpr std::optional<Direction> arrow_direction(KeyCode code) {
@@ -154,16 +179,14 @@ struct Game {
   Room& current_room() { return rooms[room]; }
   const Room& current_room() const { return rooms[room]; }
 
-  void say(std::string text, bool interrupt);
+  void say(std::string text, Interrupt interrupt);
   void say_extra(std::string text);
-  void play(std::string_view group, double pan, double sound_volume, double pitch = 1.0,
-            double delay_seconds = 0.0);
+  void play(PlaySound sound);
   // A cue of the list, centred at its volume.
-  void play(Cue cue, double pitch = 1.0, double delay_seconds = 0.0);
+  void play(Cue cue, CueOptions options = {});
   // A sound from a cell of the current room: panned by the east-west offset, fading with the
   // straight-line distance, softer from the south, never below floor × loudness.
-  void play_at(std::string_view group, int32_t cell_x, int32_t cell_y, double loudness = 1.0,
-               double delay_seconds = 0.0, double floor = PLACEMENT_FLOOR);
+  void play_at(const RoomSound& sound);
 
   // The tick (update.cpp): every timer, the held keys, things, boss, projectiles, cues.
   void update(double dt);
@@ -191,11 +214,11 @@ struct Game {
   void update_bombs(double dt);
 
   // Damage (damage.cpp).
-  void hurt_player(double damage, bool ranged);
+  void hurt_player(double damage, HitRange range);
   void check_low_health();
 
   // Level flow (level_flow.cpp).
-  void start_level(uint32_t new_level, bool restart);
+  void start_level(uint32_t new_level, LevelStart how);
   void check_room_cleared();
   void hit_boss(double damage, std::optional<std::string_view> hit_sound, double delay_seconds);
   void next_level();
@@ -213,7 +236,7 @@ struct Game {
 
   // Pickups (pickups.cpp).
   void jump();
-  void collect_items(bool jumping);
+  void collect_items(Stance stance);
   int64_t add_ammo(AmmoKind kind, int64_t amount);
   void next_item(int direction);
   void use_item();

@@ -65,12 +65,12 @@ Game new_game(Computer computer, Difficulty difficulty, uint64_t seed) {
   game.weapon = Weapon::Fists;
   game.ambience_timer = FIRST_AMBIENCE_SECONDS;
   game.say(fill("A new game on {}, as an {} computer.", name_of(difficulty), name_of(computer)),
-           false);
-  game.start_level(1, false);
+           Interrupt::No);
+  game.start_level(1, LevelStart::Fresh);
   return game;
 }
 
-void Game::start_level(uint32_t new_level, bool restart) {
+void Game::start_level(uint32_t new_level, LevelStart how) {
   level = new_level;
   LevelRequest request;
   request.level = level;
@@ -101,16 +101,17 @@ void Game::start_level(uint32_t new_level, bool restart) {
   state = game_state::Playing{};
   ready_for_shop = false;
 
-  if (restart) {
+  if (how == LevelStart::Restart) {
     play(Cue::LevelRestart);
-    say(fill("Level {}, from the start. You kept everything you collected.", number(level)), false);
+    say(fill("Level {}, from the start. You kept everything you collected.", number(level)),
+        Interrupt::No);
   } else {
     play(Cue::Announce);
     play(Cue::LevelStart);
     say(fill("Level {}. The {} is waiting in the last room.", number(level), boss_info(level).name),
-        false);
+        Interrupt::No);
   }
-  say(room_announcement(*this, ThingsToSmash::Tell), false);
+  say(room_announcement(*this, ThingsToSmash::Tell), Interrupt::No);
 }
 
 void Game::check_room_cleared() {
@@ -127,12 +128,12 @@ void Game::check_room_cleared() {
   if (!every_room_cleared(rooms)) {
     say(in_last_room ? "This is the last room. Clear every other room, and the boss comes out."
                      : "Room cleared! The doors are open.",
-        false);
+        Interrupt::No);
     return;
   }
   if (!in_last_room) {
-    say("Room cleared! The doors are open.", false);
-    say("Every room is clear! Go to the last room. The boss is waiting.", false);
+    say("Room cleared! The doors are open.", Interrupt::No);
+    say("Every room is clear! Go to the last room. The boss is waiting.", Interrupt::No);
     return;
   }
   if (!boss && !boss_arrival) {
@@ -149,19 +150,24 @@ void Game::hit_boss(double damage, std::optional<std::string_view> hit_sound,
   const int32_t bx = boss->x;
   const int32_t by = boss->y;
   if (boss->shield_up) {
-    play_at("hit_miss", bx, by, 0.9, delay_seconds);
+    play_at(
+        {.group = "hit_miss", .cell = {bx, by}, .loudness = 0.9, .delay_seconds = delay_seconds});
     return;
   }
   boss->health -= damage;
   if (hit_sound)
-    play_at(*hit_sound, bx, by, 0.8, delay_seconds);
-  play_at("boss_hit", bx, by, 0.9, delay_seconds + 0.05);
+    play_at(
+        {.group = *hit_sound, .cell = {bx, by}, .loudness = 0.8, .delay_seconds = delay_seconds});
+  play_at({.group = "boss_hit",
+           .cell = {bx, by},
+           .loudness = 0.9,
+           .delay_seconds = delay_seconds + 0.05});
 
   if (boss->health > 0.0) {
     if (boss->health <= boss->top_health / 2.0 && !boss->angry) {
       boss->angry = true;
-      play_at("boss_angry", bx, by, 1.0, 0.2);
-      say(fill("The {} is angry!", boss_info(boss->number).name), false);
+      play_at({.group = "boss_angry", .cell = {bx, by}, .delay_seconds = 0.2});
+      say(fill("The {} is angry!", boss_info(boss->number).name), Interrupt::No);
     }
     return;
   }
@@ -171,45 +177,45 @@ void Game::hit_boss(double damage, std::optional<std::string_view> hit_sound,
   const std::string_view name = boss_info(n).name;
   const DifficultyInfo& rules = info(difficulty);
   boss.reset();
-  play_at("boss_defeated", bx, by, 1.0);
+  play_at({.group = "boss_defeated", .cell = {bx, by}});
   current_room().things.clear();
   projectiles.clear();
   bombs.clear();
 
   const int64_t won_points = round_half_away((100.0 * n + 400.0) * rules.points_factor);
   points += won_points;
-  play(Cue::Points, 1.0, 1.0);
-  say(boss_beaten_sentence(name, count(won_points)), false);
+  play(Cue::Points, {.delay_seconds = 1.0});
+  say(boss_beaten_sentence(name, count(won_points)), Interrupt::No);
 
   const uint64_t r = rng.below(101);
   const int64_t won_money =
       round_half_away(static_cast<double>(r + 50) * n * rules.boss_money_factor);
   money += won_money;
-  say(boss_reward_money_sentence(count(won_money)), false);
+  say(boss_reward_money_sentence(count(won_money)), Interrupt::No);
 
   const auto prize = static_cast<PrizeKind>(rng.next_u64() & 3);
   int64_t& uses = prizes[index_of(prize)];
-  play(Cue::BossPrize, 1.0, 2.0);
+  play(Cue::BossPrize, {.delay_seconds = 2.0});
   if (uses < rules.most_prize_uses) {
     uses += std::min(rules.most_prize_uses - uses, rules.uses_per_prize);
     selected_prize = prize;
-    say(boss_prize_won_sentence(name_of(prize), count(uses)), false);
+    say(boss_prize_won_sentence(name_of(prize), count(uses)), Interrupt::No);
   } else {
     say(fill("Boss prize: {}, but you already have the most uses you can hold.", name_of(prize)),
-        false);
+        Interrupt::No);
   }
 
   std::vector<UpgradeKind> candidates;
   for (size_t k = 0; k < UPGRADE_KIND_COUNT; ++k)
     if (upgrades[k] < MOST_UPGRADES_OF_A_KIND)
       candidates.push_back(static_cast<UpgradeKind>(k));
-  play(Cue::PartUpgrade, 1.0, 3.0);
+  play(Cue::PartUpgrade, {.delay_seconds = 3.0});
   if (!candidates.empty()) {
     const UpgradeKind upgrade = candidates[rng.choose_index(candidates.size())];
     ++upgrades[index_of(upgrade)];
-    say(fill("Part upgrade: {}!", name_of(upgrade)), false);
+    say(fill("Part upgrade: {}!", name_of(upgrade)), Interrupt::No);
   } else {
-    say("Your computer has every upgrade it can hold.", false);
+    say("Your computer has every upgrade it can hold.", Interrupt::No);
   }
 
   ++bosses_beaten;
@@ -219,14 +225,14 @@ void Game::hit_boss(double damage, std::optional<std::string_view> hit_sound,
     low_health = false;
   say(fill("More power! Your top health is now {}, and your hits are stronger.",
            number(static_cast<uint64_t>(top_health))),
-      false);
+      Interrupt::No);
 
-  play(Cue::LevelComplete, 1.0, 4.0);
-  say(fill("Level {} complete!", number(n)), false);
+  play(Cue::LevelComplete, {.delay_seconds = 4.0});
+  say(fill("Level {} complete!", number(n)), Interrupt::No);
 
   if (n % FREE_LIFE_EVERY == 0 && (!rules.lives_limit || lives < *rules.lives_limit)) {
     ++lives;
-    say(free_life_sentence(count(lives)), false);
+    say(free_life_sentence(count(lives)), Interrupt::No);
   }
 
   held_directions.clear();
@@ -237,20 +243,20 @@ void Game::hit_boss(double damage, std::optional<std::string_view> hit_sound,
 void Game::next_level() {
   if (level >= LAST_LEVEL) {
     state = game_state::Won{};
-    say(every_level_beaten_sentence(count(points)), true);
+    say(every_level_beaten_sentence(count(points)), Interrupt::Yes);
     return;
   }
   if (info(difficulty).full_health_next_level) {
     health = top_health;
     low_health = false;
   }
-  start_level(level + 1, false);
+  start_level(level + 1, LevelStart::Fresh);
 }
 
 void Game::replay_level() {
   health = top_health;
   low_health = false;
-  start_level(level, false);
+  start_level(level, LevelStart::Fresh);
 }
 
 }  // namespace tinbrawl

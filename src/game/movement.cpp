@@ -46,7 +46,7 @@ void Game::step(Direction direction) {
       if (!bumped) {
         bumped = true;
         play(Cue::WallBumpSoft);
-        say(std::string(*bumped_into), true);
+        say(std::string(*bumped_into), Interrupt::Yes);
       }
       return;
     }
@@ -56,12 +56,14 @@ void Game::step(Direction direction) {
     y = ty;
     if (turbo <= 0.0) {
       const std::string_view footsteps = footstep_group(here.kind);
-      play(footsteps, 0.0, FOOTSTEP_VOLUME);
+      play(PlaySound{.group = std::string(footsteps), .volume = FOOTSTEP_VOLUME});
       const int32_t cells = here.width * here.height;
       if (cells >= ECHO_FROM_CELLS)
-        play(footsteps, 0.0, ECHO_VOLUME, 1.0, echo_delay(cells));
+        play(PlaySound{.group = std::string(footsteps),
+                       .volume = ECHO_VOLUME,
+                       .delay_seconds = echo_delay(cells)});
     }
-    collect_items(false);
+    collect_items(Stance::OnFloor);
     return;
   }
 
@@ -72,13 +74,13 @@ void Game::step(Direction direction) {
     if (!bumped) {
       bumped = true;
       play(Cue::WallBump);
-      say(fill("{} wall", name_of(direction)), true);
+      say(fill("{} wall", name_of(direction)), Interrupt::Yes);
     }
     return;
   }
   if (!here.cleared) {
     play(Cue::NotAllowed);
-    say("Locked. Clear this room first.", true);
+    say("Locked. Clear this room first.", Interrupt::Yes);
     return;
   }
   if (door->other_room >= rooms.size() || door->other_door >= rooms[door->other_room].doors.size())
@@ -102,7 +104,8 @@ void Game::step(Direction direction) {
     current_room().visited = true;
     play(Cue::EnterRoom);
   }
-  say(room_announcement(*this, first_visit ? ThingsToSmash::Tell : ThingsToSmash::Leave), true);
+  say(room_announcement(*this, first_visit ? ThingsToSmash::Tell : ThingsToSmash::Leave),
+      Interrupt::Yes);
 
   const bool every_room_cleared =
       std::all_of(rooms.begin(), rooms.end(), [](const Room& r) { return r.cleared; });

@@ -114,7 +114,7 @@ uint64_t as_count(int64_t n) {
 
 void say_not_carrying(Game& game) {
   game.play(Cue::NothingToUse);
-  game.say("You're not carrying anything.", true);
+  game.say("You're not carrying anything.", Interrupt::Yes);
 }
 
 // Whether the item was taken.
@@ -124,18 +124,20 @@ bool take(Game& game, const FloorItem& item) {
     case FloorItemKind::Money:
     case FloorItemKind::Board:
       game.money += static_cast<int64_t>(item.value);
-      game.play(item.kind == FloorItemKind::Board ? "pickup_board" : "pickup_pins", 0.0, 0.8);
+      game.play(
+          PlaySound{.group = item.kind == FloorItemKind::Board ? "pickup_board" : "pickup_pins",
+                    .volume = 0.8});
       return true;
 
     case FloorItemKind::Pickup: {
       const PickupInfo& pickup = info(item.pickup);
       int64_t& held = game.carried[index_of(item.pickup)];
       if (held >= pickups::carry_limit(game)) {
-        game.say(cannot_carry_sentence(pickup.plural), true);
+        game.say(cannot_carry_sentence(pickup.plural), Interrupt::Yes);
         return false;
       }
       held += 1;
-      game.play(pickup.pickup_sound, 0.0, 0.8);
+      game.play(PlaySound{.group = std::string(pickup.pickup_sound), .volume = 0.8});
       game.say_extra(picked_up_sentence(pickup.name));
       return true;
     }
@@ -143,22 +145,22 @@ bool take(Game& game, const FloorItem& item) {
     case FloorItemKind::BackupDisk: {
       const std::optional<int64_t> most = info(game.difficulty).lives_limit;
       if (most && game.lives >= *most) {
-        game.say("You have the most lives you can.", true);
+        game.say("You have the most lives you can.", Interrupt::Yes);
         return false;
       }
       game.lives += 1;
       game.play(Cue::PickupBackup);
-      game.say(extra_life_sentence(as_count(game.lives)), true);
+      game.say(extra_life_sentence(as_count(game.lives)), Interrupt::Yes);
       return true;
     }
 
     case FloorItemKind::Ammo: {
       if (game.ammo[index_of(item.ammo)] >= ammo_limit(game, item.ammo)) {
-        game.say(cannot_carry_sentence(info(item.ammo).name), true);
+        game.say(cannot_carry_sentence(info(item.ammo).name), Interrupt::Yes);
         return false;
       }
       const int64_t added = game.add_ammo(item.ammo, static_cast<int64_t>(item.ammo_count));
-      game.play(ammo_pickup_sound(item.ammo), 0.0, 0.8);
+      game.play(PlaySound{.group = std::string(ammo_pickup_sound(item.ammo)), .volume = 0.8});
       game.say_extra(ammo_added_sentence(ammo_count_text(item.ammo, as_count(added))));
       return true;
     }
@@ -175,7 +177,7 @@ bool take(Game& game, const FloorItem& item) {
       const std::string key = weapon_key_label(item.weapon, game.computer);
       game.say(brought ? weapon_found_with_ammo_sentence(name, key, *brought)
                        : weapon_found_sentence(name, key),
-               true);
+               Interrupt::Yes);
       return true;
     }
 
@@ -193,7 +195,7 @@ bool take(Game& game, const FloorItem& item) {
         game.say(weapon_found_with_ammo_sentence(info(Weapon::Mice).name,
                                                  weapon_key_label(Weapon::Mice, game.computer),
                                                  ammo_count_text(AmmoKind::Mice, 1)),
-                 true);
+                 Interrupt::Yes);
       }
       return true;
     }
@@ -223,10 +225,10 @@ void Game::jump() {
     return;
   jump_timer = JUMP_SECONDS;
   play(Cue::JumpTakeoff);
-  collect_items(true);
+  collect_items(Stance::InAir);
 }
 
-void Game::collect_items(bool jumping) {
+void Game::collect_items(Stance stance) {
   Room& here = current_room();
   for (size_t i = 0; i < here.items.size();) {
     const FloorItem item = here.items[i];
@@ -234,8 +236,8 @@ void Game::collect_items(bool jumping) {
       ++i;
       continue;
     }
-    if (item.up_high && !jumping) {
-      say(up_high_item_sentence(pickups::floor_item_name(item)), true);
+    if (item.up_high && stance == Stance::OnFloor) {
+      say(up_high_item_sentence(pickups::floor_item_name(item)), Interrupt::Yes);
       ++i;
       continue;
     }
@@ -271,7 +273,7 @@ void Game::next_item(int direction) {
   selected_item = list[static_cast<size_t>(position)];
   play(Cue::NextItem);
   say(item_cursor_sentence(info(selected_item).name, as_count(carried[index_of(selected_item)])),
-      true);
+      Interrupt::Yes);
 }
 
 void Game::use_item() {
@@ -294,7 +296,7 @@ void Game::use_item() {
     case PickupKind::Antivirus: {
       const bool clears_stun = kind == PickupKind::Antivirus && stun_timer > 0;
       if (!below_top && !clears_stun) {
-        say("You're already at full health.", true);
+        say("You're already at full health.", Interrupt::Yes);
         return;
       }
       if (kind == PickupKind::CompressedAir)
@@ -314,7 +316,7 @@ void Game::use_item() {
     }
     case PickupKind::PowerSupply:
       if (power_supplies_used >= info(difficulty).most_power_supplies) {
-        say("You can't use any more bigger power supplies.", true);
+        say("You can't use any more bigger power supplies.", Interrupt::Yes);
         return;
       }
       power_supplies_used += 1;
@@ -347,8 +349,8 @@ void Game::use_item() {
     low_health = false;
 
   carried[index_of(kind)] -= 1;
-  play(info(kind).use_sound, 0.0, 0.9);
-  say(std::move(words), true);
+  play(PlaySound{.group = std::string(info(kind).use_sound), .volume = 0.9});
+  say(std::move(words), Interrupt::Yes);
   check_low_health();
 }
 

@@ -52,8 +52,13 @@ std::string weapon_found_with_ammo_sentence(std::string_view weapon_name,
                                             std::string_view ammo_count);
 
 // The radar and the door list. Entries carry no period; the list closes with one.
-std::string radar_entry(std::string_view name, std::string_view offset, bool up_high);
-std::string door_entry(uint64_t other_room_number, std::string_view offset, bool open);
+enum class Height : uint8_t { Floor, UpHigh };
+enum class DoorState : uint8_t { Locked, Open };
+constexpr Height height_of(bool up_high) {
+  return up_high ? Height::UpHigh : Height::Floor;
+}
+std::string radar_entry(std::string_view name, std::string_view offset, Height height);
+std::string door_entry(uint64_t other_room_number, std::string_view offset, DoorState state);
 std::string door_count_sentence(uint64_t doors);  // "3 doors."
 std::string hidden_door_entry(std::string_view offset);
 

@@ -41,18 +41,26 @@ void Game::hit_thing(size_t thing_index, double damage, double delay_seconds) {
   if (thing.health > 0.0) {
     switch (thing.kind) {
       case ThingKind::PunchCards:
-        play_at("hit_paper", thing.x, thing.y, 0.5, delay_seconds);
+        play_at({.group = "hit_paper",
+                 .cell = {thing.x, thing.y},
+                 .loudness = 0.5,
+                 .delay_seconds = delay_seconds});
         break;
       case ThingKind::FloppyDisk:
       case ThingKind::Cassette:
       case ThingKind::Floppy35:
-        play_at("hit_disc", thing.x, thing.y, 0.4, delay_seconds);
+        play_at({.group = "hit_disc",
+                 .cell = {thing.x, thing.y},
+                 .loudness = 0.4,
+                 .delay_seconds = delay_seconds});
         break;
       case ThingKind::HardDrive:
         if (!thing.screeched &&
             thing.health <= HARD_DRIVE_CLICK_HEALTH * info(difficulty).toughness) {
           thing.screeched = true;
-          play_at("hd_click", thing.x, thing.y, 1.0, delay_seconds + 0.1);
+          play_at({.group = "hd_click",
+                   .cell = {thing.x, thing.y},
+                   .delay_seconds = delay_seconds + 0.1});
         }
         break;
       default:
@@ -64,7 +72,8 @@ void Game::hit_thing(size_t thing_index, double damage, double delay_seconds) {
   const Thing smashed = thing;
   here.things.erase(here.things.begin() + static_cast<std::ptrdiff_t>(thing_index));
   const ThingKindInfo& kind = info(smashed.kind);
-  play_at(kind.smash_sound, smashed.x, smashed.y, 1.0, delay_seconds);
+  play_at(
+      {.group = kind.smash_sound, .cell = {smashed.x, smashed.y}, .delay_seconds = delay_seconds});
   points += round_half_away(static_cast<double>(base_points_on_level(smashed.kind, level)) *
                             info(difficulty).points_factor);
   if (smashed.kind == ThingKind::BallMouse && rng.chance(MOUSE_DROP_CHANCE))
@@ -73,7 +82,10 @@ void Game::hit_thing(size_t thing_index, double damage, double delay_seconds) {
   if (rng.chance(MONEY_DROP_CHANCE)) {
     here.items.push_back(floor_item(FloorItemKind::Money, smashed.x, smashed.y,
                                     MONEY_DROP[index_of(difficulty)], item_ids.take()));
-    play_at("money_drop", smashed.x, smashed.y, 0.8, delay_seconds + 0.4);
+    play_at({.group = "money_drop",
+             .cell = {smashed.x, smashed.y},
+             .loudness = 0.8,
+             .delay_seconds = delay_seconds + 0.4});
   }
   beep_active = false;
   check_room_cleared();

@@ -53,7 +53,7 @@ void Game::update(double dt) {
     heat = 0.0;
     overheat_timer = 0.0;
     for (const Effect& effect : EFFECTS) this->*effect.timer = 0.0;
-    start_level(level, true);
+    start_level(level, LevelStart::Restart);
     return;
   }
   if (auto* done = std::get_if<game_state::LevelDone>(&state)) {
@@ -139,7 +139,7 @@ void Game::move_projectiles(double dt) {
       // In the air the player lets it fly underneath.
       if (jump_timer > 0.0)
         continue;
-      hurt_player(damage, true);
+      hurt_player(damage, HitRange::Ranged);
       if (!game_is_playing(*this))
         return;
       continue;

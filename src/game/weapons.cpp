@@ -124,7 +124,7 @@ void throw_toner(Game& game) {
   const int32_t steps = weapons::toner_landing_steps(game);
   const Cell burst = cell_ahead(game, steps);
   const double delay = TONER_FUSE_SECONDS + THROWN_DELAY_PER_CELL * steps;
-  game.play_at(info(Weapon::Toner).hit_sound, burst.x, burst.y, 1.0, delay);
+  game.play_at({.group = info(Weapon::Toner).hit_sound, .cell = burst, .delay_seconds = delay});
   const double damage = info(Weapon::Toner).damage * game.hit_multiplier();
   // From the back of the list, so a smashed thing does not shift those still to be hit.
   for (size_t i = game.current_room().things.size(); i-- > 0;) {
@@ -156,7 +156,7 @@ void Game::switch_weapon(uint8_t digit, bool shift) {
   const std::optional<Weapon> chosen = weapon_for_key(digit, shift, computer);
   if (!chosen || !owns(*this, *chosen)) {
     play(Cue::NotAllowedSoft);
-    say("Empty", true);
+    say("Empty", Interrupt::Yes);
     return;
   }
   weapon = *chosen;
@@ -166,9 +166,9 @@ void Game::switch_weapon(uint8_t digit, bool shift) {
     const int64_t held = ammo[index_of(*w.ammo)];
     say(weapon_switched_with_ammo_sentence(
             w.name, ammo_count_text(*w.ammo, static_cast<uint64_t>(held > 0 ? held : 0))),
-        true);
+        Interrupt::Yes);
   } else {
-    say(weapon_switched_sentence(w.name), true);
+    say(weapon_switched_sentence(w.name), Interrupt::Yes);
   }
   beep_active = false;
 }
@@ -187,7 +187,7 @@ void Game::attack() {
     int64_t& held = ammo[index_of(*w.ammo)];
     if (held <= 0) {
       play(Cue::OutOfAmmo);
-      say(out_of_sentence(info(*w.ammo).name), true);
+      say(out_of_sentence(info(*w.ammo).name), Interrupt::Yes);
       attack_timer = OUT_OF_AMMO_SECONDS;
       return;
     }
@@ -212,11 +212,11 @@ void Game::attack() {
       heat = 0.0;
       overheat_timer = OVERHEAT_SECONDS;
       play(Cue::Overheated);
-      say("Overheated! Cooling down.", true);
+      say("Overheated! Cooling down.", Interrupt::Yes);
     }
   }
 
-  play(w.swing_sound, 0.0, 0.8);
+  play(PlaySound{.group = std::string(w.swing_sound), .volume = 0.8});
 
   if (with == Weapon::Laser) {
     fire_laser(*this);
@@ -232,7 +232,8 @@ void Game::attack() {
   const double delay = is_thrown(with) ? THROWN_DELAY_PER_CELL * distance : 0.0;
 
   if (with == Weapon::Boomerang)
-    play(Cue::BoomerangBack, 1.0, BOOMERANG_RETURN_SECONDS + BOOMERANG_RETURN_PER_CELL * distance);
+    play(Cue::BoomerangBack,
+         {.delay_seconds = BOOMERANG_RETURN_SECONDS + BOOMERANG_RETURN_PER_CELL * distance});
 
   if (!target) {
     if (with == Weapon::Mice)
@@ -294,7 +295,7 @@ void Game::weapon_hit_thing(size_t thing_index, Weapon with, double delay_second
   const Thing& t = current_room().things[thing_index];
   if (!is_thrown(with) && info(t.kind).dodger &&
       t.counter < info(difficulty).hops_before_giving_up && rng.chance(DODGE_CHANCE)) {
-    play_at("dodge", t.x, t.y, 0.9);
+    play_at({.group = "dodge", .cell = {t.x, t.y}, .loudness = 0.9});
     hop_away(thing_index);
     return;
   }
@@ -304,7 +305,8 @@ void Game::weapon_hit_thing(size_t thing_index, Weapon with, double delay_second
     damage *= CROWBAR_CASED_FACTOR;
   if (with == Weapon::Magnet && info(t.kind).magnetic)
     damage = MAGNET_WIPE_DAMAGE;
-  play_at(w.hit_sound, t.x, t.y, 0.9, delay_seconds);
+  play_at(
+      {.group = w.hit_sound, .cell = {t.x, t.y}, .loudness = 0.9, .delay_seconds = delay_seconds});
   hit_thing(thing_index, damage, delay_seconds);
 }
 
