@@ -22,11 +22,11 @@ struct Effect {
 
 // In the order their timers run and their endings are told.
 constexpr std::array<Effect, 5> EFFECTS = {{
-    {&Game::turbo, "turbo"},
-    {&Game::math_coprocessor, "math coprocessor"},
-    {&Game::thermal_paste, "thermal paste"},
-    {&Game::overclock, "overclock"},
-    {&Game::firewall, "firewall"},
+    {.timer = &Game::turbo, .name = "turbo"},
+    {.timer = &Game::math_coprocessor, .name = "math coprocessor"},
+    {.timer = &Game::thermal_paste, .name = "thermal paste"},
+    {.timer = &Game::overclock, .name = "overclock"},
+    {.timer = &Game::firewall, .name = "firewall"},
 }};
 
 // Counts a timer down; true when this tick made it run out.

@@ -23,11 +23,11 @@ struct AmmoStack {
 
 // The candidates of a room's ammo stack, in the order the pick reads them.
 constexpr std::array<AmmoStack, 5> AMMO_STACKS = {{
-    {AmmoKind::Cds, 10, 1, true},
-    {AmmoKind::FloppyDisks, 10, 1, true},
-    {AmmoKind::Screws, 25, 1, false},
-    {AmmoKind::LaserCharges, 10, 6, true},
-    {AmmoKind::TonerCartridges, 1, 6, true},
+    {.kind = AmmoKind::Cds, .count = 10, .first_level = 1, .for_apple = true},
+    {.kind = AmmoKind::FloppyDisks, .count = 10, .first_level = 1, .for_apple = true},
+    {.kind = AmmoKind::Screws, .count = 25, .first_level = 1, .for_apple = false},
+    {.kind = AmmoKind::LaserCharges, .count = 10, .first_level = 6, .for_apple = true},
+    {.kind = AmmoKind::TonerCartridges, .count = 1, .first_level = 6, .for_apple = true},
 }};
 
 constexpr std::array<Weapon, 5> FINDABLE_WEAPONS = {Weapon::Keyboard, Weapon::MouseCord,
@@ -39,9 +39,9 @@ struct HealthPickupBound {
   PickupKind kind;
 };
 constexpr std::array<HealthPickupBound, 3> HEALTH_PICKUP_BOUNDS = {{
-    {0.5, PickupKind::CompressedAir},
-    {0.8, PickupKind::Coolant},
-    {0.95, PickupKind::Antivirus},
+    {.below = 0.5, .kind = PickupKind::CompressedAir},
+    {.below = 0.8, .kind = PickupKind::Coolant},
+    {.below = 0.95, .kind = PickupKind::Antivirus},
 }};
 
 constexpr std::array<PickupKind, 3> POWER_BOOSTS = {
