@@ -83,7 +83,7 @@ enum class LevelStart : uint8_t { Fresh, Restart };
 enum class Stance : uint8_t { OnFloor, InAir };
 
 // The direction an arrow key walks or turns: Up is north, toward larger y.
-constexpr std::optional<Direction> arrow_direction(KeyCode code) {
+[[nodiscard]] constexpr std::optional<Direction> arrow_direction(KeyCode code) {
   switch (code) {
     case KeyCode::Up:
       return Direction::North;
@@ -199,7 +199,7 @@ struct Game {
   void key_up(Key key);
   void poll_held_keys(const std::array<bool, 5>& physically_down);
   void release_held_keys();
-  double step_interval() const;
+  [[nodiscard]] double step_interval() const;
 
   // Movement (movement.cpp).
   void step(Direction direction);
@@ -230,13 +230,14 @@ struct Game {
   // Weapons (weapons.cpp).
   void switch_weapon(uint8_t digit, bool shift);
   void attack();
-  std::optional<Target> target_in_front() const;
-  double hit_multiplier() const;
+  [[nodiscard]] std::optional<Target> target_in_front() const;
+  [[nodiscard]] double hit_multiplier() const;
   void weapon_hit_thing(size_t thing_index, Weapon with, double delay_seconds);
 
   // Pickups (pickups.cpp).
   void jump();
   void collect_items(Stance stance);
+  // How many of the amount fit under the carrying limit and were added.
   int64_t add_ammo(AmmoKind kind, int64_t amount);
   void next_item(int direction);
   void use_item();
@@ -246,29 +247,30 @@ struct Game {
   void command(char letter, bool shift);
 
   // Positional cues (cues.cpp).
-  std::vector<LoopRequest> loop_list() const;
+  [[nodiscard]] std::vector<LoopRequest> loop_list() const;
   void update_ambience(double dt);
   void update_targeting_beep(double dt);
 };
 
 // The boss stays in the last room; while the player is elsewhere it is not "here".
-inline bool boss_in_room(const Game& game) {
+[[nodiscard]] inline bool boss_in_room(const Game& game) {
   return game.boss.has_value() && !game.rooms.empty() && game.room + 1 == game.rooms.size();
 }
 
-inline bool boss_on_cell(const Game& game, Cell cell) {
+[[nodiscard]] inline bool boss_on_cell(const Game& game, Cell cell) {
   return boss_in_room(game) && game.boss->x == cell.x && game.boss->y == cell.y;
 }
 
 // A new game as the difficulty list's Enter makes it: possessions, the opening sentence and
 // level 1 (level_flow.cpp).
-Game new_game(Computer computer, Difficulty difficulty, uint64_t seed);
+[[nodiscard]] Game new_game(Computer computer, Difficulty difficulty, uint64_t seed);
 
 // The pan and volume a sound at (dx, dy) cells from the player gets.
 struct Placement {
   double pan;
   double volume;
 };
-Placement place_sound(double dx, double dy, double loudness, double floor = PLACEMENT_FLOOR);
+[[nodiscard]] Placement place_sound(double dx, double dy, double loudness,
+                                    double floor = PLACEMENT_FLOOR);
 
 }  // namespace tinbrawl

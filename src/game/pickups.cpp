@@ -118,7 +118,7 @@ void say_not_carrying(Game& game) {
 }
 
 // Whether the item was taken.
-bool take(Game& game, const FloorItem& item) {
+[[nodiscard]] bool take(Game& game, const FloorItem& item) {
   switch (item.kind) {
     case FloorItemKind::Pins:
     case FloorItemKind::Money:

@@ -30,7 +30,7 @@ constexpr std::array<Effect, 5> EFFECTS = {{
 }};
 
 // Counts a timer down; true when this tick made it run out.
-bool runs_out(double& timer, double dt) {
+[[nodiscard]] bool runs_out(double& timer, double dt) {
   if (timer <= 0.0)
     return false;
   timer -= dt;

@@ -90,7 +90,7 @@ inline constexpr std::array<DifficultyInfo, DIFFICULTY_COUNT> DIFFICULTIES = {{
      .thing_speed_factor = 0.75},
 }};
 
-constexpr const DifficultyInfo& info(Difficulty d) {
+[[nodiscard]] constexpr const DifficultyInfo& info(Difficulty d) {
   return DIFFICULTIES[index_of(d)];
 }
 

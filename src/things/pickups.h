@@ -57,7 +57,7 @@ inline constexpr std::array<PickupInfo, PICKUP_KIND_COUNT> PICKUPS = {{
      .use_sound = "use_firewall"},
 }};
 
-constexpr const PickupInfo& info(PickupKind kind) {
+[[nodiscard]] constexpr const PickupInfo& info(PickupKind kind) {
   return PICKUPS[index_of(kind)];
 }
 

@@ -76,11 +76,11 @@ inline constexpr std::array<RoomKindInfo, ROOM_KIND_COUNT> ROOM_KINDS = {{
      .floor = Floor::Concrete},
 }};
 
-constexpr const RoomKindInfo& info(RoomKind kind) {
+[[nodiscard]] constexpr const RoomKindInfo& info(RoomKind kind) {
   return ROOM_KINDS[index_of(kind)];
 }
 
-constexpr std::string_view footstep_group(RoomKind kind) {
+[[nodiscard]] constexpr std::string_view footstep_group(RoomKind kind) {
   return FOOTSTEP_TABLE[index_of(info(kind).floor)].group;
 }
 

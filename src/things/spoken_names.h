@@ -26,19 +26,19 @@ inline constexpr std::string_view MONEY_NAME = "money";
 inline constexpr std::string_view BACKUP_DISK_NAME = "backup disk";
 inline constexpr std::string_view MOUSE_NAME = "mouse";
 
-constexpr std::string_view name_of(Computer c) {
+[[nodiscard]] constexpr std::string_view name_of(Computer c) {
   return COMPUTER_NAMES[index_of(c)];
 }
-constexpr std::string_view name_of(Difficulty d) {
+[[nodiscard]] constexpr std::string_view name_of(Difficulty d) {
   return DIFFICULTY_NAMES[index_of(d)];
 }
-constexpr std::string_view name_of(Direction d) {
+[[nodiscard]] constexpr std::string_view name_of(Direction d) {
   return DIRECTION_NAMES[index_of(d)];
 }
-constexpr std::string_view name_of(PrizeKind p) {
+[[nodiscard]] constexpr std::string_view name_of(PrizeKind p) {
   return PRIZE_NAMES[index_of(p)];
 }
-constexpr std::string_view name_of(UpgradeKind u) {
+[[nodiscard]] constexpr std::string_view name_of(UpgradeKind u) {
   return UPGRADE_NAMES[index_of(u)];
 }
 

@@ -226,12 +226,12 @@ inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
      .group = ThingGroup::BossHelper},
 }};
 
-constexpr const ThingKindInfo& info(ThingKind kind) {
+[[nodiscard]] constexpr const ThingKindInfo& info(ThingKind kind) {
   return THING_KINDS[index_of(kind)];
 }
 
 // Base health as the population gives it on a level, before the difficulty's toughness.
-constexpr double base_health_on_level(ThingKind kind, uint32_t level) {
+[[nodiscard]] constexpr double base_health_on_level(ThingKind kind, uint32_t level) {
   const ThingKindInfo& k = info(kind);
   return (k.health_up_from_level_6 && level >= LEVEL_OF_TOUGHER_THINGS)
              ? k.base_health * LEVEL_6_HEALTH_FACTOR
@@ -239,7 +239,7 @@ constexpr double base_health_on_level(ThingKind kind, uint32_t level) {
 }
 
 // Points before the difficulty's factor.
-constexpr int64_t base_points_on_level(ThingKind kind, uint32_t level) {
+[[nodiscard]] constexpr int64_t base_points_on_level(ThingKind kind, uint32_t level) {
   const ThingKindInfo& k = info(kind);
   return (k.points_doubled_from_level_6 && level >= LEVEL_OF_TOUGHER_THINGS) ? k.points * 2
                                                                              : k.points;

@@ -169,11 +169,11 @@ inline constexpr std::array<WeaponInfo, WEAPON_COUNT> WEAPONS = {{
      .hit_sound = "hit_thrown_mouse"},
 }};
 
-constexpr const WeaponInfo& info(Weapon weapon) {
+[[nodiscard]] constexpr const WeaponInfo& info(Weapon weapon) {
   return WEAPONS[index_of(weapon)];
 }
 
-constexpr bool key_selects_on(KeyComputers keys, Computer computer) {
+[[nodiscard]] constexpr bool key_selects_on(KeyComputers keys, Computer computer) {
   switch (keys) {
     case KeyComputers::All:
       return true;
@@ -186,7 +186,8 @@ constexpr bool key_selects_on(KeyComputers keys, Computer computer) {
 }
 
 // The weapon a digit key selects on a computer, if any (Shift+7 to Shift+0 select nothing).
-constexpr std::optional<Weapon> weapon_for_key(uint8_t digit, bool shifted, Computer computer) {
+[[nodiscard]] constexpr std::optional<Weapon> weapon_for_key(uint8_t digit, bool shifted,
+                                                             Computer computer) {
   for (size_t i = 0; i < WEAPONS.size(); ++i) {
     const WeaponInfo& w = WEAPONS[i];
     if (w.key_digit == digit && w.key_shifted == shifted &&
@@ -228,7 +229,7 @@ inline constexpr std::array<AmmoInfo, AMMO_KIND_COUNT> AMMO_KINDS = {{
      .item_name_one = "toner cartridge"},
 }};
 
-constexpr const AmmoInfo& info(AmmoKind kind) {
+[[nodiscard]] constexpr const AmmoInfo& info(AmmoKind kind) {
   return AMMO_KINDS[index_of(kind)];
 }
 
