@@ -9,6 +9,7 @@
 #include "level/generate.h"
 #include "things/bosses.h"
 #include "things/difficulty.h"
+#include "things/floor_items.h"
 #include "things/rooms.h"
 #include "things/sound_cues.h"
 #include "things/spoken_names.h"
@@ -17,8 +18,6 @@ namespace tinbrawl {
 
 namespace {
 
-constexpr int64_t STARTING_LIVES = 3;
-constexpr int64_t STARTING_LIVES_INSANE = 1;
 constexpr int64_t STARTING_HEALTH = 100;
 constexpr int64_t STARTING_HEALTH_APPLE = 125;
 constexpr double LEVEL_DONE_SECONDS = 5.0;
@@ -39,8 +38,7 @@ bool every_room_cleared(const std::vector<Room>& rooms) {
 }
 
 bool keeps_room_uncleared(const FloorItem& item) {
-  return item.kind == FloorItemKind::Pins || item.kind == FloorItemKind::Board ||
-         item.kind == FloorItemKind::Money;
+  return info(item.kind).money;
 }
 
 }  // namespace
@@ -58,7 +56,7 @@ Game new_game(Computer computer, Difficulty difficulty, uint64_t seed) {
   game.rng = Rng(seed);
   game.computer = computer;
   game.difficulty = difficulty;
-  game.lives = difficulty == Difficulty::Insane ? STARTING_LIVES_INSANE : STARTING_LIVES;
+  game.lives = info(difficulty).starting_lives;
   game.top_health = computer == Computer::Apple ? STARTING_HEALTH_APPLE : STARTING_HEALTH;
   game.health = game.top_health;
   game.weapons = {Weapon::Fists, Weapon::PowerCord};

@@ -46,36 +46,6 @@ constexpr double RETRY_SECONDS = 0.4;
 // The jitter r is drawn in [0, 1); centring it keeps the mean on the kind's interval.
 constexpr double JITTER_CENTRE = 0.5;
 
-struct ShotSounds {
-  ThingKind kind;
-  std::string_view shot;
-  std::string_view flying;
-};
-
-constexpr std::array<ShotSounds, 3> SHOT_SOUNDS = {{
-    {ThingKind::Printer, "printer_attack", "paper_flying"},
-    {ThingKind::DiskIIDrive, "floppy_spit", "floppy_flying"},
-    {ThingKind::FloppyDrive35, "floppy_spit", "floppy_flying"},
-}};
-
-struct BlastSound {
-  ThingKind kind;
-  std::string_view blast;
-};
-
-constexpr std::array<BlastSound, 3> BLAST_SOUNDS = {{
-    {ThingKind::OldModem, "modem_blast"},
-    {ThingKind::DialupModem, "dialup_blast"},
-    {ThingKind::SoundCard, "soundcard_blast"},
-}};
-
-template <typename Entry, size_t N>
-const Entry& entry_for(const std::array<Entry, N>& table, ThingKind kind) {
-  const auto* found =
-      std::find_if(table.begin(), table.end(), [kind](const Entry& e) { return e.kind == kind; });
-  return found != table.end() ? *found : table.front();
-}
-
 double speed_factor(const Game& game) {
   return info(game.difficulty).thing_speed_factor;
 }
@@ -118,11 +88,10 @@ void shoot(Game& game, Thing& t) {
     return;
   }
   const ThingKindInfo& kind = info(t.kind);
-  const ShotSounds& sounds = entry_for(SHOT_SOUNDS, t.kind);
-  game.play_at({.group = sounds.shot, .cell = cell_of(t), .loudness = SHOT_LOUDNESS});
+  game.play_at({.group = kind.attack_sound, .cell = cell_of(t), .loudness = SHOT_LOUDNESS});
   const Step heading = actors::toward(from, to);
   Projectile shot;
-  shot.sound = std::string(sounds.flying);
+  shot.sound = std::string(kind.shot_sound);
   shot.x = t.x;
   shot.y = t.y;
   shot.range = SHOT_RANGE_CELLS;
@@ -144,9 +113,7 @@ void blast(Game& game, size_t index, double dt) {
     if (t.wind_timer > 0)
       return;
     t.winding = false;
-    game.play_at({.group = entry_for(BLAST_SOUNDS, t.kind).blast,
-                  .cell = cell_of(t),
-                  .loudness = BLAST_LOUDNESS});
+    game.play_at({.group = kind.attack_sound, .cell = cell_of(t), .loudness = BLAST_LOUDNESS});
     // Aimed where the player stands now: stepping out of line during the wind-up dodges it.
     if (in_line_within(from, player_cell(game), kind.blaster_reach))
       game.hurt_player(kind.damage, HitRange::Close);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "game/effects.h"
 #include "game/flow.h"
 #include "game/game.h"
 #include "game/wording.h"
@@ -14,20 +15,6 @@ namespace {
 // AMD heat drains only after this long without an attack, at this many units per second.
 constexpr double HEAT_REST_SECONDS = 1.5;
 constexpr double HEAT_DRAIN_PER_SECOND = 4.0;
-
-struct Effect {
-  double Game::*timer;
-  std::string_view name;
-};
-
-// In the order their timers run and their endings are told.
-constexpr std::array<Effect, 5> EFFECTS = {{
-    {.timer = &Game::turbo, .name = "turbo"},
-    {.timer = &Game::math_coprocessor, .name = "math coprocessor"},
-    {.timer = &Game::thermal_paste, .name = "thermal paste"},
-    {.timer = &Game::overclock, .name = "overclock"},
-    {.timer = &Game::firewall, .name = "firewall"},
-}};
 
 // Counts a timer down; true when this tick made it run out.
 [[nodiscard]] bool runs_out(double& timer, double dt) {
@@ -52,7 +39,7 @@ void Game::update(double dt) {
       low_health = false;
     heat = 0.0;
     overheat_timer = 0.0;
-    for (const Effect& effect : EFFECTS) this->*effect.timer = 0.0;
+    for (double Game::*timer : EFFECT_TIMERS) this->*timer = 0.0;
     start_level(level, LevelStart::Restart);
     return;
   }
@@ -78,13 +65,13 @@ void Game::update(double dt) {
   if (computer == Computer::Amd && since_attack > HEAT_REST_SECONDS)
     heat = std::max(0.0, heat - HEAT_DRAIN_PER_SECOND * dt);
 
-  std::array<bool, EFFECTS.size()> ended{};
-  for (size_t i = 0; i < EFFECTS.size(); ++i) ended[i] = runs_out(this->*EFFECTS[i].timer, dt);
-  for (size_t i = 0; i < EFFECTS.size(); ++i) {
+  std::array<bool, TIMED_EFFECT_COUNT> ended{};
+  for (size_t i = 0; i < TIMED_EFFECT_COUNT; ++i) ended[i] = runs_out(this->*EFFECT_TIMERS[i], dt);
+  for (size_t i = 0; i < TIMED_EFFECT_COUNT; ++i) {
     if (!ended[i])
       continue;
     play(Cue::WearsOff);
-    say_extra(fill("{} wore off.", EFFECTS[i].name));
+    say_extra(fill("{} wore off.", name_of(static_cast<TimedEffect>(i))));
   }
 
   if (low_health) {

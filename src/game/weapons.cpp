@@ -73,7 +73,6 @@ constexpr double OVERHEAT_HEAT = 10.0;
 constexpr double HEAT_DUST = 1e-9;
 constexpr double COOLING_FAN_HEAT_FACTOR = 2.0 / 3.0;
 constexpr double DODGE_CHANCE = 0.2;
-constexpr double CROWBAR_CASED_FACTOR = 1.5;
 constexpr double MAGNET_WIPE_DAMAGE = 1'000'000'000.0;
 constexpr double THROWN_DELAY_PER_CELL = 0.05;
 constexpr double LASER_DELAY_PER_CELL = 0.02;
@@ -301,9 +300,9 @@ void Game::weapon_hit_thing(size_t thing_index, Weapon with, double delay_second
   }
   const WeaponInfo& w = info(with);
   double damage = w.damage * weapons::multiplier(*this, with);
-  if (with == Weapon::Crowbar && info(t.kind).cased)
-    damage *= CROWBAR_CASED_FACTOR;
-  if (with == Weapon::Magnet && info(t.kind).magnetic)
+  if (info(t.kind).cased)
+    damage *= w.cased_damage_factor;
+  if (w.wipes_out_magnetic && info(t.kind).magnetic)
     damage = MAGNET_WIPE_DAMAGE;
   play_at(
       {.group = w.hit_sound, .cell = {t.x, t.y}, .loudness = 0.9, .delay_seconds = delay_seconds});

@@ -118,6 +118,7 @@ inline constexpr size_t AMMO_KIND_COUNT = 6;
 inline constexpr size_t PICKUP_KIND_COUNT = 10;
 inline constexpr size_t PRIZE_KIND_COUNT = 4;
 inline constexpr size_t UPGRADE_KIND_COUNT = 5;
+inline constexpr size_t FLOOR_ITEM_KIND_COUNT = 8;
 
 // The table index of an enumerator.
 template <typename E>
