@@ -372,6 +372,48 @@ void fire_missile(Game& game, const BossMissile& missile) {
                  damage, MISSILE_SPEED);
 }
 
+// Where the ram stands after this tick: the boss is free to walk, held by its wind-up, or has
+// rammed, which ends its tick.
+enum class RamStep : uint8_t { Free, Held, Rammed };
+
+[[nodiscard]] RamStep wind_up_or_ram(Game& game, double dt, double speed_factor, int32_t distance) {
+  Boss& b = *game.boss;
+  const BossTimings& t = timings(game);
+  if (b.winding) {
+    b.ram_wind -= dt;
+    if (b.ram_wind > 0)
+      return RamStep::Held;
+    b.winding = false;
+    b.ram_timer = t.ram_interval * (b.angry ? ANGRY_RAM_FACTOR : 1.0) * speed_factor;
+    // A player who stepped away during the wind-up is missed without a sound.
+    if (distance != 1)
+      return RamStep::Free;
+    ram(game);
+    return RamStep::Rammed;
+  }
+  if (distance == 1 && b.ram_timer <= 0) {
+    play_near_boss(game, "enemy_windup", NEAR_FLOOR);
+    b.winding = true;
+    b.ram_wind = t.ram_wind_up;
+    return RamStep::Held;
+  }
+  return RamStep::Free;
+}
+
+enum class AfterSpecial : uint8_t { FightGoesOn, TickEnded };
+
+[[nodiscard]] AfterSpecial special_when_due(Game& game) {
+  Boss& b = *game.boss;
+  if (b.special_timer > 0)
+    return AfterSpecial::FightGoesOn;
+  b.special_timer = timings(game).special_interval * (b.angry ? ANGRY_SPECIAL_FACTOR : 1.0);
+  const int32_t k = b.specials;
+  b.specials += 1;
+  special_move(game, k);
+  // A special that costs the last life ends the fight's tick.
+  return !is_playing(game) || !game.boss ? AfterSpecial::TickEnded : AfterSpecial::FightGoesOn;
+}
+
 }  // namespace
 
 void Game::update_boss_arrival(double dt) {
@@ -439,41 +481,14 @@ void Game::update_boss(double dt) {
   b.special_timer -= dt;
   b.move_timer -= dt;
   b.ram_timer -= dt;
-  const BossTimings& t = timings(*this);
   const int32_t d = steps_between(cell_of(b), player_cell(*this));
-
-  bool may_move = true;
-  if (b.winding) {
-    b.ram_wind -= dt;
-    if (b.ram_wind > 0) {
-      may_move = false;
-    } else {
-      b.winding = false;
-      b.ram_timer = t.ram_interval * (b.angry ? ANGRY_RAM_FACTOR : 1.0) * speed_factor;
-      // A player who stepped away during the wind-up is missed without a sound.
-      if (d == 1) {
-        ram(*this);
-        return;
-      }
-    }
-  } else if (d == 1 && b.ram_timer <= 0) {
-    play_near_boss(*this, "enemy_windup", NEAR_FLOOR);
-    b.winding = true;
-    b.ram_wind = t.ram_wind_up;
-    may_move = false;
-  }
-  if (may_move && b.move_timer <= 0 && d > 1)
+  const RamStep ram_step = wind_up_or_ram(*this, dt, speed_factor, d);
+  if (ram_step == RamStep::Rammed)
+    return;
+  if (ram_step == RamStep::Free && b.move_timer <= 0 && d > 1)
     walk_toward_player(*this, speed_factor);
-
-  if (b.special_timer <= 0) {
-    b.special_timer = t.special_interval * (b.angry ? ANGRY_SPECIAL_FACTOR : 1.0);
-    const int32_t k = b.specials;
-    b.specials += 1;
-    special_move(*this, k);
-    // A special that costs the last life ends the fight's tick.
-    if (!is_playing(*this) || !boss)
-      return;
-  }
+  if (special_when_due(*this) == AfterSpecial::TickEnded)
+    return;
 
   if (const BossMissile* missile = boss_missile(number); missile && boss->missile_timer <= 0)
     fire_missile(*this, *missile);

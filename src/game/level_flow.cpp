@@ -23,6 +23,13 @@ constexpr int64_t STARTING_HEALTH_APPLE = 125;
 constexpr double LEVEL_DONE_SECONDS = 5.0;
 constexpr int64_t HEALTH_PER_BOSS = 10;
 constexpr uint32_t FREE_LIFE_EVERY = 5;
+constexpr double BOSS_HIT_SOUND_DELAY = 0.05;
+// A beaten boss n gives (100 n + 400) points before the difficulty's factor, and
+// (r + 50) n dollars before the difficulty's money factor, r drawn from 0 to 100.
+constexpr double BOSS_POINTS_PER_NUMBER = 100.0;
+constexpr double BOSS_POINTS_BASE = 400.0;
+constexpr uint64_t BOSS_MONEY_DRAW = 101;
+constexpr uint64_t BOSS_MONEY_BASE = 50;
 
 std::string number(uint64_t n) {
   return std::to_string(n);
@@ -39,6 +46,105 @@ bool every_room_cleared(const std::vector<Room>& rooms) {
 
 bool keeps_room_uncleared(const FloorItem& item) {
   return info(item.kind).money;
+}
+
+void anger_at_half_health(Game& game, Cell at) {
+  Boss& boss = *game.boss;
+  if (boss.health > boss.top_health / 2.0 || boss.angry)
+    return;
+  boss.angry = true;
+  game.play_at({.group = "boss_angry", .cell = at, .delay_seconds = 0.2});
+  game.say(fill("The {} is angry!", boss_info(boss.number).name), Interrupt::No);
+}
+
+void award_boss_points(Game& game, uint32_t n, std::string_view name) {
+  const int64_t won_points = round_half_away((BOSS_POINTS_PER_NUMBER * n + BOSS_POINTS_BASE) *
+                                             info(game.difficulty).points_factor);
+  game.points += won_points;
+  game.play(Cue::Points, {.delay_seconds = 1.0});
+  game.say(boss_beaten_sentence(name, count(won_points)), Interrupt::No);
+}
+
+void award_boss_money(Game& game, uint32_t n) {
+  const uint64_t r = game.rng.below(BOSS_MONEY_DRAW);
+  const int64_t won_money = round_half_away(static_cast<double>(r + BOSS_MONEY_BASE) * n *
+                                            info(game.difficulty).boss_money_factor);
+  game.money += won_money;
+  game.say(boss_reward_money_sentence(count(won_money)), Interrupt::No);
+}
+
+void award_boss_prize(Game& game) {
+  const DifficultyInfo& rules = info(game.difficulty);
+  const auto prize = static_cast<PrizeKind>(game.rng.next_u64() & 3);
+  int64_t& uses = game.prizes[index_of(prize)];
+  game.play(Cue::BossPrize, {.delay_seconds = 2.0});
+  if (uses < rules.most_prize_uses) {
+    uses += std::min(rules.most_prize_uses - uses, rules.uses_per_prize);
+    game.selected_prize = prize;
+    game.say(boss_prize_won_sentence(name_of(prize), count(uses)), Interrupt::No);
+  } else {
+    game.say(
+        fill("Boss prize: {}, but you already have the most uses you can hold.", name_of(prize)),
+        Interrupt::No);
+  }
+}
+
+void award_part_upgrade(Game& game) {
+  std::vector<UpgradeKind> candidates;
+  for (size_t k = 0; k < UPGRADE_KIND_COUNT; ++k)
+    if (game.upgrades[k] < MOST_UPGRADES_OF_A_KIND)
+      candidates.push_back(static_cast<UpgradeKind>(k));
+  game.play(Cue::PartUpgrade, {.delay_seconds = 3.0});
+  if (candidates.empty()) {
+    game.say("Your computer has every upgrade it can hold.", Interrupt::No);
+    return;
+  }
+  const UpgradeKind upgrade = candidates[game.rng.choose_index(candidates.size())];
+  ++game.upgrades[index_of(upgrade)];
+  game.say(fill("Part upgrade: {}!", name_of(upgrade)), Interrupt::No);
+}
+
+void grow_stronger(Game& game) {
+  ++game.bosses_beaten;
+  game.top_health += HEALTH_PER_BOSS;
+  game.health = std::min(game.health + HEALTH_PER_BOSS, game.top_health);
+  if (above_low_health(game))
+    game.low_health = false;
+  game.say(fill("More power! Your top health is now {}, and your hits are stronger.",
+                number(static_cast<uint64_t>(game.top_health))),
+           Interrupt::No);
+}
+
+void award_free_life(Game& game, uint32_t n) {
+  const std::optional<int64_t> most = info(game.difficulty).lives_limit;
+  if (n % FREE_LIFE_EVERY != 0 || (most && game.lives >= *most))
+    return;
+  ++game.lives;
+  game.say(free_life_sentence(count(game.lives)), Interrupt::No);
+}
+
+// The fanfare's sounds are spread by their delays while the sentences are spoken.
+void beat_boss(Game& game, Cell at) {
+  const uint32_t n = game.boss->number;
+  const std::string_view name = boss_info(n).name;
+  game.boss.reset();
+  game.play_at({.group = "boss_defeated", .cell = at});
+  game.current_room().things.clear();
+  game.projectiles.clear();
+  game.bombs.clear();
+
+  award_boss_points(game, n, name);
+  award_boss_money(game, n);
+  award_boss_prize(game);
+  award_part_upgrade(game);
+  grow_stronger(game);
+  game.play(Cue::LevelComplete, {.delay_seconds = 4.0});
+  game.say(fill("Level {} complete!", number(n)), Interrupt::No);
+  award_free_life(game, n);
+
+  game.held_directions.clear();
+  game.attack_held = false;
+  game.state = game_state::LevelDone{LEVEL_DONE_SECONDS};
 }
 
 }  // namespace
@@ -145,97 +251,22 @@ void Game::hit_boss(double damage, std::optional<std::string_view> hit_sound,
                     double delay_seconds) {
   if (!boss)
     return;
-  const int32_t bx = boss->x;
-  const int32_t by = boss->y;
+  const Cell at = {boss->x, boss->y};
   if (boss->shield_up) {
-    play_at(
-        {.group = "hit_miss", .cell = {bx, by}, .loudness = 0.9, .delay_seconds = delay_seconds});
+    play_at({.group = "hit_miss", .cell = at, .loudness = 0.9, .delay_seconds = delay_seconds});
     return;
   }
   boss->health -= damage;
   if (hit_sound)
-    play_at(
-        {.group = *hit_sound, .cell = {bx, by}, .loudness = 0.8, .delay_seconds = delay_seconds});
+    play_at({.group = *hit_sound, .cell = at, .loudness = 0.8, .delay_seconds = delay_seconds});
   play_at({.group = "boss_hit",
-           .cell = {bx, by},
+           .cell = at,
            .loudness = 0.9,
-           .delay_seconds = delay_seconds + 0.05});
-
-  if (boss->health > 0.0) {
-    if (boss->health <= boss->top_health / 2.0 && !boss->angry) {
-      boss->angry = true;
-      play_at({.group = "boss_angry", .cell = {bx, by}, .delay_seconds = 0.2});
-      say(fill("The {} is angry!", boss_info(boss->number).name), Interrupt::No);
-    }
-    return;
-  }
-
-  // Beaten: the fanfare's sounds are spread by their delays while the sentences are spoken.
-  const uint32_t n = boss->number;
-  const std::string_view name = boss_info(n).name;
-  const DifficultyInfo& rules = info(difficulty);
-  boss.reset();
-  play_at({.group = "boss_defeated", .cell = {bx, by}});
-  current_room().things.clear();
-  projectiles.clear();
-  bombs.clear();
-
-  const int64_t won_points = round_half_away((100.0 * n + 400.0) * rules.points_factor);
-  points += won_points;
-  play(Cue::Points, {.delay_seconds = 1.0});
-  say(boss_beaten_sentence(name, count(won_points)), Interrupt::No);
-
-  const uint64_t r = rng.below(101);
-  const int64_t won_money =
-      round_half_away(static_cast<double>(r + 50) * n * rules.boss_money_factor);
-  money += won_money;
-  say(boss_reward_money_sentence(count(won_money)), Interrupt::No);
-
-  const auto prize = static_cast<PrizeKind>(rng.next_u64() & 3);
-  int64_t& uses = prizes[index_of(prize)];
-  play(Cue::BossPrize, {.delay_seconds = 2.0});
-  if (uses < rules.most_prize_uses) {
-    uses += std::min(rules.most_prize_uses - uses, rules.uses_per_prize);
-    selected_prize = prize;
-    say(boss_prize_won_sentence(name_of(prize), count(uses)), Interrupt::No);
-  } else {
-    say(fill("Boss prize: {}, but you already have the most uses you can hold.", name_of(prize)),
-        Interrupt::No);
-  }
-
-  std::vector<UpgradeKind> candidates;
-  for (size_t k = 0; k < UPGRADE_KIND_COUNT; ++k)
-    if (upgrades[k] < MOST_UPGRADES_OF_A_KIND)
-      candidates.push_back(static_cast<UpgradeKind>(k));
-  play(Cue::PartUpgrade, {.delay_seconds = 3.0});
-  if (!candidates.empty()) {
-    const UpgradeKind upgrade = candidates[rng.choose_index(candidates.size())];
-    ++upgrades[index_of(upgrade)];
-    say(fill("Part upgrade: {}!", name_of(upgrade)), Interrupt::No);
-  } else {
-    say("Your computer has every upgrade it can hold.", Interrupt::No);
-  }
-
-  ++bosses_beaten;
-  top_health += HEALTH_PER_BOSS;
-  health = std::min(health + HEALTH_PER_BOSS, top_health);
-  if (above_low_health(*this))
-    low_health = false;
-  say(fill("More power! Your top health is now {}, and your hits are stronger.",
-           number(static_cast<uint64_t>(top_health))),
-      Interrupt::No);
-
-  play(Cue::LevelComplete, {.delay_seconds = 4.0});
-  say(fill("Level {} complete!", number(n)), Interrupt::No);
-
-  if (n % FREE_LIFE_EVERY == 0 && (!rules.lives_limit || lives < *rules.lives_limit)) {
-    ++lives;
-    say(free_life_sentence(count(lives)), Interrupt::No);
-  }
-
-  held_directions.clear();
-  attack_held = false;
-  state = game_state::LevelDone{LEVEL_DONE_SECONDS};
+           .delay_seconds = delay_seconds + BOSS_HIT_SOUND_DELAY});
+  if (boss->health > 0.0)
+    anger_at_half_health(*this, at);
+  else
+    beat_boss(*this, at);
 }
 
 void Game::next_level() {

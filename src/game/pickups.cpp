@@ -77,93 +77,107 @@ void say_not_carrying(Game& game) {
   game.say("You're not carrying anything.", Interrupt::Yes);
 }
 
-// Whether the item was taken.
-[[nodiscard]] bool take(Game& game, const FloorItem& item) {
+// Whether a floor item was taken up or left where it lies.
+enum class Taking : uint8_t { Left, Taken };
+
+Taking take_money(Game& game, const FloorItem& item) {
+  game.money += static_cast<int64_t>(item.value);
+  game.play(
+      PlaySound{.group = std::string(info(item.kind).pickup_sound), .volume = PICKUP_SOUND_VOLUME});
+  return Taking::Taken;
+}
+
+Taking take_pickup(Game& game, PickupKind kind) {
+  const PickupInfo& pickup = info(kind);
+  int64_t& held = game.carried[index_of(kind)];
+  if (held >= pickups::carry_limit(game)) {
+    game.say(cannot_carry_sentence(pickup.plural), Interrupt::Yes);
+    return Taking::Left;
+  }
+  held += 1;
+  game.play(PlaySound{.group = std::string(pickup.pickup_sound), .volume = PICKUP_SOUND_VOLUME});
+  game.say_extra(picked_up_sentence(pickup.name));
+  return Taking::Taken;
+}
+
+Taking take_backup_disk(Game& game) {
+  const std::optional<int64_t> most = info(game.difficulty).lives_limit;
+  if (most && game.lives >= *most) {
+    game.say("You have the most lives you can.", Interrupt::Yes);
+    return Taking::Left;
+  }
+  game.lives += 1;
+  game.play(Cue::PickupBackup);
+  game.say(extra_life_sentence(as_count(game.lives)), Interrupt::Yes);
+  return Taking::Taken;
+}
+
+Taking take_ammo(Game& game, AmmoKind kind, uint64_t count) {
+  if (game.ammo[index_of(kind)] >= ammo_limit(game, kind)) {
+    game.say(cannot_carry_sentence(info(kind).name), Interrupt::Yes);
+    return Taking::Left;
+  }
+  const int64_t added = game.add_ammo(kind, static_cast<int64_t>(count));
+  game.play(
+      PlaySound{.group = std::string(info(kind).pickup_sound), .volume = PICKUP_SOUND_VOLUME});
+  game.say_extra(ammo_added_sentence(ammo_count_text(kind, as_count(added))));
+  return Taking::Taken;
+}
+
+Taking take_weapon(Game& game, Weapon weapon) {
+  if (!owns_weapon(game, weapon))
+    game.weapons.push_back(weapon);
+  // What a found weapon brings with it, never past the carrying limit.
+  const WeaponInfo& found = info(weapon);
+  std::optional<std::string> brought;
+  if (found.ammo && found.found_ammo > 0)
+    brought = ammo_count_text(*found.ammo, as_count(game.add_ammo(*found.ammo, found.found_ammo)));
+  game.play(Cue::WeaponSwitch);
+  const std::string key = weapon_key_label(weapon, game.computer);
+  game.say(brought ? weapon_found_with_ammo_sentence(found.name, key, *brought)
+                   : weapon_found_sentence(found.name, key),
+           Interrupt::Yes);
+  return Taking::Taken;
+}
+
+// A thrown mouse lying on the floor: one more to throw, and the weapon itself the first time.
+Taking take_mouse(Game& game) {
+  int64_t& mice = game.ammo[index_of(AmmoKind::Mice)];
+  if (mice >= ammo_limit(game, AmmoKind::Mice))
+    return Taking::Left;
+  mice += 1;
+  if (owns_weapon(game, Weapon::Mice)) {
+    game.play(Cue::PickupDiscs);
+    game.say_extra(picked_up_sentence(info(FloorItemKind::Mouse).name));
+    return Taking::Taken;
+  }
+  game.weapons.push_back(Weapon::Mice);
+  game.play(Cue::WeaponSwitch);
+  game.say(weapon_found_with_ammo_sentence(info(Weapon::Mice).name,
+                                           weapon_key_label(Weapon::Mice, game.computer),
+                                           ammo_count_text(AmmoKind::Mice, 1)),
+           Interrupt::Yes);
+  return Taking::Taken;
+}
+
+[[nodiscard]] Taking take(Game& game, const FloorItem& item) {
   switch (item.kind) {
     case FloorItemKind::Pins:
     case FloorItemKind::Money:
     case FloorItemKind::Board:
-      game.money += static_cast<int64_t>(item.value);
-      game.play(PlaySound{.group = std::string(info(item.kind).pickup_sound),
-                          .volume = PICKUP_SOUND_VOLUME});
-      return true;
-
-    case FloorItemKind::Pickup: {
-      const PickupInfo& pickup = info(item.pickup);
-      int64_t& held = game.carried[index_of(item.pickup)];
-      if (held >= pickups::carry_limit(game)) {
-        game.say(cannot_carry_sentence(pickup.plural), Interrupt::Yes);
-        return false;
-      }
-      held += 1;
-      game.play(
-          PlaySound{.group = std::string(pickup.pickup_sound), .volume = PICKUP_SOUND_VOLUME});
-      game.say_extra(picked_up_sentence(pickup.name));
-      return true;
-    }
-
-    case FloorItemKind::BackupDisk: {
-      const std::optional<int64_t> most = info(game.difficulty).lives_limit;
-      if (most && game.lives >= *most) {
-        game.say("You have the most lives you can.", Interrupt::Yes);
-        return false;
-      }
-      game.lives += 1;
-      game.play(Cue::PickupBackup);
-      game.say(extra_life_sentence(as_count(game.lives)), Interrupt::Yes);
-      return true;
-    }
-
-    case FloorItemKind::Ammo: {
-      if (game.ammo[index_of(item.ammo)] >= ammo_limit(game, item.ammo)) {
-        game.say(cannot_carry_sentence(info(item.ammo).name), Interrupt::Yes);
-        return false;
-      }
-      const int64_t added = game.add_ammo(item.ammo, static_cast<int64_t>(item.ammo_count));
-      game.play(PlaySound{.group = std::string(info(item.ammo).pickup_sound),
-                          .volume = PICKUP_SOUND_VOLUME});
-      game.say_extra(ammo_added_sentence(ammo_count_text(item.ammo, as_count(added))));
-      return true;
-    }
-
-    case FloorItemKind::Weapon: {
-      if (!owns_weapon(game, item.weapon))
-        game.weapons.push_back(item.weapon);
-      // What a found weapon brings with it, never past the carrying limit.
-      const WeaponInfo& found = info(item.weapon);
-      std::optional<std::string> brought;
-      if (found.ammo && found.found_ammo > 0)
-        brought =
-            ammo_count_text(*found.ammo, as_count(game.add_ammo(*found.ammo, found.found_ammo)));
-      game.play(Cue::WeaponSwitch);
-      const std::string_view name = info(item.weapon).name;
-      const std::string key = weapon_key_label(item.weapon, game.computer);
-      game.say(brought ? weapon_found_with_ammo_sentence(name, key, *brought)
-                       : weapon_found_sentence(name, key),
-               Interrupt::Yes);
-      return true;
-    }
-
-    case FloorItemKind::Mouse: {
-      int64_t& mice = game.ammo[index_of(AmmoKind::Mice)];
-      if (mice >= ammo_limit(game, AmmoKind::Mice))
-        return false;
-      mice += 1;
-      if (owns_weapon(game, Weapon::Mice)) {
-        game.play(Cue::PickupDiscs);
-        game.say_extra(picked_up_sentence(info(FloorItemKind::Mouse).name));
-      } else {
-        game.weapons.push_back(Weapon::Mice);
-        game.play(Cue::WeaponSwitch);
-        game.say(weapon_found_with_ammo_sentence(info(Weapon::Mice).name,
-                                                 weapon_key_label(Weapon::Mice, game.computer),
-                                                 ammo_count_text(AmmoKind::Mice, 1)),
-                 Interrupt::Yes);
-      }
-      return true;
-    }
+      return take_money(game, item);
+    case FloorItemKind::Pickup:
+      return take_pickup(game, item.pickup);
+    case FloorItemKind::BackupDisk:
+      return take_backup_disk(game);
+    case FloorItemKind::Ammo:
+      return take_ammo(game, item.ammo, item.ammo_count);
+    case FloorItemKind::Weapon:
+      return take_weapon(game, item.weapon);
+    case FloorItemKind::Mouse:
+      return take_mouse(game);
   }
-  return false;
+  return Taking::Left;
 }
 
 void heal(Game& game, int64_t amount) {
@@ -253,7 +267,7 @@ void Game::collect_items(Stance stance) {
       ++i;
       continue;
     }
-    if (take(*this, item))
+    if (take(*this, item) == Taking::Taken)
       here.items.erase(here.items.begin() + static_cast<std::ptrdiff_t>(i));
     else
       ++i;

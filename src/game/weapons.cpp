@@ -79,6 +79,7 @@ constexpr double LASER_DELAY_PER_CELL = 0.02;
 constexpr double TONER_FUSE_SECONDS = 0.3;
 constexpr double BOOMERANG_RETURN_SECONDS = 0.2;
 constexpr double BOOMERANG_RETURN_PER_CELL = 0.1;
+constexpr double SWING_VOLUME = 0.8;
 
 bool owns(const Game& game, Weapon weapon) {
   for (const Weapon w : game.weapons)
@@ -149,6 +150,87 @@ void land_missed_mouse(Game& game) {
   game.add_ammo(AmmoKind::Mice, 1);
 }
 
+enum class Ammo : uint8_t { Spent, Empty };
+
+// One round of the weapon's ammunition, if it uses any; an empty weapon says so.
+[[nodiscard]] Ammo spend_ammo(Game& game, const WeaponInfo& w) {
+  if (!w.ammo)
+    return Ammo::Spent;
+  int64_t& held = game.ammo[index_of(*w.ammo)];
+  if (held <= 0) {
+    game.play(Cue::OutOfAmmo);
+    game.say(out_of_sentence(info(*w.ammo).name), Interrupt::Yes);
+    game.attack_timer = OUT_OF_AMMO_SECONDS;
+    return Ammo::Empty;
+  }
+  held -= 1;
+  return Ammo::Spent;
+}
+
+// Seconds until the next attack: the weapon's, shortened by the computer and its boosts.
+double attack_seconds(const Game& game, const WeaponInfo& w) {
+  double seconds = w.attack_seconds;
+  if (game.computer == Computer::Intel)
+    seconds /= 1.2;
+  if (game.turbo > 0)
+    seconds /= 1.5;
+  seconds /= std::pow(1.1, game.upgrades[index_of(UpgradeKind::FasterCpu)]);
+  if (game.overclock > 0)
+    seconds /= 2.0;
+  return seconds;
+}
+
+// An AMD computer without thermal paste heats with every attack and overheats at the mark.
+void heat_up(Game& game) {
+  if (game.computer != Computer::Amd || game.thermal_paste > 0)
+    return;
+  game.heat +=
+      (game.overclock > 0 ? 2.0 : 1.0) *
+      std::pow(COOLING_FAN_HEAT_FACTOR, game.upgrades[index_of(UpgradeKind::BetterCoolingFan)]);
+  if (game.heat >= OVERHEAT_HEAT - HEAT_DUST) {
+    game.heat = 0.0;
+    game.overheat_timer = OVERHEAT_SECONDS;
+    game.play(Cue::Overheated);
+    game.say("Overheated! Cooling down.", Interrupt::Yes);
+  }
+}
+
+// The blow itself, once the attack is paid for: the laser and the toner bomb go their own way,
+// everything else hits what is in front, if anything.
+void strike(Game& game, Weapon with) {
+  if (with == Weapon::Laser) {
+    fire_laser(game);
+    return;
+  }
+  if (with == Weapon::Toner) {
+    throw_toner(game);
+    return;
+  }
+  const WeaponInfo& w = info(with);
+  const std::optional<Target> target = game.target_in_front();
+  const int32_t distance = target ? target->distance : weapons::reach(game, with);
+  const double delay = is_thrown(with) ? THROWN_DELAY_PER_CELL * distance : 0.0;
+
+  if (with == Weapon::Boomerang)
+    game.play(Cue::BoomerangBack,
+              {.delay_seconds = BOOMERANG_RETURN_SECONDS + BOOMERANG_RETURN_PER_CELL * distance});
+
+  if (!target) {
+    if (with == Weapon::Mice)
+      land_missed_mouse(game);
+    return;
+  }
+  if (target->kind == Target::Kind::Boss) {
+    game.hit_boss(w.damage * game.hit_multiplier(), w.hit_sound, delay);
+    return;
+  }
+  if (with == Weapon::Mice) {
+    const Thing& t = game.current_room().things[target->thing_index];
+    game.current_room().items.push_back(mouse_item(t.x, t.y, game.item_ids.take()));
+  }
+  game.weapon_hit_thing(target->thing_index, with, delay);
+}
+
 }  // namespace
 
 void Game::switch_weapon(uint8_t digit, bool shift) {
@@ -179,75 +261,14 @@ void Game::attack() {
     attack_timer = OVERHEATED_RETRY_SECONDS;
     return;
   }
-  const Weapon with = weapon;
-  const WeaponInfo& w = info(with);
-
-  if (w.ammo) {
-    int64_t& held = ammo[index_of(*w.ammo)];
-    if (held <= 0) {
-      play(Cue::OutOfAmmo);
-      say(out_of_sentence(info(*w.ammo).name), Interrupt::Yes);
-      attack_timer = OUT_OF_AMMO_SECONDS;
-      return;
-    }
-    held -= 1;
-  }
-
-  double seconds = w.attack_seconds;
-  if (computer == Computer::Intel)
-    seconds /= 1.2;
-  if (turbo > 0)
-    seconds /= 1.5;
-  seconds /= std::pow(1.1, upgrades[index_of(UpgradeKind::FasterCpu)]);
-  if (overclock > 0)
-    seconds /= 2.0;
-  attack_timer = seconds;
+  const WeaponInfo& w = info(weapon);
+  if (spend_ammo(*this, w) == Ammo::Empty)
+    return;
+  attack_timer = attack_seconds(*this, w);
   since_attack = 0.0;
-
-  if (computer == Computer::Amd && thermal_paste <= 0) {
-    heat += (overclock > 0 ? 2.0 : 1.0) *
-            std::pow(COOLING_FAN_HEAT_FACTOR, upgrades[index_of(UpgradeKind::BetterCoolingFan)]);
-    if (heat >= OVERHEAT_HEAT - HEAT_DUST) {
-      heat = 0.0;
-      overheat_timer = OVERHEAT_SECONDS;
-      play(Cue::Overheated);
-      say("Overheated! Cooling down.", Interrupt::Yes);
-    }
-  }
-
-  play(PlaySound{.group = std::string(w.swing_sound), .volume = 0.8});
-
-  if (with == Weapon::Laser) {
-    fire_laser(*this);
-    return;
-  }
-  if (with == Weapon::Toner) {
-    throw_toner(*this);
-    return;
-  }
-
-  const std::optional<Target> target = target_in_front();
-  const int32_t distance = target ? target->distance : weapons::reach(*this, with);
-  const double delay = is_thrown(with) ? THROWN_DELAY_PER_CELL * distance : 0.0;
-
-  if (with == Weapon::Boomerang)
-    play(Cue::BoomerangBack,
-         {.delay_seconds = BOOMERANG_RETURN_SECONDS + BOOMERANG_RETURN_PER_CELL * distance});
-
-  if (!target) {
-    if (with == Weapon::Mice)
-      land_missed_mouse(*this);
-    return;
-  }
-  if (target->kind == Target::Kind::Boss) {
-    hit_boss(w.damage * hit_multiplier(), w.hit_sound, delay);
-    return;
-  }
-  if (with == Weapon::Mice) {
-    const Thing& t = current_room().things[target->thing_index];
-    current_room().items.push_back(mouse_item(t.x, t.y, item_ids.take()));
-  }
-  weapon_hit_thing(target->thing_index, with, delay);
+  heat_up(*this);
+  play(PlaySound{.group = std::string(w.swing_sound), .volume = SWING_VOLUME});
+  strike(*this, weapon);
 }
 
 std::optional<Target> Game::target_in_front() const {
