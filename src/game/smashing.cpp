@@ -1,4 +1,3 @@
-#include <array>
 
 #include "game/flow.h"
 #include "game/game.h"
