@@ -12,7 +12,7 @@ namespace {
 // flight. The player is made hard to kill so the room stays busy for the whole measurement.
 Game busy_boss_room() {
   Game game = new_game(Computer::Amd, Difficulty::Insane, 2026);
-  game.start_level(10, false);
+  game.start_level(10, LevelStart::Fresh);
   game.room = static_cast<uint32_t>(game.rooms.size() - 1);
   Room& room = game.current_room();
   room.width = 20;

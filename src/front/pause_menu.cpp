@@ -27,12 +27,12 @@ std::string row_line(const game_state::Paused& paused) {
 void resume(Game& game) {
   game.state = game_state::Playing{};
   game.play(Cue::Resume);
-  game.say("Go on", true);
+  game.say("Go on", Interrupt::Yes);
 }
 
 void back_to_quit_row(Game& game) {
   game.state = game_state::Paused{false, PAUSE_QUIT_ROW};
-  game.say("Paused. " + pause_row_line(game), true);
+  game.say("Paused. " + pause_row_line(game), Interrupt::Yes);
 }
 
 void enter(Game& game, game_state::Paused paused) {
@@ -58,7 +58,7 @@ void enter(Game& game, game_state::Paused paused) {
     default:
       game.state = game_state::Paused{true, CONFIRM_YES_ROW};
       game.say("Anything since your last save will be lost. Are you sure? " + pause_row_line(game),
-               true);
+               Interrupt::Yes);
       break;
   }
 }
@@ -90,7 +90,7 @@ void pause_menu_key(Game& game, Key key) {
         next = count - 1;
       paused->selected_row = next;
       game.play(Cue::MenuMove);
-      game.say(row_line(*paused), true);
+      game.say(row_line(*paused), Interrupt::Yes);
       break;
     }
     case KeyCode::Enter:

@@ -76,22 +76,29 @@ void play_near_boss(Game& game, std::string_view group, double floor, double pit
                     double delay_seconds = 0.0) {
   const Boss& b = *game.boss;
   const Placement p = place_sound(b.x - game.x, b.y - game.y, 1.0, floor);
-  game.play(group, p.pan, p.volume, pitch, delay_seconds);
+  game.play(PlaySound{.group = std::string(group),
+                      .pan = p.pan,
+                      .volume = p.volume,
+                      .pitch = pitch,
+                      .delay_seconds = delay_seconds});
 }
 
 // Full volume wherever the player is; only the pan tells where the boss stands.
 void play_full_at_boss(Game& game, std::string_view group, double pitch = 1.0) {
   const Boss& b = *game.boss;
   const Placement p = place_sound(b.x - game.x, b.y - game.y, 1.0);
-  game.play(group, p.pan, 1.0, pitch);
+  game.play(PlaySound{.group = std::string(group), .pan = p.pan, .volume = 1.0, .pitch = pitch});
 }
 
 // Helpers come with their wake-up sound and, a moment later, the arrival, from one place.
 void play_helpers_call(Game& game, std::string_view group) {
   const Boss& b = *game.boss;
   const Placement p = place_sound(b.x - game.x, b.y - game.y, 1.0, NEAR_FLOOR);
-  game.play(group, p.pan, p.volume);
-  game.play("helpers_arrive", p.pan, p.volume, 1.0, HELPERS_ARRIVE_DELAY);
+  game.play(PlaySound{.group = std::string(group), .pan = p.pan, .volume = p.volume});
+  game.play(PlaySound{.group = "helpers_arrive",
+                      .pan = p.pan,
+                      .volume = p.volume,
+                      .delay_seconds = HELPERS_ARRIVE_DELAY});
 }
 
 int32_t id_from_counter(Game& game) {
@@ -140,8 +147,8 @@ size_t count_of(const Room& room, ThingKind kind) {
 void stun_player(Game& game, std::string_view sentence) {
   game.stun_timer = timings(game).stun_seconds;
   game.held_directions.clear();
-  game.play("stunned", 0.0, PLAYER_STUNNED_VOLUME);
-  game.say(std::string(sentence), false);
+  game.play(PlaySound{.group = "stunned", .volume = PLAYER_STUNNED_VOLUME});
+  game.say(std::string(sentence), Interrupt::No);
 }
 
 void jump_elsewhere(Game& game) {
@@ -155,7 +162,7 @@ void jump_elsewhere(Game& game) {
     b.y = c.y;
     b.winding = false;
     b.ram_wind = 0.0;
-    game.play_at("boss1_move", c.x, c.y, 1.0);
+    game.play_at({.group = "boss1_move", .cell = c});
     return;
   }
 }
@@ -172,7 +179,7 @@ void power_on_beep(Game& game) {
   if (steps_between(cell_of(*game.boss), player_cell(game)) > timings(game).beep_reach)
     return;
   stun_player(game, "Stunned!");
-  game.hurt_player(BEEP_DAMAGE, false);
+  game.hurt_player(BEEP_DAMAGE, HitRange::Close);
 }
 
 void joysticks_or_sid(Game& game, int32_t k) {
@@ -184,12 +191,12 @@ void joysticks_or_sid(Game& game, int32_t k) {
   }
   play_full_at_boss(game, "boss4_move");
   if (in_line_within(cell_of(*game.boss), player_cell(game), SID_REACH))
-    game.hurt_player(SID_DAMAGE, false);
+    game.hurt_player(SID_DAMAGE, HitRange::Close);
 }
 
 void throw_bombs(Game& game, int32_t k) {
   if (k == 0)
-    game.say("Hello.", false);
+    game.say("Hello.", Interrupt::No);
   const Room& room = game.current_room();
   for (uint32_t i = 0; i < timings(game).helpers; ++i) {
     Cell target = player_cell(game);
@@ -295,10 +302,10 @@ void flip_shield(Game& game) {
   b.shield_up = !b.shield_up;
   if (b.shield_up) {
     b.shield_timer = t.shield_up_seconds * (b.angry ? ANGRY_SHIELD_UP_FACTOR : 1.0);
-    game.play_at("boss5_shield_up", b.x, b.y, 1.0, 0.0, SHIELD_SOUND_FLOOR);
+    game.play_at({.group = "boss5_shield_up", .cell = {b.x, b.y}, .floor = SHIELD_SOUND_FLOOR});
   } else {
     b.shield_timer = t.shield_down_seconds * (b.angry ? ANGRY_SHIELD_DOWN_FACTOR : 1.0);
-    game.play_at("boss5_shield_down", b.x, b.y, 1.0, 0.0, SHIELD_SOUND_FLOOR);
+    game.play_at({.group = "boss5_shield_down", .cell = {b.x, b.y}, .floor = SHIELD_SOUND_FLOOR});
   }
 }
 
@@ -334,11 +341,15 @@ void ram(Game& game) {
   const BossNumber number = boss_number(b.number);
   const double damage = RAM_DAMAGE_PER_NUMBER * b.number + RAM_DAMAGE_BASE;
   const Placement p = place_sound(b.x - game.x, b.y - game.y, 1.0, NEAR_FLOOR);
-  game.play("boss_ram", p.pan, p.volume);
-  game.hurt_player(damage, false);
+  game.play(PlaySound{.group = "boss_ram", .pan = p.pan, .volume = p.volume});
+  game.hurt_player(damage, HitRange::Close);
   if (number == BossNumber::Intel386 && is_playing(game)) {
-    game.play("boss_ram", p.pan, p.volume, SECOND_RAM_PITCH, SECOND_RAM_DELAY);
-    game.hurt_player(damage, false);
+    game.play(PlaySound{.group = "boss_ram",
+                        .pan = p.pan,
+                        .volume = p.volume,
+                        .pitch = SECOND_RAM_PITCH,
+                        .delay_seconds = SECOND_RAM_DELAY});
+    game.hurt_player(damage, HitRange::Close);
   }
 }
 
@@ -351,11 +362,56 @@ void fire_missile(Game& game, const BossMissile& missile) {
     return;
   }
   const Placement p = place_sound(b.x - game.x, b.y - game.y, 1.0, MISSILE_SOUND_FLOOR);
-  game.play(missile.launch_sound, p.pan, p.volume, missile.launch_pitch);
+  game.play(PlaySound{.group = std::string(missile.launch_sound),
+                      .pan = p.pan,
+                      .volume = p.volume,
+                      .pitch = missile.launch_pitch});
   b.missile_timer = timings(game).missile_interval * (b.angry ? ANGRY_MISSILE_FACTOR : 1.0);
   const double damage = missile.damage.value_or(game.level + MISSILE_DAMAGE_ABOVE_LEVEL);
   add_projectile(game, missile.flying_sound, from, actors::toward(from, to), MISSILE_RANGE_CELLS,
                  damage, MISSILE_SPEED);
+}
+
+// Where the ram stands after this tick: the boss is free to walk, held by its wind-up, or has
+// rammed, which ends its tick.
+enum class RamStep : uint8_t { Free, Held, Rammed };
+
+[[nodiscard]] RamStep wind_up_or_ram(Game& game, double dt, double speed_factor, int32_t distance) {
+  Boss& b = *game.boss;
+  const BossTimings& t = timings(game);
+  if (b.winding) {
+    b.ram_wind -= dt;
+    if (b.ram_wind > 0)
+      return RamStep::Held;
+    b.winding = false;
+    b.ram_timer = t.ram_interval * (b.angry ? ANGRY_RAM_FACTOR : 1.0) * speed_factor;
+    // A player who stepped away during the wind-up is missed without a sound.
+    if (distance != 1)
+      return RamStep::Free;
+    ram(game);
+    return RamStep::Rammed;
+  }
+  if (distance == 1 && b.ram_timer <= 0) {
+    play_near_boss(game, "enemy_windup", NEAR_FLOOR);
+    b.winding = true;
+    b.ram_wind = t.ram_wind_up;
+    return RamStep::Held;
+  }
+  return RamStep::Free;
+}
+
+enum class AfterSpecial : uint8_t { FightGoesOn, TickEnded };
+
+[[nodiscard]] AfterSpecial special_when_due(Game& game) {
+  Boss& b = *game.boss;
+  if (b.special_timer > 0)
+    return AfterSpecial::FightGoesOn;
+  b.special_timer = timings(game).special_interval * (b.angry ? ANGRY_SPECIAL_FACTOR : 1.0);
+  const int32_t k = b.specials;
+  b.specials += 1;
+  special_move(game, k);
+  // A special that costs the last life ends the fight's tick.
+  return !is_playing(game) || !game.boss ? AfterSpecial::TickEnded : AfterSpecial::FightGoesOn;
 }
 
 }  // namespace
@@ -370,7 +426,7 @@ void Game::update_boss_arrival(double dt) {
   *boss_arrival -= dt;
   if (*boss_arrival <= HIDDEN_DOOR_HEARD_AT && !door_heard) {
     door_heard = true;
-    play_at("hidden_door", door->x, door->y, 1.0);
+    play_at({.group = "hidden_door", .cell = *door});
   }
   if (*boss_arrival > 0)
     return;
@@ -398,8 +454,8 @@ void Game::update_boss_arrival(double dt) {
   if (boss_number(level) == BossNumber::Intel286)
     b.shield_timer = t.first_shield_timer;
   boss = b;
-  play_at("boss_intro", c.x, c.y, 1.0);
-  say(fill("The {} walks out of a hidden door!", boss_info(level).name), false);
+  play_at({.group = "boss_intro", .cell = c});
+  say(fill("The {} walks out of a hidden door!", boss_info(level).name), Interrupt::No);
 }
 
 void Game::update_boss(double dt) {
@@ -425,41 +481,14 @@ void Game::update_boss(double dt) {
   b.special_timer -= dt;
   b.move_timer -= dt;
   b.ram_timer -= dt;
-  const BossTimings& t = timings(*this);
   const int32_t d = steps_between(cell_of(b), player_cell(*this));
-
-  bool may_move = true;
-  if (b.winding) {
-    b.ram_wind -= dt;
-    if (b.ram_wind > 0) {
-      may_move = false;
-    } else {
-      b.winding = false;
-      b.ram_timer = t.ram_interval * (b.angry ? ANGRY_RAM_FACTOR : 1.0) * speed_factor;
-      // A player who stepped away during the wind-up is missed without a sound.
-      if (d == 1) {
-        ram(*this);
-        return;
-      }
-    }
-  } else if (d == 1 && b.ram_timer <= 0) {
-    play_near_boss(*this, "enemy_windup", NEAR_FLOOR);
-    b.winding = true;
-    b.ram_wind = t.ram_wind_up;
-    may_move = false;
-  }
-  if (may_move && b.move_timer <= 0 && d > 1)
+  const RamStep ram_step = wind_up_or_ram(*this, dt, speed_factor, d);
+  if (ram_step == RamStep::Rammed)
+    return;
+  if (ram_step == RamStep::Free && b.move_timer <= 0 && d > 1)
     walk_toward_player(*this, speed_factor);
-
-  if (b.special_timer <= 0) {
-    b.special_timer = t.special_interval * (b.angry ? ANGRY_SPECIAL_FACTOR : 1.0);
-    const int32_t k = b.specials;
-    b.specials += 1;
-    special_move(*this, k);
-    // A special that costs the last life ends the fight's tick.
-    if (!is_playing(*this) || !boss)
-      return;
-  }
+  if (special_when_due(*this) == AfterSpecial::TickEnded)
+    return;
 
   if (const BossMissile* missile = boss_missile(number); missile && boss->missile_timer <= 0)
     fire_missile(*this, *missile);
@@ -474,9 +503,9 @@ void Game::update_bombs(double dt) {
     }
     const FallingBomb landed = bombs[i];
     bombs.erase(bombs.begin() + static_cast<std::ptrdiff_t>(i));
-    play_at("bomb_burst", landed.x, landed.y, 1.0);
+    play_at({.group = "bomb_burst", .cell = {landed.x, landed.y}});
     if (std::abs(x - landed.x) <= 1 && std::abs(y - landed.y) <= 1)
-      hurt_player(landed.damage, true);
+      hurt_player(landed.damage, HitRange::Ranged);
     if (!is_playing(*this))
       return;
   }

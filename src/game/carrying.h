@@ -10,17 +10,17 @@
 namespace tinbrawl::pickups {
 
 // How many of each pickup kind the player can carry.
-int64_t carry_limit(const Game& game);
+[[nodiscard]] int64_t carry_limit(const Game& game);
 
 // How much of an ammunition kind the player can carry.
-int64_t ammo_limit(const Game& game, AmmoKind kind);
+[[nodiscard]] int64_t ammo_limit(const Game& game, AmmoKind kind);
 
 // The pickup kinds carried at least once, in kind order.
-std::vector<PickupKind> carried_list(const Game& game);
+[[nodiscard]] std::vector<PickupKind> carried_list(const Game& game);
 
 // The name a floor item is spoken by: "scrap gold pins", "stack of 10 CDs".
-std::string floor_item_name(const FloorItem& item);
+[[nodiscard]] std::string floor_item_name(const FloorItem& item);
 
-bool owns_weapon(const Game& game, Weapon weapon);
+[[nodiscard]] bool owns_weapon(const Game& game, Weapon weapon);
 
 }  // namespace tinbrawl::pickups

@@ -53,7 +53,8 @@ std::string offset_to(const Game& game, int32_t cell_x, int32_t cell_y) {
 std::string door_text(const Game& game, const Door& door) {
   const Room& here = game.current_room();
   const Cell c = door_cell(here, door);
-  return door_entry(door.other_room + 1, offset_to(game, c.x, c.y), here.cleared);
+  return door_entry(door.other_room + 1, offset_to(game, c.x, c.y),
+                    here.cleared ? DoorState::Open : DoorState::Locked);
 }
 
 void say_ammunition(Game& game) {
@@ -66,7 +67,7 @@ void say_ammunition(Game& game) {
       if (game.ammo[i] > 0)
         counts.push_back(ammo_count_text(static_cast<AmmoKind>(i), as_count(game.ammo[i])));
   }
-  game.say(counts.empty() ? std::string("No ammo.") : ammo_list_sentence(counts), true);
+  game.say(counts.empty() ? std::string("No ammo.") : ammo_list_sentence(counts), Interrupt::Yes);
 }
 
 void say_computer(Game& game) {
@@ -77,18 +78,18 @@ void say_computer(Game& game) {
   const std::string_view name = name_of(game.computer);
   game.say(held.empty() ? computer_without_upgrades_sentence(name)
                         : computer_with_upgrades_sentence(name, held),
-           true);
+           Interrupt::Yes);
 }
 
 void say_boss_health(Game& game) {
   if (!boss_in_room(game)) {
-    game.say("No boss here yet.", true);
+    game.say("No boss here yet.", Interrupt::Yes);
     return;
   }
   const Boss& b = *game.boss;
   const auto whole = [](double v) { return static_cast<uint64_t>(std::max(0.0, std::ceil(v))); };
   game.say(boss_health_sentence(boss_info(b.number).name, whole(b.health), whole(b.top_health)),
-           true);
+           Interrupt::Yes);
 }
 
 void say_inventory(Game& game) {
@@ -98,7 +99,7 @@ void say_inventory(Game& game) {
     carried.push_back(pickup_count_text(kind, as_count(game.carried[index_of(kind)])));
   game.say(
       carried.empty() ? std::string("You're not carrying anything.") : inventory_sentence(carried),
-      true);
+      Interrupt::Yes);
 }
 
 void say_radar(Game& game) {
@@ -107,7 +108,7 @@ void say_radar(Game& game) {
   std::vector<std::string> texts;
   if (boss_in_room(game))
     texts.push_back(radar_entry(boss_info(game.boss->number).name,
-                                offset_to(game, game.boss->x, game.boss->y), false));
+                                offset_to(game, game.boss->x, game.boss->y), Height::Floor));
 
   struct Entry {
     int32_t key;
@@ -115,12 +116,13 @@ void say_radar(Game& game) {
   };
   std::vector<Entry> entries;
   for (const Thing& t : here.things)
-    entries.push_back({steps_to(game, t.x, t.y),
-                       radar_entry(info(t.kind).name, offset_to(game, t.x, t.y), t.up_high)});
+    entries.push_back(
+        {steps_to(game, t.x, t.y),
+         radar_entry(info(t.kind).name, offset_to(game, t.x, t.y), height_of(t.up_high))});
   for (const FloorItem& item : here.items)
     entries.push_back({steps_to(game, item.x, item.y),
                        radar_entry(pickups::floor_item_name(item), offset_to(game, item.x, item.y),
-                                   item.up_high)});
+                                   height_of(item.up_high))});
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return a.key < b.key; });
   for (size_t i = 0; i < entries.size() && i < RADAR_ENTRIES; ++i)
@@ -138,7 +140,7 @@ void say_radar(Game& game) {
   }
   if (nearest)
     texts.push_back(door_text(game, *nearest));
-  game.say(join_sentences(texts), true);
+  game.say(join_sentences(texts), Interrupt::Yes);
 }
 
 void say_door_list(Game& game) {
@@ -150,7 +152,7 @@ void say_door_list(Game& game) {
   const std::optional<Cell> hidden = boss_door_cell(here);
   if (hidden && (game.boss_arrival || boss_in_room(game)))
     texts.push_back(hidden_door_entry(offset_to(game, hidden->x, hidden->y)));
-  game.say(join_sentences(texts), true);
+  game.say(join_sentences(texts), Interrupt::Yes);
 }
 
 std::vector<PrizeKind> held_prizes(const Game& game) {
@@ -162,7 +164,8 @@ std::vector<PrizeKind> held_prizes(const Game& game) {
 }
 
 void say_prize(Game& game, PrizeKind prize) {
-  game.say(boss_prize_uses_sentence(name_of(prize), as_count(game.prizes[index_of(prize)])), true);
+  game.say(boss_prize_uses_sentence(name_of(prize), as_count(game.prizes[index_of(prize)])),
+           Interrupt::Yes);
 }
 
 void format_ahead(Game& game) {
@@ -183,14 +186,14 @@ void use_prize(Game& game) {
   const std::vector<PrizeKind> held = held_prizes(game);
   if (held.empty()) {
     game.play(Cue::NothingToUse);
-    game.say("You don't have any boss prizes yet.", true);
+    game.say("You don't have any boss prizes yet.", Interrupt::Yes);
     return;
   }
   if (std::find(held.begin(), held.end(), game.selected_prize) == held.end())
     game.selected_prize = held.front();
   const PrizeKind prize = game.selected_prize;
   game.prizes[index_of(prize)] -= 1;
-  game.play(PRIZE_SOUNDS[index_of(prize)], 0.0, 1.0);
+  game.play(PlaySound{.group = std::string(PRIZE_SOUNDS[index_of(prize)]), .volume = 1.0});
   switch (prize) {
     case PrizeKind::PowerSurge:
       for (size_t i = game.current_room().things.size(); i-- > 0;)
@@ -217,7 +220,7 @@ void select_next_prize(Game& game) {
   const std::vector<PrizeKind> held = held_prizes(game);
   if (held.empty()) {
     game.play(Cue::NothingToUse);
-    game.say("You don't have any boss prizes yet.", true);
+    game.say("You don't have any boss prizes yet.", Interrupt::Yes);
     return;
   }
   const auto found = std::find(held.begin(), held.end(), game.selected_prize);
@@ -228,10 +231,11 @@ void select_next_prize(Game& game) {
 }
 
 void toggle_targeting_beep(Game& game) {
-  game.play(game.beep_on ? "targeting_off" : "targeting_on", 0.0, 0.8);
+  game.play(PlaySound{.group = std::string(game.beep_on ? "targeting_off" : "targeting_on"),
+                      .volume = 0.8});
   game.beep_on = !game.beep_on;
   game.beep_active = false;
-  game.say(targeting_beep_sentence(game.beep_on), true);
+  game.say(targeting_beep_sentence(game.beep_on), Interrupt::Yes);
 }
 
 void turn(Game& game, Direction direction) {
@@ -239,7 +243,7 @@ void turn(Game& game, Direction direction) {
     game.facing = direction;
     game.play(Cue::Turn);
   }
-  game.say(std::string(name_of(direction)), true);
+  game.say(std::string(name_of(direction)), Interrupt::Yes);
 }
 
 void pause(Game& game) {
@@ -247,13 +251,13 @@ void pause(Game& game) {
   game.attack_held = false;
   game.state = game_state::Paused{false, 0};
   game.play(Cue::Pause);
-  game.say("Paused. " + menu_line("Go on", 1, 3), true);
+  game.say("Paused. " + menu_line("Go on", 1, 3), Interrupt::Yes);
 }
 
 void change_volume(Game& game, VolumeStep step) {
   game.volume = stepped_volume(game.volume, step);
   game.play(Cue::Volume);
-  game.say(volume_sentence(game.volume), true);
+  game.say(volume_sentence(game.volume), Interrupt::Yes);
 }
 
 }  // namespace
@@ -316,29 +320,29 @@ void Game::command(char letter, bool shift) {
       say_computer(*this);
       break;
     case 'd':
-      say(facing_sentence(name_of(facing)), true);
+      say(facing_sentence(name_of(facing)), Interrupt::Yes);
       break;
     case 'h':
       if (shift)
         say_boss_health(*this);
       else
-        say(health_sentence(health, top_health), true);
+        say(health_sentence(health, top_health), Interrupt::Yes);
       break;
     case 'i':
       say_inventory(*this);
       break;
     case 'l':
-      say(lives_sentence(as_count(lives)), true);
+      say(lives_sentence(as_count(lives)), Interrupt::Yes);
       break;
     case 'm':
-      say(money_sentence(as_count(money)), true);
+      say(money_sentence(as_count(money)), Interrupt::Yes);
       break;
     case 'n':
       say(level_position_sentence(level, room + 1, rooms.size(), info(current_room().kind).name),
-          true);
+          Interrupt::Yes);
       break;
     case 'p':
-      say(score_sentence(as_count(points)), true);
+      say(score_sentence(as_count(points)), Interrupt::Yes);
       break;
     case 'r':
       if (shift)

@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "game/game.h"
 #include "game/weapon_rules.h"
 #include "things/bosses.h"
+#include "things/floor_items.h"
+#include "things/pickups.h"
 #include "things/rooms.h"
 #include "things/sound_cues.h"
 #include "things/thing_kinds.h"
@@ -42,6 +45,20 @@ constexpr int32_t SLOW_BEEP_CELLS = 3;
 
 enum BeepState : uint32_t { Silent = 0, Slow = 1, Fast = 2, BossTone = 3 };
 
+struct BeepRhythm {
+  Cue cue = Cue::TargetingBeep;
+  double pitch = 1.0;
+  double interval_seconds = 0.0;
+};
+
+// By BeepState; the silent state plays nothing.
+constexpr std::array<BeepRhythm, 4> BEEP_RHYTHMS = {{
+    {},
+    {.cue = Cue::TargetingBeepSoft, .interval_seconds = 1.0},
+    {.cue = Cue::TargetingBeep, .interval_seconds = 1.0 / 3.0},
+    {.cue = Cue::TargetingBeep, .pitch = 0.5, .interval_seconds = 1.0 / 3.0},
+}};
+
 struct Fall {
   double fall;
   double pan;
@@ -60,31 +77,9 @@ LoopRequest request(std::string key, std::string_view group, double pan, double 
 }
 
 std::string_view item_locator(const FloorItem& item) {
-  switch (item.kind) {
-    case FloorItemKind::Pickup:
-      switch (item.pickup) {
-        case PickupKind::TurboButton:
-        case PickupKind::MathCoprocessor:
-        case PickupKind::ThermalPaste:
-          return "loc_boost";
-        case PickupKind::SurgeProtector:
-        case PickupKind::Firewall:
-          return "loc_protection";
-        default:
-          return "loc_health";
-      }
-    case FloorItemKind::BackupDisk:
-      return "loc_extra_life";
-    case FloorItemKind::Ammo:
-    case FloorItemKind::Weapon:
-    case FloorItemKind::Mouse:
-      return "loc_ammo";
-    case FloorItemKind::Pins:
-    case FloorItemKind::Board:
-    case FloorItemKind::Money:
-      return "loc_money";
-  }
-  return "loc_ammo";
+  if (item.kind == FloorItemKind::Pickup)
+    return info(item.pickup).locator;
+  return info(item.kind).locator;
 }
 
 uint32_t beep_state_now(const Game& game) {
@@ -156,21 +151,14 @@ void Game::update_ambience(double dt) {
   if (ambience_timer > 0)
     return;
   ambience_timer = AMBIENCE_LEAST_SECONDS + AMBIENCE_SPREAD_SECONDS * rng.next_f64();
-  switch (current_room().kind) {
-    case RoomKind::Warehouse: {
-      const double pan = rng.next_f64() * AMBIENCE_PAN_SPREAD + AMBIENCE_PAN_LEFT;
-      play("thunder", pan, 0.5);
-      break;
-    }
-    case RoomKind::ComputerStore: {
-      const std::string_view group = rng.next_f64() >= 0.5 ? "door_chime" : "cash_register";
-      const double pan = rng.next_f64() * AMBIENCE_PAN_SPREAD + AMBIENCE_PAN_LEFT;
-      play(group, pan, 0.35);
-      break;
-    }
-    default:
-      break;
-  }
+  const RoomKindInfo& kind = info(current_room().kind);
+  if (kind.one_off_sound.empty())
+    return;
+  std::string_view group = kind.one_off_sound;
+  if (!kind.one_off_alternative.empty() && rng.next_f64() < 0.5)
+    group = kind.one_off_alternative;
+  const double pan = rng.next_f64() * AMBIENCE_PAN_SPREAD + AMBIENCE_PAN_LEFT;
+  play(PlaySound{.group = std::string(group), .pan = pan, .volume = kind.one_off_volume});
 }
 
 void Game::update_targeting_beep(double dt) {
@@ -184,22 +172,9 @@ void Game::update_targeting_beep(double dt) {
   beep_active = true;
   if (state_now == Silent || beep_timer > BEEP_DUST)
     return;
-  switch (state_now) {
-    case Fast:
-      play(Cue::TargetingBeep, 1.0);
-      beep_timer = 1.0 / 3.0;
-      break;
-    case Slow:
-      play(Cue::TargetingBeepSoft, 1.0);
-      beep_timer = 1.0;
-      break;
-    case BossTone:
-      play(Cue::TargetingBeep, 0.5);
-      beep_timer = 1.0 / 3.0;
-      break;
-    default:
-      break;
-  }
+  const BeepRhythm& rhythm = BEEP_RHYTHMS[state_now];
+  play(rhythm.cue, {.pitch = rhythm.pitch});
+  beep_timer = rhythm.interval_seconds;
 }
 
 }  // namespace tinbrawl

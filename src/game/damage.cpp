@@ -14,10 +14,10 @@ constexpr double APPLE_DAMAGE_SHARE = 0.9;
 constexpr double DYING_SECONDS = 2.5;
 }  // namespace
 
-void Game::hurt_player(double damage, bool ranged) {
+void Game::hurt_player(double damage, HitRange range) {
   if (!game_is_playing(*this))
     return;
-  if (ranged && firewall > 0.0) {
+  if (range == HitRange::Ranged && firewall > 0.0) {
     play(Cue::FirewallBlocks);
     return;
   }
@@ -25,7 +25,7 @@ void Game::hurt_player(double damage, bool ranged) {
     --surge_charges;
     play(Cue::SurgeBlocks);
     if (surge_charges == 0) {
-      play(Cue::WearsOff, 1.0, 0.5);
+      play(Cue::WearsOff, {.delay_seconds = 0.5});
       say_extra("surge protector wore off.");
     }
     return;
@@ -38,7 +38,7 @@ void Game::hurt_player(double damage, bool ranged) {
   health = std::clamp<int64_t>(health - taken, 0, std::max<int64_t>(top_health, 0));
   if (above_low_health(*this))
     low_health = false;
-  play(ranged ? "hit_thrown" : "hit_close", 0.0, 0.9);
+  play(PlaySound{.group = range == HitRange::Ranged ? "hit_thrown" : "hit_close", .volume = 0.9});
   if (health > 0) {
     check_low_health();
     return;
@@ -53,11 +53,11 @@ void Game::hurt_player(double damage, bool ranged) {
   play(Cue::LoseLife);
   if (lives < 1) {
     state = game_state::GameOver{};
-    play(Cue::GameOver, 1.0, 1.5);
-    say(game_over_sentence(static_cast<uint64_t>(std::max<int64_t>(points, 0))), false);
+    play(Cue::GameOver, {.delay_seconds = 1.5});
+    say(game_over_sentence(static_cast<uint64_t>(std::max<int64_t>(points, 0))), Interrupt::No);
     return;
   }
-  say(life_lost_sentence(static_cast<uint64_t>(lives)), false);
+  say(life_lost_sentence(static_cast<uint64_t>(lives)), Interrupt::No);
   state = game_state::Dying{DYING_SECONDS};
 }
 
@@ -67,7 +67,7 @@ void Game::check_low_health() {
       low_health = true;
       low_health_timer = LOW_HEALTH_REPEAT_SECONDS;
       play(Cue::LowHealth);
-      say("Low health!", false);
+      say("Low health!", Interrupt::No);
     }
     return;
   }

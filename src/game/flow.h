@@ -18,32 +18,32 @@ inline constexpr double BOSS_ARRIVAL_SECONDS = 4.0;
 inline constexpr double FIRST_AMBIENCE_SECONDS = 20.0;
 
 // Step and attack timers allow the next action a hair above zero.
-constexpr bool timer_ran_out(double timer) {
+[[nodiscard]] constexpr bool timer_ran_out(double timer) {
   return timer <= TIMER_EPSILON;
 }
 
 // Nearest whole number, halves away from zero, as scores and rewards are rounded.
-inline int64_t round_half_away(double value) {
+[[nodiscard]] inline int64_t round_half_away(double value) {
   return static_cast<int64_t>(std::llround(value));
 }
 
 // Health at or below this share of the top health counts as low.
 inline constexpr double LOW_HEALTH_SHARE = 0.25;
 
-inline bool above_low_health(const Game& game) {
+[[nodiscard]] inline bool above_low_health(const Game& game) {
   return static_cast<double>(game.health) > static_cast<double>(game.top_health) * LOW_HEALTH_SHARE;
 }
 
 // The low health sound repeats this often while the warning lasts.
 inline constexpr double LOW_HEALTH_REPEAT_SECONDS = 5.0;
 
-inline bool game_is_playing(const Game& game) {
+[[nodiscard]] inline bool game_is_playing(const Game& game) {
   return std::holds_alternative<game_state::Playing>(game.state);
 }
 
 // "Room 2 of 3, a computer lab.", with "4 things to smash." after it when asked for and any
 // thing is left in the current room.
 enum class ThingsToSmash : uint8_t { Leave, Tell };
-std::string room_announcement(const Game& game, ThingsToSmash things);
+[[nodiscard]] std::string room_announcement(const Game& game, ThingsToSmash things);
 
 }  // namespace tinbrawl

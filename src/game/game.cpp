@@ -19,27 +19,31 @@ Placement place_sound(double dx, double dy, double loudness, double floor) {
   return {std::clamp(dx / FULL_PAN_CELLS, -1.0, 1.0), std::max(fall * loudness, floor * loudness)};
 }
 
-void Game::say(std::string text, bool interrupt) {
-  outputs.emplace_back(Speak{std::move(text), interrupt, false});
+void Game::say(std::string text, Interrupt interrupt) {
+  outputs.emplace_back(Speak{.text = std::move(text), .interrupt = interrupt == Interrupt::Yes});
 }
 
 void Game::say_extra(std::string text) {
-  outputs.emplace_back(Speak{std::move(text), false, true});
+  outputs.emplace_back(Speak{.text = std::move(text), .extra = true});
 }
 
-void Game::play(std::string_view group, double pan, double sound_volume, double pitch,
-                double delay_seconds) {
-  outputs.emplace_back(PlaySound{std::string(group), pan, sound_volume, pitch, delay_seconds});
+void Game::play(PlaySound sound) {
+  outputs.emplace_back(std::move(sound));
 }
 
-void Game::play(Cue cue, double pitch, double delay_seconds) {
-  play(info(cue).group, 0.0, info(cue).volume, pitch, delay_seconds);
+void Game::play(Cue cue, CueOptions options) {
+  play(PlaySound{.group = std::string(info(cue).group),
+                 .volume = info(cue).volume,
+                 .pitch = options.pitch,
+                 .delay_seconds = options.delay_seconds});
 }
 
-void Game::play_at(std::string_view group, int32_t cell_x, int32_t cell_y, double loudness,
-                   double delay_seconds, double floor) {
-  const Placement p = place_sound(cell_x - x, cell_y - y, loudness, floor);
-  play(group, p.pan, p.volume, 1.0, delay_seconds);
+void Game::play_at(const RoomSound& sound) {
+  const Placement p = place_sound(sound.cell.x - x, sound.cell.y - y, sound.loudness, sound.floor);
+  play(PlaySound{.group = std::string(sound.group),
+                 .pan = p.pan,
+                 .volume = p.volume,
+                 .delay_seconds = sound.delay_seconds});
 }
 
 }  // namespace tinbrawl

@@ -12,8 +12,9 @@
 #include "game/key.h"
 #include "game/output_event.h"
 #include "rng/rng.h"
-#include "things/loop_request.h"
 #include "things/enums.h"
+#include "things/interrupt.h"
+#include "things/loop_request.h"
 #include "things/possessions.h"
 #include "things/records.h"
 #include "things/sound_cues.h"
@@ -58,8 +59,32 @@ struct Target {
   int32_t distance = 0;
 };
 
+// How a cue of the list is played beyond its group and volume.
+struct CueOptions {
+  double pitch = 1.0;
+  double delay_seconds = 0.0;
+};
+
+// A sound from a cell of the current room; the group is read at once, never kept.
+struct RoomSound {
+  std::string_view group;
+  Cell cell;
+  double loudness = 1.0;
+  double delay_seconds = 0.0;
+  double floor = PLACEMENT_FLOOR;
+};
+
+// Whether a blow comes from a neighbouring cell or flies in: the firewall stops only what flies.
+enum class HitRange : uint8_t { Close, Ranged };
+
+// A level begun for the first time, or again after a lost life.
+enum class LevelStart : uint8_t { Fresh, Restart };
+
+// Items up high are reached only in the air.
+enum class Stance : uint8_t { OnFloor, InAir };
+
 // The direction an arrow key walks or turns: Up is north, toward larger y.
-constexpr std::optional<Direction> arrow_direction(KeyCode code) {
+[[nodiscard]] constexpr std::optional<Direction> arrow_direction(KeyCode code) {
   switch (code) {
     case KeyCode::Up:
       return Direction::North;
@@ -142,16 +167,14 @@ struct Game : Possessions {
   Room& current_room() { return rooms[room]; }
   const Room& current_room() const { return rooms[room]; }
 
-  void say(std::string text, bool interrupt);
+  void say(std::string text, Interrupt interrupt);
   void say_extra(std::string text);
-  void play(std::string_view group, double pan, double sound_volume, double pitch = 1.0,
-            double delay_seconds = 0.0);
+  void play(PlaySound sound);
   // A cue of the list, centred at its volume.
-  void play(Cue cue, double pitch = 1.0, double delay_seconds = 0.0);
+  void play(Cue cue, CueOptions options = {});
   // A sound from a cell of the current room: panned by the east-west offset, fading with the
   // straight-line distance, softer from the south, never below floor × loudness.
-  void play_at(std::string_view group, int32_t cell_x, int32_t cell_y, double loudness = 1.0,
-               double delay_seconds = 0.0, double floor = PLACEMENT_FLOOR);
+  void play_at(const RoomSound& sound);
 
   // The tick (update.cpp): every timer, the held keys, things, boss, projectiles, cues.
   void update(double dt);
@@ -164,7 +187,7 @@ struct Game : Possessions {
   void key_up(Key key);
   void poll_held_keys(const HeldKeys& physically_down);
   void release_held_keys();
-  double step_interval() const;
+  [[nodiscard]] double step_interval() const;
 
   // Movement (movement.cpp).
   void step(Direction direction);
@@ -179,11 +202,11 @@ struct Game : Possessions {
   void update_bombs(double dt);
 
   // Damage (damage.cpp).
-  void hurt_player(double damage, bool ranged);
+  void hurt_player(double damage, HitRange range);
   void check_low_health();
 
   // Level flow (level_flow.cpp).
-  void start_level(uint32_t new_level, bool restart);
+  void start_level(uint32_t new_level, LevelStart how);
   void check_room_cleared();
   void hit_boss(double damage, std::optional<std::string_view> hit_sound, double delay_seconds);
   void next_level();
@@ -195,13 +218,14 @@ struct Game : Possessions {
   // Weapons (weapons.cpp).
   void switch_weapon(uint8_t digit, bool shift);
   void attack();
-  std::optional<Target> target_in_front() const;
-  double hit_multiplier() const;
+  [[nodiscard]] std::optional<Target> target_in_front() const;
+  [[nodiscard]] double hit_multiplier() const;
   void weapon_hit_thing(size_t thing_index, Weapon with, double delay_seconds);
 
   // Pickups (pickups.cpp).
   void jump();
-  void collect_items(bool jumping);
+  void collect_items(Stance stance);
+  // How many of the amount fit under the carrying limit and were added.
   int64_t add_ammo(AmmoKind kind, int64_t amount);
   void next_item(int direction);
   void use_item();
@@ -211,29 +235,30 @@ struct Game : Possessions {
   void command(char letter, bool shift);
 
   // Positional cues (cues.cpp).
-  std::vector<LoopRequest> loop_list() const;
+  [[nodiscard]] std::vector<LoopRequest> loop_list() const;
   void update_ambience(double dt);
   void update_targeting_beep(double dt);
 };
 
 // The boss stays in the last room; while the player is elsewhere it is not "here".
-inline bool boss_in_room(const Game& game) {
+[[nodiscard]] inline bool boss_in_room(const Game& game) {
   return game.boss.has_value() && !game.rooms.empty() && game.room + 1 == game.rooms.size();
 }
 
-inline bool boss_on_cell(const Game& game, Cell cell) {
+[[nodiscard]] inline bool boss_on_cell(const Game& game, Cell cell) {
   return boss_in_room(game) && game.boss->x == cell.x && game.boss->y == cell.y;
 }
 
 // A new game as the difficulty list's Enter makes it: possessions, the opening sentence and
 // level 1 (level_flow.cpp).
-Game new_game(Computer computer, Difficulty difficulty, uint64_t seed);
+[[nodiscard]] Game new_game(Computer computer, Difficulty difficulty, uint64_t seed);
 
 // The pan and volume a sound at (dx, dy) cells from the player gets.
 struct Placement {
   double pan;
   double volume;
 };
-Placement place_sound(double dx, double dy, double loudness, double floor = PLACEMENT_FLOOR);
+[[nodiscard]] Placement place_sound(double dx, double dy, double loudness,
+                                    double floor = PLACEMENT_FLOOR);
 
 }  // namespace tinbrawl

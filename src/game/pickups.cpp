@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/effects.h"
 #include "game/flow.h"
 #include "game/sentences.h"
 #include "game/wording.h"
 #include "things/difficulty.h"
+#include "things/floor_items.h"
 #include "things/pickups.h"
 #include "things/sound_cues.h"
 #include "things/spoken_names.h"
@@ -22,9 +24,8 @@ int64_t carry_limit(const Game& game) {
 
 int64_t ammo_limit(const Game& game, AmmoKind kind) {
   const auto memory = static_cast<int64_t>(game.upgrades[index_of(UpgradeKind::MoreMemory)]);
-  if (kind == AmmoKind::Mice || kind == AmmoKind::TonerCartridges)
-    return 10 + 5 * memory;
-  return 50 + 25 * memory;
+  const AmmoInfo& ammo = info(kind);
+  return ammo.carry_base + ammo.carry_per_memory * memory;
 }
 
 std::vector<PickupKind> carried_list(const Game& game) {
@@ -37,16 +38,8 @@ std::vector<PickupKind> carried_list(const Game& game) {
 
 std::string floor_item_name(const FloorItem& item) {
   switch (item.kind) {
-    case FloorItemKind::Pins:
-      return std::string(PINS_NAME);
-    case FloorItemKind::Board:
-      return std::string(BOARD_NAME);
-    case FloorItemKind::Money:
-      return std::string(MONEY_NAME);
     case FloorItemKind::Pickup:
       return std::string(info(item.pickup).name);
-    case FloorItemKind::BackupDisk:
-      return std::string(BACKUP_DISK_NAME);
     case FloorItemKind::Ammo: {
       const AmmoInfo& ammo = info(item.ammo);
       if (item.ammo_count == 1 && !ammo.item_name_one.empty())
@@ -55,10 +48,9 @@ std::string floor_item_name(const FloorItem& item) {
     }
     case FloorItemKind::Weapon:
       return std::string(info(item.weapon).name);
-    case FloorItemKind::Mouse:
-      return std::string(MOUSE_NAME);
+    default:
+      return std::string(info(item.kind).name);
   }
-  return {};
 }
 
 bool owns_weapon(const Game& game, Weapon weapon) {
@@ -73,40 +65,8 @@ using pickups::ammo_limit;
 using pickups::owns_weapon;
 
 constexpr double JUMP_SECONDS = 0.6;
-constexpr int64_t SURGE_CHARGES_PER_PROTECTOR = 3;
-constexpr int64_t POWER_SUPPLY_HEALTH = 25;
-constexpr double BOOST_SECONDS = 20.0;
-constexpr double AMD_PASTE_SECONDS = 30.0;
-constexpr double PASTE_SECONDS = 15.0;
-constexpr double SECONDS_PER_COOLING_FAN = 5.0;
-
-// What a found weapon brings with it, never past the carrying limit.
-struct FoundAmmo {
-  Weapon weapon;
-  AmmoKind kind;
-  int64_t amount;
-};
-constexpr FoundAmmo FOUND_AMMO[] = {
-    {Weapon::Cds, AmmoKind::Cds, 15},
-    {Weapon::Stars, AmmoKind::FloppyDisks, 25},
-    {Weapon::Mice, AmmoKind::Mice, 3},
-};
-
-std::string_view ammo_pickup_sound(AmmoKind kind) {
-  switch (kind) {
-    case AmmoKind::TonerCartridges:
-      return "pickup_toner";
-    case AmmoKind::LaserCharges:
-      return "pickup_laser";
-    case AmmoKind::Screws:
-      return "pickup_screws";
-    case AmmoKind::Cds:
-    case AmmoKind::FloppyDisks:
-    case AmmoKind::Mice:
-      return "pickup_discs";
-  }
-  return "pickup_discs";
-}
+constexpr double PICKUP_SOUND_VOLUME = 0.8;
+constexpr double USE_SOUND_VOLUME = 0.9;
 
 uint64_t as_count(int64_t n) {
   return static_cast<uint64_t>(std::max<int64_t>(n, 0));
@@ -114,106 +74,174 @@ uint64_t as_count(int64_t n) {
 
 void say_not_carrying(Game& game) {
   game.play(Cue::NothingToUse);
-  game.say("You're not carrying anything.", true);
+  game.say("You're not carrying anything.", Interrupt::Yes);
 }
 
-// Whether the item was taken.
-bool take(Game& game, const FloorItem& item) {
+// Whether a floor item was taken up or left where it lies.
+enum class Taking : uint8_t { Left, Taken };
+
+Taking take_money(Game& game, const FloorItem& item) {
+  game.money += static_cast<int64_t>(item.value);
+  game.play(
+      PlaySound{.group = std::string(info(item.kind).pickup_sound), .volume = PICKUP_SOUND_VOLUME});
+  return Taking::Taken;
+}
+
+Taking take_pickup(Game& game, PickupKind kind) {
+  const PickupInfo& pickup = info(kind);
+  int64_t& held = game.carried[index_of(kind)];
+  if (held >= pickups::carry_limit(game)) {
+    game.say(cannot_carry_sentence(pickup.plural), Interrupt::Yes);
+    return Taking::Left;
+  }
+  held += 1;
+  game.play(PlaySound{.group = std::string(pickup.pickup_sound), .volume = PICKUP_SOUND_VOLUME});
+  game.say_extra(picked_up_sentence(pickup.name));
+  return Taking::Taken;
+}
+
+Taking take_backup_disk(Game& game) {
+  const std::optional<int64_t> most = info(game.difficulty).lives_limit;
+  if (most && game.lives >= *most) {
+    game.say("You have the most lives you can.", Interrupt::Yes);
+    return Taking::Left;
+  }
+  game.lives += 1;
+  game.play(Cue::PickupBackup);
+  game.say(extra_life_sentence(as_count(game.lives)), Interrupt::Yes);
+  return Taking::Taken;
+}
+
+Taking take_ammo(Game& game, AmmoKind kind, uint64_t count) {
+  if (game.ammo[index_of(kind)] >= ammo_limit(game, kind)) {
+    game.say(cannot_carry_sentence(info(kind).name), Interrupt::Yes);
+    return Taking::Left;
+  }
+  const int64_t added = game.add_ammo(kind, static_cast<int64_t>(count));
+  game.play(
+      PlaySound{.group = std::string(info(kind).pickup_sound), .volume = PICKUP_SOUND_VOLUME});
+  game.say_extra(ammo_added_sentence(ammo_count_text(kind, as_count(added))));
+  return Taking::Taken;
+}
+
+Taking take_weapon(Game& game, Weapon weapon) {
+  if (!owns_weapon(game, weapon))
+    game.weapons.push_back(weapon);
+  // What a found weapon brings with it, never past the carrying limit.
+  const WeaponInfo& found = info(weapon);
+  std::optional<std::string> brought;
+  if (found.ammo && found.found_ammo > 0)
+    brought = ammo_count_text(*found.ammo, as_count(game.add_ammo(*found.ammo, found.found_ammo)));
+  game.play(Cue::WeaponSwitch);
+  const std::string key = weapon_key_label(weapon, game.computer);
+  game.say(brought ? weapon_found_with_ammo_sentence(found.name, key, *brought)
+                   : weapon_found_sentence(found.name, key),
+           Interrupt::Yes);
+  return Taking::Taken;
+}
+
+// A thrown mouse lying on the floor: one more to throw, and the weapon itself the first time.
+Taking take_mouse(Game& game) {
+  int64_t& mice = game.ammo[index_of(AmmoKind::Mice)];
+  if (mice >= ammo_limit(game, AmmoKind::Mice))
+    return Taking::Left;
+  mice += 1;
+  if (owns_weapon(game, Weapon::Mice)) {
+    game.play(Cue::PickupDiscs);
+    game.say_extra(picked_up_sentence(info(FloorItemKind::Mouse).name));
+    return Taking::Taken;
+  }
+  game.weapons.push_back(Weapon::Mice);
+  game.play(Cue::WeaponSwitch);
+  game.say(weapon_found_with_ammo_sentence(info(Weapon::Mice).name,
+                                           weapon_key_label(Weapon::Mice, game.computer),
+                                           ammo_count_text(AmmoKind::Mice, 1)),
+           Interrupt::Yes);
+  return Taking::Taken;
+}
+
+[[nodiscard]] Taking take(Game& game, const FloorItem& item) {
   switch (item.kind) {
     case FloorItemKind::Pins:
     case FloorItemKind::Money:
     case FloorItemKind::Board:
-      game.money += static_cast<int64_t>(item.value);
-      game.play(item.kind == FloorItemKind::Board ? "pickup_board" : "pickup_pins", 0.0, 0.8);
-      return true;
-
-    case FloorItemKind::Pickup: {
-      const PickupInfo& pickup = info(item.pickup);
-      int64_t& held = game.carried[index_of(item.pickup)];
-      if (held >= pickups::carry_limit(game)) {
-        game.say(cannot_carry_sentence(pickup.plural), true);
-        return false;
-      }
-      held += 1;
-      game.play(pickup.pickup_sound, 0.0, 0.8);
-      game.say_extra(picked_up_sentence(pickup.name));
-      return true;
-    }
-
-    case FloorItemKind::BackupDisk: {
-      const std::optional<int64_t> most = info(game.difficulty).lives_limit;
-      if (most && game.lives >= *most) {
-        game.say("You have the most lives you can.", true);
-        return false;
-      }
-      game.lives += 1;
-      game.play(Cue::PickupBackup);
-      game.say(extra_life_sentence(as_count(game.lives)), true);
-      return true;
-    }
-
-    case FloorItemKind::Ammo: {
-      if (game.ammo[index_of(item.ammo)] >= ammo_limit(game, item.ammo)) {
-        game.say(cannot_carry_sentence(info(item.ammo).name), true);
-        return false;
-      }
-      const int64_t added = game.add_ammo(item.ammo, static_cast<int64_t>(item.ammo_count));
-      game.play(ammo_pickup_sound(item.ammo), 0.0, 0.8);
-      game.say_extra(ammo_added_sentence(ammo_count_text(item.ammo, as_count(added))));
-      return true;
-    }
-
-    case FloorItemKind::Weapon: {
-      if (!owns_weapon(game, item.weapon))
-        game.weapons.push_back(item.weapon);
-      std::optional<std::string> brought;
-      for (const FoundAmmo& found : FOUND_AMMO)
-        if (found.weapon == item.weapon)
-          brought = ammo_count_text(found.kind, as_count(game.add_ammo(found.kind, found.amount)));
-      game.play(Cue::WeaponSwitch);
-      const std::string_view name = info(item.weapon).name;
-      const std::string key = weapon_key_label(item.weapon, game.computer);
-      game.say(brought ? weapon_found_with_ammo_sentence(name, key, *brought)
-                       : weapon_found_sentence(name, key),
-               true);
-      return true;
-    }
-
-    case FloorItemKind::Mouse: {
-      int64_t& mice = game.ammo[index_of(AmmoKind::Mice)];
-      if (mice >= ammo_limit(game, AmmoKind::Mice))
-        return false;
-      mice += 1;
-      if (owns_weapon(game, Weapon::Mice)) {
-        game.play(Cue::PickupDiscs);
-        game.say_extra(picked_up_sentence(MOUSE_NAME));
-      } else {
-        game.weapons.push_back(Weapon::Mice);
-        game.play(Cue::WeaponSwitch);
-        game.say(weapon_found_with_ammo_sentence(info(Weapon::Mice).name,
-                                                 weapon_key_label(Weapon::Mice, game.computer),
-                                                 ammo_count_text(AmmoKind::Mice, 1)),
-                 true);
-      }
-      return true;
-    }
+      return take_money(game, item);
+    case FloorItemKind::Pickup:
+      return take_pickup(game, item.pickup);
+    case FloorItemKind::BackupDisk:
+      return take_backup_disk(game);
+    case FloorItemKind::Ammo:
+      return take_ammo(game, item.ammo, item.ammo_count);
+    case FloorItemKind::Weapon:
+      return take_weapon(game, item.weapon);
+    case FloorItemKind::Mouse:
+      return take_mouse(game);
   }
-  return false;
+  return Taking::Left;
 }
 
 void heal(Game& game, int64_t amount) {
   game.health = std::min(game.health + amount, game.top_health);
 }
 
-double boost_seconds(const Game& game) {
+// How long a timed effect of a pickup lasts on the player's computer.
+double effect_seconds(const Game& game, const PickupInfo& pickup) {
+  if (game.computer == Computer::Amd)
+    return pickup.amd_effect_seconds;
   const double fans = game.upgrades[index_of(UpgradeKind::BetterCoolingFan)];
-  return BOOST_SECONDS + (game.computer == Computer::Amd ? 0.0 : SECONDS_PER_COOLING_FAN * fans);
+  return pickup.effect_seconds + EFFECT_SECONDS_PER_COOLING_FAN * fans;
 }
 
-double paste_seconds(const Game& game) {
-  const double fans = game.upgrades[index_of(UpgradeKind::BetterCoolingFan)];
-  return game.computer == Computer::Amd ? AMD_PASTE_SECONDS
-                                        : PASTE_SECONDS + SECONDS_PER_COOLING_FAN * fans;
+// The health sentence; nothing, and the reason spoken, when there is nothing to repair.
+std::optional<std::string> repair(Game& game, const PickupInfo& pickup) {
+  const bool clears_stun = pickup.clears_stun && game.stun_timer > 0;
+  if (game.health >= game.top_health && !clears_stun) {
+    game.say("You're already at full health.", Interrupt::Yes);
+    return std::nullopt;
+  }
+  if (pickup.restores_all_health)
+    game.health = game.top_health;
+  else
+    heal(game, game.computer == Computer::Apple ? pickup.apple_health : pickup.health);
+  if (clears_stun) {
+    game.stun_timer = 0.0;
+    game.play(Cue::StatusCleared);
+  }
+  return health_sentence(game.health, game.top_health);
+}
+
+std::optional<std::string> fit_power_supply(Game& game, const PickupInfo& pickup) {
+  if (game.power_supplies_used >= info(game.difficulty).most_power_supplies) {
+    game.say("You can't use any more bigger power supplies.", Interrupt::Yes);
+    return std::nullopt;
+  }
+  game.power_supplies_used += 1;
+  game.top_health += pickup.top_health_added;
+  heal(game, pickup.top_health_added);
+  return health_sentence(game.health, game.top_health);
+}
+
+std::string start_effect(Game& game, const PickupInfo& pickup) {
+  double& timer = effect_timer(game, pickup.effect);
+  timer = effect_seconds(game, pickup);
+  return effect_seconds_sentence(capitalize_first(name_of(pickup.effect)),
+                                 as_count(std::llround(timer)));
+}
+
+// What using the pickup says; nothing when it cannot be used now (the reason is spoken).
+[[nodiscard]] std::optional<std::string> apply_pickup(Game& game, const PickupInfo& pickup) {
+  switch (pickup.use) {
+    case PickupUse::Repair:
+      return repair(game, pickup);
+    case PickupUse::BiggerPowerSupply:
+      return fit_power_supply(game, pickup);
+    case PickupUse::Effect:
+      return start_effect(game, pickup);
+    case PickupUse::SurgeProtector:
+      game.surge_charges += pickup.surge_charges;
+      return surge_protector_sentence(game.surge_charges);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -223,10 +251,10 @@ void Game::jump() {
     return;
   jump_timer = JUMP_SECONDS;
   play(Cue::JumpTakeoff);
-  collect_items(true);
+  collect_items(Stance::InAir);
 }
 
-void Game::collect_items(bool jumping) {
+void Game::collect_items(Stance stance) {
   Room& here = current_room();
   for (size_t i = 0; i < here.items.size();) {
     const FloorItem item = here.items[i];
@@ -234,12 +262,12 @@ void Game::collect_items(bool jumping) {
       ++i;
       continue;
     }
-    if (item.up_high && !jumping) {
-      say(up_high_item_sentence(pickups::floor_item_name(item)), true);
+    if (item.up_high && stance == Stance::OnFloor) {
+      say(up_high_item_sentence(pickups::floor_item_name(item)), Interrupt::Yes);
       ++i;
       continue;
     }
-    if (take(*this, item))
+    if (take(*this, item) == Taking::Taken)
       here.items.erase(here.items.begin() + static_cast<std::ptrdiff_t>(i));
     else
       ++i;
@@ -271,7 +299,7 @@ void Game::next_item(int direction) {
   selected_item = list[static_cast<size_t>(position)];
   play(Cue::NextItem);
   say(item_cursor_sentence(info(selected_item).name, as_count(carried[index_of(selected_item)])),
-      true);
+      Interrupt::Yes);
 }
 
 void Game::use_item() {
@@ -283,72 +311,15 @@ void Game::use_item() {
   if (std::find(list.begin(), list.end(), selected_item) == list.end())
     selected_item = list.front();
   const PickupKind kind = selected_item;
-  const bool apple = computer == Computer::Apple;
-  const bool below_top = health < top_health;
-
-  std::string words;
-  switch (kind) {
-    case PickupKind::CompressedAir:
-    case PickupKind::Coolant:
-    case PickupKind::RestoreDisk:
-    case PickupKind::Antivirus: {
-      const bool clears_stun = kind == PickupKind::Antivirus && stun_timer > 0;
-      if (!below_top && !clears_stun) {
-        say("You're already at full health.", true);
-        return;
-      }
-      if (kind == PickupKind::CompressedAir)
-        heal(*this, apple ? 15 : 10);
-      else if (kind == PickupKind::Coolant)
-        heal(*this, apple ? 45 : 30);
-      else if (kind == PickupKind::RestoreDisk)
-        health = top_health;
-      else
-        heal(*this, apple ? 30 : 20);
-      if (clears_stun) {
-        stun_timer = 0.0;
-        play(Cue::StatusCleared);
-      }
-      words = health_sentence(health, top_health);
-      break;
-    }
-    case PickupKind::PowerSupply:
-      if (power_supplies_used >= info(difficulty).most_power_supplies) {
-        say("You can't use any more bigger power supplies.", true);
-        return;
-      }
-      power_supplies_used += 1;
-      top_health += POWER_SUPPLY_HEALTH;
-      heal(*this, POWER_SUPPLY_HEALTH);
-      words = health_sentence(health, top_health);
-      break;
-    case PickupKind::TurboButton:
-      turbo = boost_seconds(*this);
-      words = effect_seconds_sentence("Turbo", as_count(std::llround(turbo)));
-      break;
-    case PickupKind::MathCoprocessor:
-      math_coprocessor = boost_seconds(*this);
-      words = effect_seconds_sentence("Math coprocessor", as_count(std::llround(math_coprocessor)));
-      break;
-    case PickupKind::ThermalPaste:
-      thermal_paste = paste_seconds(*this);
-      words = effect_seconds_sentence("Thermal paste", as_count(std::llround(thermal_paste)));
-      break;
-    case PickupKind::Firewall:
-      firewall = boost_seconds(*this);
-      words = effect_seconds_sentence("Firewall", as_count(std::llround(firewall)));
-      break;
-    case PickupKind::SurgeProtector:
-      surge_charges += SURGE_CHARGES_PER_PROTECTOR;
-      words = surge_protector_sentence(surge_charges);
-      break;
-  }
+  std::optional<std::string> words = apply_pickup(*this, info(kind));
+  if (!words)
+    return;
   if (above_low_health(*this))
     low_health = false;
 
   carried[index_of(kind)] -= 1;
-  play(info(kind).use_sound, 0.0, 0.9);
-  say(std::move(words), true);
+  play(PlaySound{.group = std::string(info(kind).use_sound), .volume = USE_SOUND_VOLUME});
+  say(std::move(*words), Interrupt::Yes);
   check_low_health();
 }
 

@@ -130,13 +130,13 @@ std::string weapon_found_with_ammo_sentence(std::string_view weapon_name,
   return fill("You found the {}! Press {} to use it. {}.", weapon_name, key_label, ammo_count);
 }
 
-std::string radar_entry(std::string_view name, std::string_view offset, bool up_high) {
-  return fill("{}, {}{}", name, offset, up_high ? ", up high" : "");
+std::string radar_entry(std::string_view name, std::string_view offset, Height height) {
+  return fill("{}, {}{}", name, offset, height == Height::UpHigh ? ", up high" : "");
 }
 
-std::string door_entry(uint64_t other_room_number, std::string_view offset, bool open) {
+std::string door_entry(uint64_t other_room_number, std::string_view offset, DoorState state) {
   return fill("door to room {}, {}, {}", number(other_room_number), offset,
-              open ? "open" : "locked");
+              state == DoorState::Open ? "open" : "locked");
 }
 
 std::string door_count_sentence(uint64_t doors) {

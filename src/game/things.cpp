@@ -46,36 +46,6 @@ constexpr double RETRY_SECONDS = 0.4;
 // The jitter r is drawn in [0, 1); centring it keeps the mean on the kind's interval.
 constexpr double JITTER_CENTRE = 0.5;
 
-struct ShotSounds {
-  ThingKind kind;
-  std::string_view shot;
-  std::string_view flying;
-};
-
-constexpr std::array<ShotSounds, 3> SHOT_SOUNDS = {{
-    {ThingKind::Printer, "printer_attack", "paper_flying"},
-    {ThingKind::DiskIIDrive, "floppy_spit", "floppy_flying"},
-    {ThingKind::FloppyDrive35, "floppy_spit", "floppy_flying"},
-}};
-
-struct BlastSound {
-  ThingKind kind;
-  std::string_view blast;
-};
-
-constexpr std::array<BlastSound, 3> BLAST_SOUNDS = {{
-    {ThingKind::OldModem, "modem_blast"},
-    {ThingKind::DialupModem, "dialup_blast"},
-    {ThingKind::SoundCard, "soundcard_blast"},
-}};
-
-template <typename Entry, size_t N>
-const Entry& entry_for(const std::array<Entry, N>& table, ThingKind kind) {
-  const auto* found =
-      std::find_if(table.begin(), table.end(), [kind](const Entry& e) { return e.kind == kind; });
-  return found != table.end() ? *found : table.front();
-}
-
 double speed_factor(const Game& game) {
   return info(game.difficulty).thing_speed_factor;
 }
@@ -94,7 +64,8 @@ Cell cell_of(const Thing& t) {
 void screech(Game& game, Thing& t, int32_t d) {
   if (d <= SCREECH_RANGE && !t.screeched) {
     t.screeched = true;
-    game.play_at(info(t.kind).behaviour_sound, t.x, t.y, SCREECH_LOUDNESS);
+    game.play_at(
+        {.group = info(t.kind).behaviour_sound, .cell = cell_of(t), .loudness = SCREECH_LOUDNESS});
   }
   if (d >= SCREECH_REARM_DISTANCE)
     t.screeched = false;
@@ -117,11 +88,10 @@ void shoot(Game& game, Thing& t) {
     return;
   }
   const ThingKindInfo& kind = info(t.kind);
-  const ShotSounds& sounds = entry_for(SHOT_SOUNDS, t.kind);
-  game.play_at(sounds.shot, t.x, t.y, SHOT_LOUDNESS);
+  game.play_at({.group = kind.attack_sound, .cell = cell_of(t), .loudness = SHOT_LOUDNESS});
   const Step heading = actors::toward(from, to);
   Projectile shot;
-  shot.sound = std::string(sounds.flying);
+  shot.sound = std::string(kind.shot_sound);
   shot.x = t.x;
   shot.y = t.y;
   shot.range = SHOT_RANGE_CELLS;
@@ -143,10 +113,10 @@ void blast(Game& game, size_t index, double dt) {
     if (t.wind_timer > 0)
       return;
     t.winding = false;
-    game.play_at(entry_for(BLAST_SOUNDS, t.kind).blast, t.x, t.y, BLAST_LOUDNESS);
+    game.play_at({.group = kind.attack_sound, .cell = cell_of(t), .loudness = BLAST_LOUDNESS});
     // Aimed where the player stands now: stepping out of line during the wind-up dodges it.
     if (in_line_within(from, player_cell(game), kind.blaster_reach))
-      game.hurt_player(kind.damage, false);
+      game.hurt_player(kind.damage, HitRange::Close);
     game.current_room().things[index].action_timer = jittered_interval(game, kind);
     return;
   }
@@ -155,7 +125,7 @@ void blast(Game& game, size_t index, double dt) {
   if (in_line_within(from, player_cell(game), kind.blaster_reach)) {
     t.winding = true;
     t.wind_timer = kind.wind_up;
-    game.play_at("enemy_windup", t.x, t.y, WIND_UP_LOUDNESS);
+    game.play_at({.group = "enemy_windup", .cell = cell_of(t), .loudness = WIND_UP_LOUDNESS});
   } else {
     t.action_timer = RETRY_SECONDS;
   }
@@ -192,8 +162,8 @@ void charge(Game& game, size_t index, double dt, int32_t d) {
     t.winding = false;
     t.action_timer = kind.interval * speed_factor(game);
     if (d == 1) {
-      game.play_at("boss_ram", t.x, t.y, RAM_LOUDNESS);
-      game.hurt_player(kind.damage, false);
+      game.play_at({.group = "boss_ram", .cell = cell_of(t), .loudness = RAM_LOUDNESS});
+      game.hurt_player(kind.damage, HitRange::Close);
     }
     return;
   }
@@ -202,12 +172,13 @@ void charge(Game& game, size_t index, double dt, int32_t d) {
   if (d == 1) {
     t.winding = true;
     t.wind_timer = CHARGER_WIND_UP_SECONDS;
-    game.play_at("enemy_windup", t.x, t.y, WIND_UP_LOUDNESS);
+    game.play_at({.group = "enemy_windup", .cell = cell_of(t), .loudness = WIND_UP_LOUDNESS});
   } else if (d >= 2 && d <= CHARGE_RANGE) {
     if (t.counter == 0) {
       t.counter = 1;
       if (!kind.behaviour_sound.empty())
-        game.play_at(kind.behaviour_sound, t.x, t.y, GRIND_LOUDNESS);
+        game.play_at(
+            {.group = kind.behaviour_sound, .cell = cell_of(t), .loudness = GRIND_LOUDNESS});
     }
     charger_step(game, t);
     t.action_timer = CHARGER_STEP_SECONDS;
@@ -281,7 +252,7 @@ void Game::hop_away(size_t thing_index) {
     ++t.counter;
   const std::string_view hop_sound = info(t.kind).behaviour_sound;
   if (!hop_sound.empty())
-    play_at(hop_sound, t.x, t.y, HOP_LOUDNESS);
+    play_at({.group = hop_sound, .cell = cell_of(t), .loudness = HOP_LOUDNESS});
   beep_active = false;
 }
 

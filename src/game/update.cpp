@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "game/effects.h"
 #include "game/flow.h"
 #include "game/game.h"
 #include "game/wording.h"
@@ -15,22 +16,8 @@ namespace {
 constexpr double HEAT_REST_SECONDS = 1.5;
 constexpr double HEAT_DRAIN_PER_SECOND = 4.0;
 
-struct Effect {
-  double Game::*timer;
-  std::string_view name;
-};
-
-// In the order their timers run and their endings are told.
-constexpr std::array<Effect, 5> EFFECTS = {{
-    {&Game::turbo, "turbo"},
-    {&Game::math_coprocessor, "math coprocessor"},
-    {&Game::thermal_paste, "thermal paste"},
-    {&Game::overclock, "overclock"},
-    {&Game::firewall, "firewall"},
-}};
-
 // Counts a timer down; true when this tick made it run out.
-bool runs_out(double& timer, double dt) {
+[[nodiscard]] bool runs_out(double& timer, double dt) {
   if (timer <= 0.0)
     return false;
   timer -= dt;
@@ -40,20 +27,76 @@ bool runs_out(double& timer, double dt) {
   return true;
 }
 
+// The level starts over with full health, a cool computer and no effect running.
+void restart_after_lost_life(Game& game) {
+  game.health = game.top_health;
+  if (above_low_health(game))
+    game.low_health = false;
+  game.heat = 0.0;
+  game.overheat_timer = 0.0;
+  for (double Game::*timer : EFFECT_TIMERS) game.*timer = 0.0;
+  game.start_level(game.level, LevelStart::Restart);
+}
+
+void count_down_player_timers(Game& game, double dt) {
+  game.step_timer -= dt;
+  game.attack_timer -= dt;
+  game.since_attack += dt;
+  if (runs_out(game.jump_timer, dt))
+    game.play(Cue::JumpLanding);
+  if (game.stun_timer > 0.0)
+    game.stun_timer = std::max(0.0, game.stun_timer - dt);
+  if (runs_out(game.overheat_timer, dt))
+    game.play(Cue::CooledDown);
+  if (game.computer == Computer::Amd && game.since_attack > HEAT_REST_SECONDS)
+    game.heat = std::max(0.0, game.heat - HEAT_DRAIN_PER_SECOND * dt);
+}
+
+// Every timer runs first; then the endings are told, in effect order.
+void end_effects(Game& game, double dt) {
+  std::array<bool, TIMED_EFFECT_COUNT> ended{};
+  for (size_t i = 0; i < TIMED_EFFECT_COUNT; ++i) ended[i] = runs_out(game.*EFFECT_TIMERS[i], dt);
+  for (size_t i = 0; i < TIMED_EFFECT_COUNT; ++i) {
+    if (!ended[i])
+      continue;
+    game.play(Cue::WearsOff);
+    game.say_extra(fill("{} wore off.", name_of(static_cast<TimedEffect>(i))));
+  }
+}
+
+void repeat_low_health_warning(Game& game, double dt) {
+  if (!game.low_health)
+    return;
+  game.low_health_timer -= dt;
+  if (game.low_health_timer <= 0.0) {
+    game.low_health_timer = LOW_HEALTH_REPEAT_SECONDS;
+    game.play(Cue::LowHealth);
+  }
+}
+
+// A direction pressed while the step timer ran goes first, then the held arrow; a held Control
+// attacks whenever the attack timer allows.
+void step_and_attack(Game& game) {
+  if (game.queued_direction && timer_ran_out(game.step_timer)) {
+    const Direction direction = *game.queued_direction;
+    game.queued_direction.reset();
+    game.step(direction);
+    game.step_timer = game.step_interval();
+  } else if (timer_ran_out(game.step_timer) && !game.held_directions.empty()) {
+    game.step(game.held_directions.back());
+    game.step_timer = game.step_interval();
+  }
+  if (game.attack_held && timer_ran_out(game.attack_timer))
+    game.attack();
+}
+
 }  // namespace
 
 void Game::update(double dt) {
   if (auto* dying = std::get_if<game_state::Dying>(&state)) {
     dying->seconds_left -= dt;
-    if (dying->seconds_left > 0.0)
-      return;
-    health = top_health;
-    if (above_low_health(*this))
-      low_health = false;
-    heat = 0.0;
-    overheat_timer = 0.0;
-    for (const Effect& effect : EFFECTS) this->*effect.timer = 0.0;
-    start_level(level, true);
+    if (dying->seconds_left <= 0.0)
+      restart_after_lost_life(*this);
     return;
   }
   if (auto* done = std::get_if<game_state::LevelDone>(&state)) {
@@ -65,47 +108,10 @@ void Game::update(double dt) {
   if (!game_is_playing(*this))
     return;
 
-  step_timer -= dt;
-  attack_timer -= dt;
-  since_attack += dt;
-
-  if (runs_out(jump_timer, dt))
-    play(Cue::JumpLanding);
-  if (stun_timer > 0.0)
-    stun_timer = std::max(0.0, stun_timer - dt);
-  if (runs_out(overheat_timer, dt))
-    play(Cue::CooledDown);
-  if (computer == Computer::Amd && since_attack > HEAT_REST_SECONDS)
-    heat = std::max(0.0, heat - HEAT_DRAIN_PER_SECOND * dt);
-
-  std::array<bool, EFFECTS.size()> ended{};
-  for (size_t i = 0; i < EFFECTS.size(); ++i) ended[i] = runs_out(this->*EFFECTS[i].timer, dt);
-  for (size_t i = 0; i < EFFECTS.size(); ++i) {
-    if (!ended[i])
-      continue;
-    play(Cue::WearsOff);
-    say_extra(fill("{} wore off.", EFFECTS[i].name));
-  }
-
-  if (low_health) {
-    low_health_timer -= dt;
-    if (low_health_timer <= 0.0) {
-      low_health_timer = LOW_HEALTH_REPEAT_SECONDS;
-      play(Cue::LowHealth);
-    }
-  }
-
-  if (queued_direction && timer_ran_out(step_timer)) {
-    const Direction direction = *queued_direction;
-    queued_direction.reset();
-    step(direction);
-    step_timer = step_interval();
-  } else if (timer_ran_out(step_timer) && !held_directions.empty()) {
-    step(held_directions.back());
-    step_timer = step_interval();
-  }
-  if (attack_held && timer_ran_out(attack_timer))
-    attack();
+  count_down_player_timers(*this, dt);
+  end_effects(*this, dt);
+  repeat_low_health_warning(*this, dt);
+  step_and_attack(*this);
 
   // A beaten boss or a lost life ends the tick here: the level is over or about to start over.
   if (!game_is_playing(*this))
@@ -139,7 +145,7 @@ void Game::move_projectiles(double dt) {
       // In the air the player lets it fly underneath.
       if (jump_timer > 0.0)
         continue;
-      hurt_player(damage, true);
+      hurt_player(damage, HitRange::Ranged);
       if (!game_is_playing(*this))
         return;
       continue;

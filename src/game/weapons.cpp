@@ -73,13 +73,13 @@ constexpr double OVERHEAT_HEAT = 10.0;
 constexpr double HEAT_DUST = 1e-9;
 constexpr double COOLING_FAN_HEAT_FACTOR = 2.0 / 3.0;
 constexpr double DODGE_CHANCE = 0.2;
-constexpr double CROWBAR_CASED_FACTOR = 1.5;
 constexpr double MAGNET_WIPE_DAMAGE = 1'000'000'000.0;
 constexpr double THROWN_DELAY_PER_CELL = 0.05;
 constexpr double LASER_DELAY_PER_CELL = 0.02;
 constexpr double TONER_FUSE_SECONDS = 0.3;
 constexpr double BOOMERANG_RETURN_SECONDS = 0.2;
 constexpr double BOOMERANG_RETURN_PER_CELL = 0.1;
+constexpr double SWING_VOLUME = 0.8;
 
 bool owns(const Game& game, Weapon weapon) {
   for (const Weapon w : game.weapons)
@@ -124,7 +124,7 @@ void throw_toner(Game& game) {
   const int32_t steps = weapons::toner_landing_steps(game);
   const Cell burst = cell_ahead(game, steps);
   const double delay = TONER_FUSE_SECONDS + THROWN_DELAY_PER_CELL * steps;
-  game.play_at(info(Weapon::Toner).hit_sound, burst.x, burst.y, 1.0, delay);
+  game.play_at({.group = info(Weapon::Toner).hit_sound, .cell = burst, .delay_seconds = delay});
   const double damage = info(Weapon::Toner).damage * game.hit_multiplier();
   // From the back of the list, so a smashed thing does not shift those still to be hit.
   for (size_t i = game.current_room().things.size(); i-- > 0;) {
@@ -150,13 +150,94 @@ void land_missed_mouse(Game& game) {
   game.add_ammo(AmmoKind::Mice, 1);
 }
 
+enum class Ammo : uint8_t { Spent, Empty };
+
+// One round of the weapon's ammunition, if it uses any; an empty weapon says so.
+[[nodiscard]] Ammo spend_ammo(Game& game, const WeaponInfo& w) {
+  if (!w.ammo)
+    return Ammo::Spent;
+  int64_t& held = game.ammo[index_of(*w.ammo)];
+  if (held <= 0) {
+    game.play(Cue::OutOfAmmo);
+    game.say(out_of_sentence(info(*w.ammo).name), Interrupt::Yes);
+    game.attack_timer = OUT_OF_AMMO_SECONDS;
+    return Ammo::Empty;
+  }
+  held -= 1;
+  return Ammo::Spent;
+}
+
+// Seconds until the next attack: the weapon's, shortened by the computer and its boosts.
+double attack_seconds(const Game& game, const WeaponInfo& w) {
+  double seconds = w.attack_seconds;
+  if (game.computer == Computer::Intel)
+    seconds /= 1.2;
+  if (game.turbo > 0)
+    seconds /= 1.5;
+  seconds /= std::pow(1.1, game.upgrades[index_of(UpgradeKind::FasterCpu)]);
+  if (game.overclock > 0)
+    seconds /= 2.0;
+  return seconds;
+}
+
+// An AMD computer without thermal paste heats with every attack and overheats at the mark.
+void heat_up(Game& game) {
+  if (game.computer != Computer::Amd || game.thermal_paste > 0)
+    return;
+  game.heat +=
+      (game.overclock > 0 ? 2.0 : 1.0) *
+      std::pow(COOLING_FAN_HEAT_FACTOR, game.upgrades[index_of(UpgradeKind::BetterCoolingFan)]);
+  if (game.heat >= OVERHEAT_HEAT - HEAT_DUST) {
+    game.heat = 0.0;
+    game.overheat_timer = OVERHEAT_SECONDS;
+    game.play(Cue::Overheated);
+    game.say("Overheated! Cooling down.", Interrupt::Yes);
+  }
+}
+
+// The blow itself, once the attack is paid for: the laser and the toner bomb go their own way,
+// everything else hits what is in front, if anything.
+void strike(Game& game, Weapon with) {
+  if (with == Weapon::Laser) {
+    fire_laser(game);
+    return;
+  }
+  if (with == Weapon::Toner) {
+    throw_toner(game);
+    return;
+  }
+  const WeaponInfo& w = info(with);
+  const std::optional<Target> target = game.target_in_front();
+  const int32_t distance = target ? target->distance : weapons::reach(game, with);
+  const double delay = is_thrown(with) ? THROWN_DELAY_PER_CELL * distance : 0.0;
+
+  if (with == Weapon::Boomerang)
+    game.play(Cue::BoomerangBack,
+              {.delay_seconds = BOOMERANG_RETURN_SECONDS + BOOMERANG_RETURN_PER_CELL * distance});
+
+  if (!target) {
+    if (with == Weapon::Mice)
+      land_missed_mouse(game);
+    return;
+  }
+  if (target->kind == Target::Kind::Boss) {
+    game.hit_boss(w.damage * game.hit_multiplier(), w.hit_sound, delay);
+    return;
+  }
+  if (with == Weapon::Mice) {
+    const Thing& t = game.current_room().things[target->thing_index];
+    game.current_room().items.push_back(mouse_item(t.x, t.y, game.item_ids.take()));
+  }
+  game.weapon_hit_thing(target->thing_index, with, delay);
+}
+
 }  // namespace
 
 void Game::switch_weapon(uint8_t digit, bool shift) {
   const std::optional<Weapon> chosen = weapon_for_key(digit, shift, computer);
   if (!chosen || !owns(*this, *chosen)) {
     play(Cue::NotAllowedSoft);
-    say("Empty", true);
+    say("Empty", Interrupt::Yes);
     return;
   }
   weapon = *chosen;
@@ -166,9 +247,9 @@ void Game::switch_weapon(uint8_t digit, bool shift) {
     const int64_t held = ammo[index_of(*w.ammo)];
     say(weapon_switched_with_ammo_sentence(
             w.name, ammo_count_text(*w.ammo, static_cast<uint64_t>(held > 0 ? held : 0))),
-        true);
+        Interrupt::Yes);
   } else {
-    say(weapon_switched_sentence(w.name), true);
+    say(weapon_switched_sentence(w.name), Interrupt::Yes);
   }
   beep_active = false;
 }
@@ -180,74 +261,14 @@ void Game::attack() {
     attack_timer = OVERHEATED_RETRY_SECONDS;
     return;
   }
-  const Weapon with = weapon;
-  const WeaponInfo& w = info(with);
-
-  if (w.ammo) {
-    int64_t& held = ammo[index_of(*w.ammo)];
-    if (held <= 0) {
-      play(Cue::OutOfAmmo);
-      say(out_of_sentence(info(*w.ammo).name), true);
-      attack_timer = OUT_OF_AMMO_SECONDS;
-      return;
-    }
-    held -= 1;
-  }
-
-  double seconds = w.attack_seconds;
-  if (computer == Computer::Intel)
-    seconds /= 1.2;
-  if (turbo > 0)
-    seconds /= 1.5;
-  seconds /= std::pow(1.1, upgrades[index_of(UpgradeKind::FasterCpu)]);
-  if (overclock > 0)
-    seconds /= 2.0;
-  attack_timer = seconds;
+  const WeaponInfo& w = info(weapon);
+  if (spend_ammo(*this, w) == Ammo::Empty)
+    return;
+  attack_timer = attack_seconds(*this, w);
   since_attack = 0.0;
-
-  if (computer == Computer::Amd && thermal_paste <= 0) {
-    heat += (overclock > 0 ? 2.0 : 1.0) *
-            std::pow(COOLING_FAN_HEAT_FACTOR, upgrades[index_of(UpgradeKind::BetterCoolingFan)]);
-    if (heat >= OVERHEAT_HEAT - HEAT_DUST) {
-      heat = 0.0;
-      overheat_timer = OVERHEAT_SECONDS;
-      play(Cue::Overheated);
-      say("Overheated! Cooling down.", true);
-    }
-  }
-
-  play(w.swing_sound, 0.0, 0.8);
-
-  if (with == Weapon::Laser) {
-    fire_laser(*this);
-    return;
-  }
-  if (with == Weapon::Toner) {
-    throw_toner(*this);
-    return;
-  }
-
-  const std::optional<Target> target = target_in_front();
-  const int32_t distance = target ? target->distance : weapons::reach(*this, with);
-  const double delay = is_thrown(with) ? THROWN_DELAY_PER_CELL * distance : 0.0;
-
-  if (with == Weapon::Boomerang)
-    play(Cue::BoomerangBack, 1.0, BOOMERANG_RETURN_SECONDS + BOOMERANG_RETURN_PER_CELL * distance);
-
-  if (!target) {
-    if (with == Weapon::Mice)
-      land_missed_mouse(*this);
-    return;
-  }
-  if (target->kind == Target::Kind::Boss) {
-    hit_boss(w.damage * hit_multiplier(), w.hit_sound, delay);
-    return;
-  }
-  if (with == Weapon::Mice) {
-    const Thing& t = current_room().things[target->thing_index];
-    current_room().items.push_back(mouse_item(t.x, t.y, item_ids.take()));
-  }
-  weapon_hit_thing(target->thing_index, with, delay);
+  heat_up(*this);
+  play(PlaySound{.group = std::string(w.swing_sound), .volume = SWING_VOLUME});
+  strike(*this, weapon);
 }
 
 std::optional<Target> Game::target_in_front() const {
@@ -294,17 +315,18 @@ void Game::weapon_hit_thing(size_t thing_index, Weapon with, double delay_second
   const Thing& t = current_room().things[thing_index];
   if (!is_thrown(with) && info(t.kind).dodger &&
       t.counter < info(difficulty).hops_before_giving_up && rng.chance(DODGE_CHANCE)) {
-    play_at("dodge", t.x, t.y, 0.9);
+    play_at({.group = "dodge", .cell = {t.x, t.y}, .loudness = 0.9});
     hop_away(thing_index);
     return;
   }
   const WeaponInfo& w = info(with);
   double damage = w.damage * weapons::multiplier(*this, with);
-  if (with == Weapon::Crowbar && info(t.kind).cased)
-    damage *= CROWBAR_CASED_FACTOR;
-  if (with == Weapon::Magnet && info(t.kind).magnetic)
+  if (info(t.kind).cased)
+    damage *= w.cased_damage_factor;
+  if (w.wipes_out_magnetic && info(t.kind).magnetic)
     damage = MAGNET_WIPE_DAMAGE;
-  play_at(w.hit_sound, t.x, t.y, 0.9, delay_seconds);
+  play_at(
+      {.group = w.hit_sound, .cell = {t.x, t.y}, .loudness = 0.9, .delay_seconds = delay_seconds});
   hit_thing(thing_index, damage, delay_seconds);
 }
 

@@ -25,27 +25,28 @@ struct LevelRequest {
 inline constexpr uint32_t MOST_ROOMS = 1001;
 
 // The number of rooms a level has: level + 1, up to MOST_ROOMS.
-uint32_t room_count(uint32_t level);
+[[nodiscard]] uint32_t room_count(uint32_t level);
 
 // room_count(level) rooms, laid out and populated; room 0 is the start, the last holds the boss
 // door. Pure in the request and the generator: the same state gives the same level. Its floor
 // items take their ids from item_ids, the caller's.
-std::vector<Room> generate_level(const LevelRequest& request, Rng& rng, FloorItemIds& item_ids);
+[[nodiscard]] std::vector<Room> generate_level(const LevelRequest& request, Rng& rng,
+                                               FloorItemIds& item_ids);
 
 // A cell off every door, the boss door, room 0's start cell and whatever lies in the room;
 // (1, 1) whatever is there when 10000 tries find none.
-Cell random_free_cell(const Room& room, uint32_t room_index, Rng& rng);
+[[nodiscard]] Cell random_free_cell(const Room& room, uint32_t room_index, Rng& rng);
 
 // How random_free_cell searches, for placers that know the free cells some faster way: the
 // tries, one try's draws (x, then y), and the cell given when every try was refused.
 inline constexpr int FREE_CELL_TRIES = 10000;
 inline constexpr Cell CROWDED_ROOM_FALLBACK = {1, 1};
-Cell draw_cell(const Room& room, Rng& rng);
+[[nodiscard]] Cell draw_cell(const Room& room, Rng& rng);
 
 // Whether a door, the boss door or room 0's start cell is on the cell (things and items aside).
-bool fixed_cell(const Room& room, uint32_t room_index, Cell cell);
+[[nodiscard]] bool fixed_cell(const Room& room, uint32_t room_index, Cell cell);
 
 // Where a new door may go on a wall: never a corner, not beside another door when avoidable.
-std::optional<int32_t> free_wall_offset(const Room& room, Direction wall, Rng& rng);
+[[nodiscard]] std::optional<int32_t> free_wall_offset(const Room& room, Direction wall, Rng& rng);
 
 }  // namespace tinbrawl

@@ -23,11 +23,11 @@ struct AmmoStack {
 
 // The candidates of a room's ammo stack, in the order the pick reads them.
 constexpr std::array<AmmoStack, 5> AMMO_STACKS = {{
-    {AmmoKind::Cds, 10, 1, true},
-    {AmmoKind::FloppyDisks, 10, 1, true},
-    {AmmoKind::Screws, 25, 1, false},
-    {AmmoKind::LaserCharges, 10, 6, true},
-    {AmmoKind::TonerCartridges, 1, 6, true},
+    {.kind = AmmoKind::Cds, .count = 10, .first_level = 1, .for_apple = true},
+    {.kind = AmmoKind::FloppyDisks, .count = 10, .first_level = 1, .for_apple = true},
+    {.kind = AmmoKind::Screws, .count = 25, .first_level = 1, .for_apple = false},
+    {.kind = AmmoKind::LaserCharges, .count = 10, .first_level = 6, .for_apple = true},
+    {.kind = AmmoKind::TonerCartridges, .count = 1, .first_level = 6, .for_apple = true},
 }};
 
 constexpr std::array<Weapon, 5> FINDABLE_WEAPONS = {Weapon::Keyboard, Weapon::MouseCord,
@@ -39,9 +39,9 @@ struct HealthPickupBound {
   PickupKind kind;
 };
 constexpr std::array<HealthPickupBound, 3> HEALTH_PICKUP_BOUNDS = {{
-    {0.5, PickupKind::CompressedAir},
-    {0.8, PickupKind::Coolant},
-    {0.95, PickupKind::Antivirus},
+    {.below = 0.5, .kind = PickupKind::CompressedAir},
+    {.below = 0.8, .kind = PickupKind::Coolant},
+    {.below = 0.95, .kind = PickupKind::Antivirus},
 }};
 
 constexpr std::array<PickupKind, 3> POWER_BOOSTS = {
@@ -167,9 +167,10 @@ class Populator {
   }
 
   // False, drawing nothing, when the room is full.
-  bool add_thing(uint32_t room_index, bool fighter) {
+  bool add_thing(uint32_t room_index, ThingGroup group) {
     if (room_full(room_index))
       return false;
+    const bool fighter = group == ThingGroup::Fighter;
     Thing thing;
     thing.kind = fighter ? fighter_kind() : passive_kind();
     const Cell cell = free_cell(room_index);
@@ -206,17 +207,29 @@ class Populator {
     add_item(room_index, item);
   }
 
+  // Things, money, pickups and ammunition, in the order of their draws.
   void populate_room(uint32_t room_index) {
+    place_things(room_index);
+    place_money(room_index);
+    place_pickups(room_index);
+    place_ammo_stack(room_index);
+  }
+
+  // The first (level - 1) / 2 + 1 things are fighters, the rest passive.
+  void place_things(uint32_t room_index) {
     const Room& room = rooms_[room_index];
     const uint32_t level = request_.level;
     uint64_t count = rng_.below(level / 2 + 2) + 3;
     if (static_cast<uint64_t>(room.width) * static_cast<uint64_t>(room.height) >= LARGE_ROOM_CELLS)
       ++count;
     for (uint64_t j = 0; j < count; ++j) {
-      if (!add_thing(room_index, j <= (level - 1) / 2))
+      const ThingGroup group = j <= (level - 1) / 2 ? ThingGroup::Fighter : ThingGroup::Passive;
+      if (!add_thing(room_index, group))
         break;
     }
+  }
 
+  void place_money(uint32_t room_index) {
     const uint64_t pins = rng_.below(3) + 2;
     for (uint64_t i = 0; i < pins; ++i) {
       FloorItem item;
@@ -231,6 +244,9 @@ class Populator {
       item.value = difficulty_.board_value;
       add_item(room_index, item);
     }
+  }
+
+  void place_pickups(uint32_t room_index) {
     if (rng_.chance(0.5)) {
       const double r = rng_.next_f64();
       PickupKind kind = PickupKind::RestoreDisk;
@@ -248,20 +264,24 @@ class Populator {
       add_pickup(room_index,
                  rng_.next_u64() % 2 == 0 ? PickupKind::SurgeProtector : PickupKind::Firewall);
     }
-    if (rng_.chance(0.33)) {
-      std::array<AmmoStack, AMMO_STACKS.size()> stacks;
-      size_t stack_count = 0;
-      for (const AmmoStack& stack : AMMO_STACKS) {
-        if (stack.first_level <= level && (stack.for_apple || request_.computer != Computer::Apple))
-          stacks[stack_count++] = stack;
-      }
-      const AmmoStack& stack = stacks[rng_.below(stack_count)];
-      FloorItem item;
-      item.kind = FloorItemKind::Ammo;
-      item.ammo = stack.kind;
-      item.ammo_count = stack.count;
-      add_item(room_index, item);
+  }
+
+  void place_ammo_stack(uint32_t room_index) {
+    if (!rng_.chance(0.33))
+      return;
+    std::array<AmmoStack, AMMO_STACKS.size()> stacks;
+    size_t stack_count = 0;
+    for (const AmmoStack& stack : AMMO_STACKS) {
+      if (stack.first_level <= request_.level &&
+          (stack.for_apple || request_.computer != Computer::Apple))
+        stacks[stack_count++] = stack;
     }
+    const AmmoStack& stack = stacks[rng_.below(stack_count)];
+    FloorItem item;
+    item.kind = FloorItemKind::Ammo;
+    item.ammo = stack.kind;
+    item.ammo_count = stack.count;
+    add_item(room_index, item);
   }
 
   void place_backup_disks() {

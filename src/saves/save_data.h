@@ -50,6 +50,7 @@ uint8_t strikes_of(std::string_view body);
 
 // "Your ... back to ..." for every protected value in which the visible data differs from the
 // sealed data, in the order of the body, stating the sealed value.
-std::vector<std::string> restore_messages(const SaveData& sealed, const SaveData& visible);
+[[nodiscard]] std::vector<std::string> restore_messages(const SaveData& sealed,
+                                                        const SaveData& visible);
 
 }  // namespace tinbrawl

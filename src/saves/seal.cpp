@@ -228,7 +228,8 @@ SealCheck check_text(std::string_view file_bytes, const SealKey& key) {
   if (!sealed)
     return seal_check::Unusable{};
 
-  seal_check::Valid valid{std::move(*sealed), {}, false, strikes_of(*sealed_body)};
+  seal_check::Valid valid{
+      .data = std::move(*sealed), .messages = {}, .strikes = strikes_of(*sealed_body)};
   std::string visible_body;
   visible_body.reserve(text.size());
   for (const std::string_view line : lines) {

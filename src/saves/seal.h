@@ -41,19 +41,19 @@ using SealCheck = std::variant<seal_check::NotFound, seal_check::Unusable, seal_
 
 // The seal string of a body: hex nonce, "-", the hex enciphered body, "-", the hex tag. The same
 // body always gives the same seal.
-std::string seal(std::string_view body, const SealKey& key);
-std::string seal(std::string_view body);
+[[nodiscard]] std::string seal(std::string_view body, const SealKey& key);
+[[nodiscard]] std::string seal(std::string_view body);
 
 // The whole text of a save file: the header line, the body, the seal line (line feeds only; the
 // safe writer turns them into CR LF).
-std::string file_text(std::string_view body, const SealKey& key);
-std::string file_text(std::string_view body);
+[[nodiscard]] std::string file_text(std::string_view body, const SealKey& key);
+[[nodiscard]] std::string file_text(std::string_view body);
 
 // Checks the bytes of a save file against its seal.
-SealCheck check_text(std::string_view file_bytes, const SealKey& key);
-SealCheck check_text(std::string_view file_bytes);
+[[nodiscard]] SealCheck check_text(std::string_view file_bytes, const SealKey& key);
+[[nodiscard]] SealCheck check_text(std::string_view file_bytes);
 
 // Reads and checks one save file; NotFound when it cannot be read.
-SealCheck check_file(const std::filesystem::path& path);
+[[nodiscard]] SealCheck check_file(const std::filesystem::path& path);
 
 }  // namespace tinbrawl

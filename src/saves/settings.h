@@ -24,17 +24,18 @@ struct Settings {
 inline constexpr std::string_view SETTINGS_FILE_NAME = "Settings.txt";
 
 // The file's text, lines ended by line feeds.
-std::string settings_text(const Settings& settings);
+[[nodiscard]] std::string settings_text(const Settings& settings);
 
 // Reads the file's bytes as the player may have left them: anything that does not read keeps
 // its default, and text that is not UTF-8 gives the defaults.
-Settings parse_settings(std::string_view bytes);
+[[nodiscard]] Settings parse_settings(std::string_view bytes);
 
 // The settings of the saves folder; the defaults when there is no readable file.
-Settings load_settings(const std::filesystem::path& saves_folder);
+[[nodiscard]] Settings load_settings(const std::filesystem::path& saves_folder);
 
 // Writes the file through the safe writer. A failed write changes nothing on disk; the caller
 // keeps the values in memory.
-WriteResult save_settings(const Settings& settings, const std::filesystem::path& saves_folder);
+[[nodiscard]] WriteResult save_settings(const Settings& settings,
+                                        const std::filesystem::path& saves_folder);
 
 }  // namespace tinbrawl

@@ -33,9 +33,11 @@ inline constexpr std::string_view LOCKED_SLOT_TEXT =
     "This slot is locked. Save over it from the game to use it again.";
 
 // "Slot {n}.txt": the slot has a save exactly when this file exists.
-std::filesystem::path slot_file(const std::filesystem::path& saves_folder, uint32_t slot);
+[[nodiscard]] std::filesystem::path slot_file(const std::filesystem::path& saves_folder,
+                                              uint32_t slot);
 // "Slot {n} backup.dat": the same text, hidden.
-std::filesystem::path backup_file(const std::filesystem::path& saves_folder, uint32_t slot);
+[[nodiscard]] std::filesystem::path backup_file(const std::filesystem::path& saves_folder,
+                                                uint32_t slot);
 
 namespace slot_summary {
 struct Empty {};
@@ -76,15 +78,16 @@ using LoadResult = std::variant<load_result::Empty, load_result::Locked, load_re
                                          const SaveData& data, FileAttributes& attributes);
 
 // What the load and save lists show of a slot. Reads only.
-SlotSummary summarize_slot(const std::filesystem::path& saves_folder, uint32_t slot);
-std::array<SlotSummary, SLOT_COUNT> summarize_slots(const std::filesystem::path& saves_folder);
+[[nodiscard]] SlotSummary summarize_slot(const std::filesystem::path& saves_folder, uint32_t slot);
+[[nodiscard]] std::array<SlotSummary, SLOT_COUNT> summarize_slots(
+    const std::filesystem::path& saves_folder);
 
 // Loads a slot. An edited or broken save is put back to what was sealed and costs a strike,
 // which rewrites both files of the slot; the third strike locks it.
-LoadResult load_slot(const std::filesystem::path& saves_folder, uint32_t slot,
-                     FileAttributes& attributes);
+[[nodiscard]] LoadResult load_slot(const std::filesystem::path& saves_folder, uint32_t slot,
+                                   FileAttributes& attributes);
 
-bool has_save(const std::filesystem::path& saves_folder, uint32_t slot);
-bool any_save(const std::filesystem::path& saves_folder);
+[[nodiscard]] bool has_save(const std::filesystem::path& saves_folder, uint32_t slot);
+[[nodiscard]] bool any_save(const std::filesystem::path& saves_folder);
 
 }  // namespace tinbrawl

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "front/main_menu.h"
 #include "app/app.h"
-#include "sound/sound_sink.h"
-#include "speech/speech_sink.h"
+#include "front/main_menu.h"
 #include "sim/json_dump.h"
 #include "sim/transcript.h"
+#include "sound/sound_sink.h"
+#include "speech/speech_sink.h"
 #include "things/records.h"
 #include "update/platform.h"
 #include "update/update_services.h"

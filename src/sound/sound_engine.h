@@ -8,11 +8,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sound/sound_sink.h"
 #include "sound/audio_output.h"
-#include "things/loop_request.h"
 #include "sound/mixer.h"
+#include "sound/sound_sink.h"
 #include "sound/sound_variant.h"
+#include "things/loop_request.h"
 
 namespace tinbrawl {
 

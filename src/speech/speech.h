@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "speech/speech_sink.h"
 #include "speech/monotonic_clock.h"
 #include "speech/outlets.h"
+#include "speech/speech_sink.h"
 
 namespace tinbrawl {
 

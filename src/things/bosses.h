@@ -27,7 +27,7 @@ enum class BossNumber : uint32_t {
 inline constexpr uint32_t BOSS_COUNT = 10;
 
 // Any number past the last (or 0) counts as the last boss.
-constexpr BossNumber boss_number(uint32_t number) {
+[[nodiscard]] constexpr BossNumber boss_number(uint32_t number) {
   return static_cast<BossNumber>(number >= 1 && number <= BOSS_COUNT ? number : BOSS_COUNT);
 }
 
@@ -49,7 +49,7 @@ inline constexpr std::array<BossInfo, BOSS_COUNT> BOSSES = {{
     {.name = "Apple Macintosh II", .locator = "boss10_own"},
 }};
 
-constexpr const BossInfo& boss_info(uint32_t number) {
+[[nodiscard]] constexpr const BossInfo& boss_info(uint32_t number) {
   return BOSSES[static_cast<uint32_t>(boss_number(number)) - 1];
 }
 
@@ -145,14 +145,14 @@ inline constexpr std::array<BossTimings, DIFFICULTY_COUNT> BOSS_TIMINGS = {{
      .turbo_seconds = 6.0},
 }};
 
-constexpr const BossTimings& boss_timings(Difficulty d) {
+[[nodiscard]] constexpr const BossTimings& boss_timings(Difficulty d) {
   return BOSS_TIMINGS[index_of(d)];
 }
 
 constexpr double BOSS_HEALTH_PER_NUMBER = 100.0;
 constexpr double BOSS_HEALTH_BASE = 200.0;
 
-constexpr double boss_top_health(uint32_t number, Difficulty d) {
+[[nodiscard]] constexpr double boss_top_health(uint32_t number, Difficulty d) {
   return (BOSS_HEALTH_PER_NUMBER * number + BOSS_HEALTH_BASE) * boss_timings(d).health_factor;
 }
 
@@ -194,7 +194,7 @@ inline constexpr std::array<BossMissile, 3> BOSS_MISSILES = {{
      .damage = 9.0},
 }};
 
-constexpr const BossMissile* boss_missile(BossNumber boss) {
+[[nodiscard]] constexpr const BossMissile* boss_missile(BossNumber boss) {
   const auto* found = std::find_if(BOSS_MISSILES.begin(), BOSS_MISSILES.end(),
                                    [boss](const BossMissile& m) { return m.boss == boss; });
   return found != BOSS_MISSILES.end() ? found : nullptr;

@@ -25,6 +25,8 @@ struct DifficultyInfo {
   int64_t uses_per_prize;
   bool full_health_next_level;
   double thing_speed_factor;  // scales the things' action intervals
+  uint64_t money_drop;        // the money a smashed thing may leave
+  int64_t starting_lives;
 };
 
 inline constexpr std::array<DifficultyInfo, DIFFICULTY_COUNT> DIFFICULTIES = {{
@@ -42,7 +44,9 @@ inline constexpr std::array<DifficultyInfo, DIFFICULTY_COUNT> DIFFICULTIES = {{
      .most_prize_uses = 10,
      .uses_per_prize = 3,
      .full_health_next_level = true,
-     .thing_speed_factor = 1.0},
+     .thing_speed_factor = 1.0,
+     .money_drop = 15,
+     .starting_lives = 3},
     {.points_factor = 1.0,
      .toughness = 1.0,
      .pins_value = 10,
@@ -57,7 +61,9 @@ inline constexpr std::array<DifficultyInfo, DIFFICULTY_COUNT> DIFFICULTIES = {{
      .most_prize_uses = 7,
      .uses_per_prize = 3,
      .full_health_next_level = true,
-     .thing_speed_factor = 1.0},
+     .thing_speed_factor = 1.0,
+     .money_drop = 10,
+     .starting_lives = 3},
     {.points_factor = 1.5,
      .toughness = 1.5,
      .pins_value = 8,
@@ -72,7 +78,9 @@ inline constexpr std::array<DifficultyInfo, DIFFICULTY_COUNT> DIFFICULTIES = {{
      .most_prize_uses = 4,
      .uses_per_prize = 2,
      .full_health_next_level = false,
-     .thing_speed_factor = 1.0},
+     .thing_speed_factor = 1.0,
+     .money_drop = 8,
+     .starting_lives = 3},
     {.points_factor = 2.0,
      .toughness = 2.0,
      .pins_value = 5,
@@ -87,10 +95,12 @@ inline constexpr std::array<DifficultyInfo, DIFFICULTY_COUNT> DIFFICULTIES = {{
      .most_prize_uses = 2,
      .uses_per_prize = 1,
      .full_health_next_level = false,
-     .thing_speed_factor = 0.75},
+     .thing_speed_factor = 0.75,
+     .money_drop = 5,
+     .starting_lives = 1},
 }};
 
-constexpr const DifficultyInfo& info(Difficulty d) {
+[[nodiscard]] constexpr const DifficultyInfo& info(Difficulty d) {
   return DIFFICULTIES[index_of(d)];
 }
 

@@ -118,19 +118,20 @@ inline constexpr size_t AMMO_KIND_COUNT = 6;
 inline constexpr size_t PICKUP_KIND_COUNT = 10;
 inline constexpr size_t PRIZE_KIND_COUNT = 4;
 inline constexpr size_t UPGRADE_KIND_COUNT = 5;
+inline constexpr size_t FLOOR_ITEM_KIND_COUNT = 8;
 
 // The table index of an enumerator.
 template <typename E>
 requires std::is_enum_v<E>
-constexpr size_t index_of(E e) {
+[[nodiscard]] constexpr size_t index_of(E e) {
   return static_cast<size_t>(e);
 }
 
-constexpr bool is_thrown(Weapon w) {
+[[nodiscard]] constexpr bool is_thrown(Weapon w) {
   return index_of(w) >= index_of(Weapon::Cds);
 }
 
-constexpr Direction opposite(Direction d) {
+[[nodiscard]] constexpr Direction opposite(Direction d) {
   constexpr Direction OPPOSITES[] = {Direction::South, Direction::North, Direction::West,
                                      Direction::East};
   return OPPOSITES[index_of(d)];
@@ -141,7 +142,7 @@ struct Step {
   int32_t dy;
 };
 
-constexpr Step step_of(Direction d) {
+[[nodiscard]] constexpr Step step_of(Direction d) {
   constexpr Step STEPS[] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
   return STEPS[index_of(d)];
 }

@@ -67,7 +67,7 @@ struct Room {
 };
 
 // The cell the player stands on to use a door on this wall at this offset.
-constexpr Cell wall_cell(const Room& room, Direction wall, int32_t offset) {
+[[nodiscard]] constexpr Cell wall_cell(const Room& room, Direction wall, int32_t offset) {
   switch (wall) {
     case Direction::North:
       return {offset, room.height - 1};
@@ -81,21 +81,21 @@ constexpr Cell wall_cell(const Room& room, Direction wall, int32_t offset) {
   return {};
 }
 
-constexpr Cell door_cell(const Room& room, const Door& door) {
+[[nodiscard]] constexpr Cell door_cell(const Room& room, const Door& door) {
   return wall_cell(room, door.wall, door.offset);
 }
 
-constexpr std::optional<Cell> boss_door_cell(const Room& room) {
+[[nodiscard]] constexpr std::optional<Cell> boss_door_cell(const Room& room) {
   if (!room.boss_door_wall)
     return std::nullopt;
   return wall_cell(room, *room.boss_door_wall, room.boss_door_offset);
 }
 
-constexpr Cell centre_cell(const Room& room) {
+[[nodiscard]] constexpr Cell centre_cell(const Room& room) {
   return {room.width / 2, room.height / 2};
 }
 
-constexpr bool inside(const Room& room, int32_t x, int32_t y) {
+[[nodiscard]] constexpr bool inside(const Room& room, int32_t x, int32_t y) {
   return x >= 0 && y >= 0 && x < room.width && y < room.height;
 }
 

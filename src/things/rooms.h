@@ -27,10 +27,15 @@ inline constexpr std::array<FootstepInfo, 5> FOOTSTEP_TABLE = {{
 }};
 
 struct RoomKindInfo {
-  std::string_view name;  // with its article, as the room announcement speaks it
-  std::string_view ambience;
-  SizeRule size_rule;
-  Floor floor;
+  std::string_view name = {};  // with its article, as the room announcement speaks it
+  std::string_view ambience = {};
+  SizeRule size_rule = SizeRule::General;
+  Floor floor = Floor::Carpet;
+  // Now and then a one-off sound from somewhere in the room: this one, or half the time the
+  // alternative when there is one (chosen by a draw before the pan's). Empty when it has none.
+  std::string_view one_off_sound = {};
+  std::string_view one_off_alternative = {};
+  double one_off_volume = 0.0;
 };
 
 inline constexpr std::array<RoomKindInfo, ROOM_KIND_COUNT> ROOM_KINDS = {{
@@ -61,11 +66,16 @@ inline constexpr std::array<RoomKindInfo, ROOM_KIND_COUNT> ROOM_KINDS = {{
     {.name = "a warehouse",
      .ambience = "amb_warehouse",
      .size_rule = SizeRule::Warehouse,
-     .floor = Floor::Concrete},
+     .floor = Floor::Concrete,
+     .one_off_sound = "thunder",
+     .one_off_volume = 0.5},
     {.name = "a computer store",
      .ambience = "amb_store",
      .size_rule = SizeRule::General,
-     .floor = Floor::Tile},
+     .floor = Floor::Tile,
+     .one_off_sound = "door_chime",
+     .one_off_alternative = "cash_register",
+     .one_off_volume = 0.35},
     {.name = "a kid's bedroom",
      .ambience = "amb_bedroom",
      .size_rule = SizeRule::General,
@@ -76,11 +86,11 @@ inline constexpr std::array<RoomKindInfo, ROOM_KIND_COUNT> ROOM_KINDS = {{
      .floor = Floor::Concrete},
 }};
 
-constexpr const RoomKindInfo& info(RoomKind kind) {
+[[nodiscard]] constexpr const RoomKindInfo& info(RoomKind kind) {
   return ROOM_KINDS[index_of(kind)];
 }
 
-constexpr std::string_view footstep_group(RoomKind kind) {
+[[nodiscard]] constexpr std::string_view footstep_group(RoomKind kind) {
   return FOOTSTEP_TABLE[index_of(info(kind).floor)].group;
 }
 

@@ -146,7 +146,7 @@ inline constexpr std::array<SoundCue, CUE_COUNT> SOUND_CUES = {{
     {.group = "wears_off", .volume = 0.8},
 }};
 
-constexpr const SoundCue& info(Cue cue) {
+[[nodiscard]] constexpr const SoundCue& info(Cue cue) {
   return SOUND_CUES[index_of(cue)];
 }
 

@@ -19,26 +19,19 @@ inline constexpr std::array<std::string_view, UPGRADE_KIND_COUNT> UPGRADE_NAMES 
     "more memory", "a bigger hard drive", "a faster CPU", "a better graphics card",
     "a better cooling fan"};
 
-// Floor items whose name does not come from a payload table.
-inline constexpr std::string_view PINS_NAME = "scrap gold pins";
-inline constexpr std::string_view BOARD_NAME = "gold-plated circuit board";
-inline constexpr std::string_view MONEY_NAME = "money";
-inline constexpr std::string_view BACKUP_DISK_NAME = "backup disk";
-inline constexpr std::string_view MOUSE_NAME = "mouse";
-
-constexpr std::string_view name_of(Computer c) {
+[[nodiscard]] constexpr std::string_view name_of(Computer c) {
   return COMPUTER_NAMES[index_of(c)];
 }
-constexpr std::string_view name_of(Difficulty d) {
+[[nodiscard]] constexpr std::string_view name_of(Difficulty d) {
   return DIFFICULTY_NAMES[index_of(d)];
 }
-constexpr std::string_view name_of(Direction d) {
+[[nodiscard]] constexpr std::string_view name_of(Direction d) {
   return DIRECTION_NAMES[index_of(d)];
 }
-constexpr std::string_view name_of(PrizeKind p) {
+[[nodiscard]] constexpr std::string_view name_of(PrizeKind p) {
   return PRIZE_NAMES[index_of(p)];
 }
-constexpr std::string_view name_of(UpgradeKind u) {
+[[nodiscard]] constexpr std::string_view name_of(UpgradeKind u) {
   return UPGRADE_NAMES[index_of(u)];
 }
 

@@ -1,5 +1,6 @@
 #include "things/bosses.h"
 #include "things/difficulty.h"
+#include "things/floor_items.h"
 #include "things/pickups.h"
 #include "things/rooms.h"
 #include "things/sound_cues.h"
@@ -20,5 +21,7 @@ static_assert(boss_info(10).name == "Apple Macintosh II");
 static_assert(info(Difficulty::Insane).lives_limit == 5);
 static_assert(index_of(Cue::WearsOff) + 1 == CUE_COUNT);
 static_assert(info(Cue::WearsOff).group == "wears_off");
+static_assert(info(FloorItemKind::Mouse).name == "mouse");
+static_assert(name_of(TimedEffect::Firewall) == "firewall");
 
 }  // namespace tinbrawl

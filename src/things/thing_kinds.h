@@ -21,7 +21,16 @@ struct ThingKindInfo {
   bool points_doubled_from_level_6 = false;
   Behaviour behaviour = Behaviour::None;
   std::string_view behaviour_sound =
-      {};                     // the flee, screech or charge sound; empty when it has none
+      {};                              // the flee, screech or charge sound; empty when it has none
+  std::string_view attack_sound = {};  // shooters' shot, blasters' blast
+  std::string_view shot_sound = {};    // shooters: the shot's flying sound, also its locator
+  // A hit that leaves it standing: this sound at this loudness; empty when it has none.
+  std::string_view hurt_sound = {};
+  double hurt_loudness = 0.0;
+  // Sounded once, when its health first falls to this times the difficulty's toughness: it
+  // tells the player the thing is nearly done. Empty when it has none.
+  std::string_view nearly_smashed_sound = {};
+  double nearly_smashed_health = 0.0;
   double interval = 0.0;      // fighters: seconds between actions
   double damage = 0.0;        // fighters
   int32_t blaster_reach = 0;  // cells along the row or column
@@ -36,6 +45,7 @@ struct ThingKindInfo {
   bool magnetic = false;                // the big magnet wipes it out at once
   bool dodger = false;                  // quick enough to hop out of the way of a close-up swing
   bool small = false;                   // the laser burns through it to reach what stands behind
+  bool drops_mouse = false;             // smashed, it may leave a mouse to throw
 };
 
 inline constexpr double LEVEL_6_HEALTH_FACTOR = 1.5;
@@ -47,6 +57,8 @@ inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
      .smash_sound = "smash_punch_cards",
      .points = 10,
      .points_doubled_from_level_6 = true,
+     .hurt_sound = "hit_paper",
+     .hurt_loudness = 0.5,
      .first_level = 1,
      .base_health = 10,
      .health_up_from_level_6 = true,
@@ -57,6 +69,8 @@ inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
      .smash_sound = "smash_floppy525",
      .points = 10,
      .points_doubled_from_level_6 = true,
+     .hurt_sound = "hit_disc",
+     .hurt_loudness = 0.4,
      .first_level = 1,
      .base_health = 10,
      .health_up_from_level_6 = true,
@@ -93,6 +107,8 @@ inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
      .points_doubled_from_level_6 = true,
      .behaviour = Behaviour::Screeches,
      .behaviour_sound = "cassette_screech",
+     .hurt_sound = "hit_disc",
+     .hurt_loudness = 0.4,
      .first_level = 1,
      .base_health = 15,
      .health_up_from_level_6 = true,
@@ -104,6 +120,8 @@ inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
      .points = 40,
      .points_doubled_from_level_6 = true,
      .behaviour = Behaviour::Shooter,
+     .attack_sound = "printer_attack",
+     .shot_sound = "paper_flying",
      .interval = 3.0,
      .damage = 8,
      .group = ThingGroup::Fighter,
@@ -118,6 +136,7 @@ inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
      .points = 50,
      .points_doubled_from_level_6 = true,
      .behaviour = Behaviour::Blaster,
+     .attack_sound = "modem_blast",
      .interval = 4.0,
      .damage = 12,
      .blaster_reach = 3,
@@ -133,6 +152,8 @@ inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
      .smash_sound = "smash_floppy_drive",
      .points = 30,
      .behaviour = Behaviour::Shooter,
+     .attack_sound = "floppy_spit",
+     .shot_sound = "floppy_flying",
      .interval = 2.5,
      .damage = 6,
      .group = ThingGroup::BossHelper,
@@ -141,6 +162,8 @@ inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
      .locator = "loc_floppy35",
      .smash_sound = "smash_floppy35",
      .points = 15,
+     .hurt_sound = "hit_disc",
+     .hurt_loudness = 0.4,
      .first_level = 6,
      .base_health = 15,
      .magnetic = true,
@@ -162,12 +185,15 @@ inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
      .first_level = 7,
      .base_health = 25,
      .dodger = true,
-     .small = true},
+     .small = true,
+     .drops_mouse = true},
     {.name = "3 and a half inch floppy drive",
      .locator = "loc_floppy_drive",
      .smash_sound = "smash_floppy_drive",
      .points = 50,
      .behaviour = Behaviour::Shooter,
+     .attack_sound = "floppy_spit",
+     .shot_sound = "floppy_flying",
      .interval = 2.8,
      .damage = 9,
      .group = ThingGroup::Fighter,
@@ -180,6 +206,7 @@ inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
      .smash_sound = "smash_dialup_modem",
      .points = 60,
      .behaviour = Behaviour::Blaster,
+     .attack_sound = "dialup_blast",
      .interval = 4.0,
      .damage = 16,
      .blaster_reach = 4,
@@ -194,6 +221,7 @@ inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
      .smash_sound = "smash_sound_card",
      .points = 60,
      .behaviour = Behaviour::Blaster,
+     .attack_sound = "soundcard_blast",
      .interval = 3.5,
      .damage = 14,
      .blaster_reach = 3,
@@ -208,6 +236,8 @@ inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
      .points = 70,
      .behaviour = Behaviour::Charger,
      .behaviour_sound = "hd_grind",
+     .nearly_smashed_sound = "hd_click",
+     .nearly_smashed_health = 24,
      .interval = 2.5,
      .damage = 15,
      .group = ThingGroup::Fighter,
@@ -226,12 +256,12 @@ inline constexpr std::array<ThingKindInfo, THING_KIND_COUNT> THING_KINDS = {{
      .group = ThingGroup::BossHelper},
 }};
 
-constexpr const ThingKindInfo& info(ThingKind kind) {
+[[nodiscard]] constexpr const ThingKindInfo& info(ThingKind kind) {
   return THING_KINDS[index_of(kind)];
 }
 
 // Base health as the population gives it on a level, before the difficulty's toughness.
-constexpr double base_health_on_level(ThingKind kind, uint32_t level) {
+[[nodiscard]] constexpr double base_health_on_level(ThingKind kind, uint32_t level) {
   const ThingKindInfo& k = info(kind);
   return (k.health_up_from_level_6 && level >= LEVEL_OF_TOUGHER_THINGS)
              ? k.base_health * LEVEL_6_HEALTH_FACTOR
@@ -239,7 +269,7 @@ constexpr double base_health_on_level(ThingKind kind, uint32_t level) {
 }
 
 // Points before the difficulty's factor.
-constexpr int64_t base_points_on_level(ThingKind kind, uint32_t level) {
+[[nodiscard]] constexpr int64_t base_points_on_level(ThingKind kind, uint32_t level) {
   const ThingKindInfo& k = info(kind);
   return (k.points_doubled_from_level_6 && level >= LEVEL_OF_TOUGHER_THINGS) ? k.points * 2
                                                                              : k.points;

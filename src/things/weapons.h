@@ -24,6 +24,9 @@ struct WeaponInfo {
   std::optional<AmmoKind> ammo = {};
   std::string_view swing_sound = {};
   std::string_view hit_sound = {};
+  int64_t found_ammo = 0;            // the ammunition a weapon found on the floor brings with it
+  double cased_damage_factor = 1.0;  // against things in a case
+  bool wipes_out_magnetic = false;   // a magnetic thing is gone at one hit
 };
 
 inline constexpr std::array<WeaponInfo, WEAPON_COUNT> WEAPONS = {{
@@ -69,7 +72,8 @@ inline constexpr std::array<WeaponInfo, WEAPON_COUNT> WEAPONS = {{
      .damage = 26,
      .attack_seconds = 0.60,
      .swing_sound = "swing_crowbar",
-     .hit_sound = "hit_crowbar"},
+     .hit_sound = "hit_crowbar",
+     .cased_damage_factor = 1.5},
     {.name = "old CRT monitor slam",
      .key_digit = 8,
      .damage = 50,
@@ -87,7 +91,8 @@ inline constexpr std::array<WeaponInfo, WEAPON_COUNT> WEAPONS = {{
      .damage = 6,
      .attack_seconds = 0.70,
      .swing_sound = "swing_magnet",
-     .hit_sound = "hit_magnet"},
+     .hit_sound = "hit_magnet",
+     .wipes_out_magnetic = true},
     {.name = "Lightning cable whip",
      .key_digit = 7,
      .key_computers = KeyComputers::AppleOnly,
@@ -105,7 +110,8 @@ inline constexpr std::array<WeaponInfo, WEAPON_COUNT> WEAPONS = {{
      .reach_grows_with_graphics = true,
      .ammo = AmmoKind::Cds,
      .swing_sound = "throw_cd",
-     .hit_sound = "hit_thrown_disc"},
+     .hit_sound = "hit_thrown_disc",
+     .found_ammo = 15},
     {.name = "floppy disk throwing stars",
      .key_digit = 2,
      .key_shifted = true,
@@ -115,7 +121,8 @@ inline constexpr std::array<WeaponInfo, WEAPON_COUNT> WEAPONS = {{
      .reach_grows_with_graphics = true,
      .ammo = AmmoKind::FloppyDisks,
      .swing_sound = "throw_star",
-     .hit_sound = "hit_thrown_disc"},
+     .hit_sound = "hit_thrown_disc",
+     .found_ammo = 25},
     {.name = "thrown mice",
      .key_digit = 3,
      .key_shifted = true,
@@ -125,7 +132,8 @@ inline constexpr std::array<WeaponInfo, WEAPON_COUNT> WEAPONS = {{
      .reach_grows_with_graphics = true,
      .ammo = AmmoKind::Mice,
      .swing_sound = "throw_mouse",
-     .hit_sound = "hit_thrown_mouse"},
+     .hit_sound = "hit_thrown_mouse",
+     .found_ammo = 3},
     {.name = "screw launcher",
      .key_digit = 4,
      .key_shifted = true,
@@ -169,11 +177,11 @@ inline constexpr std::array<WeaponInfo, WEAPON_COUNT> WEAPONS = {{
      .hit_sound = "hit_thrown_mouse"},
 }};
 
-constexpr const WeaponInfo& info(Weapon weapon) {
+[[nodiscard]] constexpr const WeaponInfo& info(Weapon weapon) {
   return WEAPONS[index_of(weapon)];
 }
 
-constexpr bool key_selects_on(KeyComputers keys, Computer computer) {
+[[nodiscard]] constexpr bool key_selects_on(KeyComputers keys, Computer computer) {
   switch (keys) {
     case KeyComputers::All:
       return true;
@@ -186,7 +194,8 @@ constexpr bool key_selects_on(KeyComputers keys, Computer computer) {
 }
 
 // The weapon a digit key selects on a computer, if any (Shift+7 to Shift+0 select nothing).
-constexpr std::optional<Weapon> weapon_for_key(uint8_t digit, bool shifted, Computer computer) {
+[[nodiscard]] constexpr std::optional<Weapon> weapon_for_key(uint8_t digit, bool shifted,
+                                                             Computer computer) {
   for (size_t i = 0; i < WEAPONS.size(); ++i) {
     const WeaponInfo& w = WEAPONS[i];
     if (w.key_digit == digit && w.key_shifted == shifted &&
@@ -204,31 +213,59 @@ struct AmmoInfo {
   // and item_name_one is not empty, that is the name instead.
   std::string_view item_name = {};
   std::string_view item_name_one = {};
+  std::string_view pickup_sound = {};
+  // The most that can be carried: the base, and this much more per memory upgrade.
+  int64_t carry_base = 0;
+  int64_t carry_per_memory = 0;
 };
 
 inline constexpr std::array<AmmoInfo, AMMO_KIND_COUNT> AMMO_KINDS = {{
-    {.name = "CDs", .unit_singular = "CD", .unit_plural = "CDs", .item_name = "stack of {} CDs"},
+    {.name = "CDs",
+     .unit_singular = "CD",
+     .unit_plural = "CDs",
+     .item_name = "stack of {} CDs",
+     .pickup_sound = "pickup_discs",
+     .carry_base = 50,
+     .carry_per_memory = 25},
     {.name = "floppy disks",
      .unit_singular = "floppy disk",
      .unit_plural = "floppy disks",
-     .item_name = "box of {} floppy disks"},
+     .item_name = "box of {} floppy disks",
+     .pickup_sound = "pickup_discs",
+     .carry_base = 50,
+     .carry_per_memory = 25},
     {.name = "screws",
      .unit_singular = "screw",
      .unit_plural = "screws",
-     .item_name = "box of {} screws"},
-    {.name = "mice", .unit_singular = "mouse", .unit_plural = "mice", .item_name = "mouse"},
+     .item_name = "box of {} screws",
+     .pickup_sound = "pickup_screws",
+     .carry_base = 50,
+     .carry_per_memory = 25},
+    {.name = "mice",
+     .unit_singular = "mouse",
+     .unit_plural = "mice",
+     .item_name = "mouse",
+     .pickup_sound = "pickup_discs",
+     .carry_base = 10,
+     .carry_per_memory = 5},
     {.name = "laser charges",
      .unit_singular = "laser charge",
      .unit_plural = "laser charges",
-     .item_name = "pack of {} laser charges"},
+     .item_name = "pack of {} laser charges",
+     .pickup_sound = "pickup_laser",
+     .carry_base = 50,
+     .carry_per_memory = 25},
     {.name = "toner cartridges",
      .unit_singular = "toner cartridge",
      .unit_plural = "toner cartridges",
      .item_name = "{} toner cartridges",
-     .item_name_one = "toner cartridge"},
+     .item_name_one = "toner cartridge",
+     .pickup_sound = "pickup_toner",
+     .carry_base = 10,
+     .carry_per_memory = 5},
 }};
 
-constexpr const AmmoInfo& info(AmmoKind kind) {
+[[nodiscard]] constexpr const AmmoInfo& info(AmmoKind kind) {
   return AMMO_KINDS[index_of(kind)];
 }
 

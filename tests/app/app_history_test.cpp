@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/app.h"
 #include "front/front.h"
 #include "front/front_fixture.h"
-#include "app/app.h"
 
 namespace tinbrawl {
 namespace {
@@ -94,7 +94,7 @@ TEST_F(AppHistory, WhatTheGameSaysInPlayIsKeptAndEachNewMessageIsTheNewest) {
   clear();
   comma();
   EXPECT_EQ(spoken(), Items{"Health 80 of 100."});
-  game.say("Level 1.", false);
+  game.say("Level 1.", Interrupt::No);
   app->services(now);
   clear();
   comma();
@@ -120,8 +120,8 @@ TEST_F(AppHistory, KeepsOnlyWhatReachedTheRouterExactlyAsItWent) {
   app->settings.extra_speech = false;
   const size_t before = app->history.size();
   game.say_extra("Bottle of coolant.");
-  game.say(" \t", false);
-  game.say("  Spaced.  ", true);
+  game.say(" \t", Interrupt::No);
+  game.say("  Spaced.  ", Interrupt::Yes);
   game.outputs.emplace_back(CheatReport{"A box only."});
   app->services(now);
   speech.system_voice = true;

@@ -3,10 +3,10 @@
 #include <deque>
 #include <filesystem>
 
+#include "app/app.h"
 #include "front/front.h"
 #include "front/front_fixture.h"
 #include "front/slot_menus.h"
-#include "app/app.h"
 #include "rng/rng.h"
 #include "saves/slots.h"
 
@@ -48,10 +48,11 @@ TEST_F(AppTest, OnZonixThereIsNoAutomaticCheck) {
 
 TEST_F(AppTest, ServicesHandOnSpeechAndSoundsInOrderWithThePanClamped) {
   Game& game = start_game();
-  game.say("first", true);
-  game.play("far_right", 3.5, 0.5, 1.25, 0.2);
-  game.play("far_left", -2.0, 0.5);
-  game.say("second", false);
+  game.say("first", Interrupt::Yes);
+  game.play(PlaySound{
+      .group = "far_right", .pan = 3.5, .volume = 0.5, .pitch = 1.25, .delay_seconds = 0.2});
+  game.play(PlaySound{.group = "far_left", .pan = -2.0, .volume = 0.5});
+  game.say("second", Interrupt::No);
   app->services(now);
   EXPECT_EQ(spoken(), (Items{"first", "second"}));
   EXPECT_TRUE(speech.said[0].interrupt);
@@ -69,8 +70,8 @@ TEST_F(AppTest, ExtraMessagesAreDroppedWhenExtraSpeechIsOffButTheirSoundsPlay) {
   Game& game = start_game();
   app->settings.extra_speech = false;
   game.say_extra("Bottle of coolant.");
-  game.play("pickup_coolant", 0.0, 0.8);
-  game.say("Health 80 of 100.", true);
+  game.play(PlaySound{.group = "pickup_coolant", .volume = 0.8});
+  game.say("Health 80 of 100.", Interrupt::Yes);
   app->services(now);
   EXPECT_EQ(spoken(), Items{"Health 80 of 100."});
   EXPECT_EQ(played(), std::vector<std::string>{"pickup_coolant"});

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "front/main_menu.h"
 #include "front/shop.h"
-#include "app/app.h"
 #include "sound/sound_sink.h"
 #include "speech/speech_sink.h"
 

@@ -113,7 +113,7 @@ TEST_P(BossFight, ComesOutIsFoundAndIsBeatenWithTheWholeFanfare) {
   Game game = new_game(c.computer, c.difficulty, 0xB055 + n);
   game.lives = c.lives;
   game.outputs.clear();
-  game.start_level(n, false);
+  game.start_level(n, LevelStart::Fresh);
   ASSERT_EQ(game.rooms.size(), n + 1);
   EXPECT_EQ(spoken(game)[0], "Level " + std::to_string(n) + ". The " + BOSS_NAMES[n - 1] +
                                  " is waiting in the last room.");

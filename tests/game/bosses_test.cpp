@@ -515,7 +515,8 @@ TEST(Intel8086, StaysAfterFiftyFailedTries) {
   // Every cell of a 3 by 3 room is within 2 steps of its middle.
   Game game = boss_game(1, {0, 0}, {1, 1}, Difficulty::Normal, 3, 3);
   Rng mirror = game.rng;
-  for (int attempt = 0; attempt < 50; ++attempt) random_free_cell(game.rooms[0], 0, mirror);
+  // Only the mirror's draws matter here, not the cells they give.
+  for (int attempt = 0; attempt < 50; ++attempt) (void)random_free_cell(game.rooms[0], 0, mirror);
   special_now(game);
   EXPECT_EQ(the_boss(game).x, 0);
   EXPECT_EQ(the_boss(game).y, 0);

@@ -27,7 +27,7 @@ TEST_P(DamageTaken, ScalesByDifficultyAndComputerAndRounds) {
   Game game = room_game(5, 5, 2, 2);
   game.difficulty = c.difficulty;
   game.computer = c.computer;
-  game.hurt_player(c.damage, false);
+  game.hurt_player(c.damage, HitRange::Close);
   EXPECT_EQ(game.health, 100 - c.taken);
 }
 
@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HurtPlayer, PlaysTheHitOfItsKind) {
   Game game = room_game(5, 5, 2, 2);
-  game.hurt_player(5, true);
-  game.hurt_player(5, false);
+  game.hurt_player(5, HitRange::Ranged);
+  game.hurt_player(5, HitRange::Close);
   EXPECT_EQ(sounds(game), (std::vector<std::string>{"hit_thrown", "hit_close"}));
   EXPECT_DOUBLE_EQ(sounds_named(game, "hit_close")[0].volume, 0.9);
   EXPECT_EQ(game.health, 90);
@@ -54,10 +54,10 @@ TEST(HurtPlayer, PlaysTheHitOfItsKind) {
 TEST(HurtPlayer, FirewallBlocksOnlyRangedHits) {
   Game game = room_game(5, 5, 2, 2);
   game.firewall = 10.0;
-  game.hurt_player(8, true);
+  game.hurt_player(8, HitRange::Ranged);
   EXPECT_EQ(game.health, 100);
   EXPECT_EQ(sounds(game), (std::vector<std::string>{"firewall_blocks"}));
-  game.hurt_player(8, false);
+  game.hurt_player(8, HitRange::Close);
   EXPECT_EQ(game.health, 92);
 }
 
@@ -65,9 +65,9 @@ TEST(HurtPlayer, FirewallGoesBeforeTheSurgeProtector) {
   Game game = room_game(5, 5, 2, 2);
   game.firewall = 10.0;
   game.surge_charges = 2;
-  game.hurt_player(8, true);
+  game.hurt_player(8, HitRange::Ranged);
   EXPECT_EQ(game.surge_charges, 2);
-  game.hurt_player(8, false);  // a ram in the same moment uses a charge
+  game.hurt_player(8, HitRange::Close);  // a ram in the same moment uses a charge
   EXPECT_EQ(game.surge_charges, 1);
   EXPECT_EQ(game.health, 100);
 }
@@ -75,10 +75,10 @@ TEST(HurtPlayer, FirewallGoesBeforeTheSurgeProtector) {
 TEST(HurtPlayer, ThreeSurgeChargesAbsorbThreeHitsAndTheLastWearsOff) {
   Game game = room_game(5, 5, 2, 2);
   game.surge_charges = 3;
-  game.hurt_player(10, false);
-  game.hurt_player(10, true);
+  game.hurt_player(10, HitRange::Close);
+  game.hurt_player(10, HitRange::Ranged);
   EXPECT_TRUE(spoken(game).empty());
-  game.hurt_player(10, false);
+  game.hurt_player(10, HitRange::Close);
   EXPECT_EQ(game.health, 100);
   EXPECT_EQ(game.surge_charges, 0);
   EXPECT_EQ(sounds(game), (std::vector<std::string>{"surge_blocks", "surge_blocks", "surge_blocks",
@@ -88,25 +88,25 @@ TEST(HurtPlayer, ThreeSurgeChargesAbsorbThreeHitsAndTheLastWearsOff) {
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].text, "surge protector wore off.");
   EXPECT_TRUE(said[0].extra);
-  game.hurt_player(10, false);
+  game.hurt_player(10, HitRange::Close);
   EXPECT_EQ(game.health, 90);
 }
 
 TEST(HurtPlayer, LowHealthIsToldOnceAndAgainAfterHealing) {
   Game game = room_game(5, 5, 2, 2);
-  game.hurt_player(74, false);  // 26 left: not low yet
+  game.hurt_player(74, HitRange::Close);  // 26 left: not low yet
   EXPECT_FALSE(game.low_health);
-  game.hurt_player(1, false);  // 25: a quarter
+  game.hurt_player(1, HitRange::Close);  // 25: a quarter
   EXPECT_TRUE(game.low_health);
   EXPECT_DOUBLE_EQ(game.low_health_timer, 5.0);
-  game.hurt_player(1, false);
+  game.hurt_player(1, HitRange::Close);
   EXPECT_EQ(spoken(game), (std::vector<std::string>{"Low health!"}));
   EXPECT_EQ(sounds_named(game, "low_health").size(), 1u);
 
   game.health = 60;
   game.check_low_health();
   EXPECT_FALSE(game.low_health);
-  game.hurt_player(40, false);
+  game.hurt_player(40, HitRange::Close);
   EXPECT_EQ(spoken(game), (std::vector<std::string>{"Low health!", "Low health!"}));
   EXPECT_FALSE(speeches(game)[0].interrupt);
 }
@@ -119,7 +119,7 @@ TEST(HurtPlayer, HealthStopsAtZeroAndALifeIsLost) {
   game.attack_held = true;
   game.projectiles.push_back(Projectile{});
   game.bombs.push_back(FallingBomb{});
-  game.hurt_player(50, false);
+  game.hurt_player(50, HitRange::Close);
   EXPECT_EQ(game.health, 0);
   EXPECT_EQ(game.lives, 2);
   EXPECT_TRUE(game.held_directions.empty());
@@ -141,7 +141,7 @@ TEST(HurtPlayer, TheLastButOneLifeIsSpokenInTheSingular) {
   Game game = room_game(5, 5, 2, 2);
   game.lives = 2;
   game.health = 1;
-  game.hurt_player(1, false);
+  game.hurt_player(1, HitRange::Close);
   EXPECT_EQ(spoken(game), (std::vector<std::string>{"You lost a life! 1 life left."}));
 }
 
@@ -151,7 +151,7 @@ TEST(HurtPlayer, LosingTheLastLifeEndsTheGameAndLaterHitsDoNothing) {
   game.health = 5;
   game.points = 1250;
   game.projectiles.push_back(Projectile{});
-  game.hurt_player(30, true);
+  game.hurt_player(30, HitRange::Ranged);
   EXPECT_TRUE(std::holds_alternative<game_state::GameOver>(game.state));
   EXPECT_EQ(game.lives, 0);
   EXPECT_TRUE(game.projectiles.empty());
@@ -161,8 +161,8 @@ TEST(HurtPlayer, LosingTheLastLifeEndsTheGameAndLaterHitsDoNothing) {
   EXPECT_EQ(spoken(game), (std::vector<std::string>{"Game over. Your score: 1250 points."}));
 
   const size_t before = game.outputs.size();
-  game.hurt_player(30, false);
-  game.hurt_player(30, true);
+  game.hurt_player(30, HitRange::Close);
+  game.hurt_player(30, HitRange::Ranged);
   EXPECT_EQ(game.outputs.size(), before);
   EXPECT_EQ(game.lives, 0);
 }
@@ -172,7 +172,7 @@ TEST(HurtPlayer, AScoreOfOnePointIsSingular) {
   game.lives = 1;
   game.health = 1;
   game.points = 1;
-  game.hurt_player(1, false);
+  game.hurt_player(1, HitRange::Close);
   EXPECT_EQ(spoken(game), (std::vector<std::string>{"Game over. Your score: 1 point."}));
 }
 
@@ -182,7 +182,7 @@ TEST(HurtPlayer, DoesNothingOutsidePlay) {
   for (const GameState& s : states) {
     Game game = room_game(5, 5, 2, 2);
     game.state = s;
-    game.hurt_player(50, false);
+    game.hurt_player(50, HitRange::Close);
     EXPECT_EQ(game.health, 100);
     EXPECT_TRUE(game.outputs.empty());
   }

@@ -132,7 +132,7 @@ TEST(StartLevel, ARestartTellsTheLevelAgainAndKeepsPossessions) {
   game.ready_for_shop = true;
   game.state = game_state::Dying{0.0};
 
-  game.start_level(1, true);
+  game.start_level(1, LevelStart::Restart);
   EXPECT_FALSE(game.boss.has_value());
   EXPECT_FALSE(game.boss_arrival.has_value());
   EXPECT_TRUE(game.projectiles.empty());
@@ -163,7 +163,7 @@ TEST(StartLevel, NamesTheBossOfTheLevel) {
   for (const auto& [level, sentence] : cases) {
     Game game = new_game(Computer::Intel, Difficulty::Easy, level);
     game.outputs.clear();
-    game.start_level(level, false);
+    game.start_level(level, LevelStart::Fresh);
     EXPECT_EQ(game.rooms.size(), level + 1);
     ASSERT_FALSE(spoken(game).empty());
     EXPECT_EQ(spoken(game)[0], sentence);
@@ -189,7 +189,7 @@ TEST(StartLevel, AsksForTheLevelWithThePlayersPossessions) {
   request.owned_weapons = game.weapons;
   FloorItemIds item_ids;
   const std::vector<Room> expected = generate_level(request, copy, item_ids);
-  game.start_level(4, false);
+  game.start_level(4, LevelStart::Fresh);
   EXPECT_EQ(game.rng.state(), copy.state());
   ASSERT_EQ(game.rooms.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -633,7 +633,7 @@ TEST(NextLevel, AfterTheLastLevelTheGameIsWon) {
 
 TEST(ReplayLevel, TheSameLevelAgainWithFullHealth) {
   Game game = new_game(Computer::Intel, Difficulty::Easy, 8);
-  game.start_level(3, false);
+  game.start_level(3, LevelStart::Fresh);
   game.health = 12;
   game.low_health = true;
   game.points = 900;

@@ -99,12 +99,12 @@ TEST(CollectItems, UpHighIsToldOnFootAndTakenByJumping) {
   Game game = pickup_room();
   game.current_room().items.push_back(pickup_item(PickupKind::Coolant, true));
   game.current_room().items.push_back(item_at(FloorItemKind::Pins, 2, 2, 10));
-  game.collect_items(false);
+  game.collect_items(Stance::OnFloor);
   EXPECT_EQ(game.money, 10);
   expect_speech(game, "Bottle of coolant is up high. Jump to get it.", true, false);
   ASSERT_EQ(game.current_room().items.size(), 1u);
   game.outputs.clear();
-  game.collect_items(true);
+  game.collect_items(Stance::InAir);
   EXPECT_TRUE(game.current_room().items.empty());
   EXPECT_EQ(game.carried[index_of(PickupKind::Coolant)], 1);
 }
@@ -114,7 +114,7 @@ TEST(CollectItems, OnlyTheItemsOnThePlayersCell) {
   game.current_room().items.push_back(item_at(FloorItemKind::Pins, 2, 3, 10));
   game.current_room().items.push_back(item_at(FloorItemKind::Money, 2, 2, 15));
   game.current_room().items.push_back(item_at(FloorItemKind::Board, 2, 2, 50));
-  game.collect_items(false);
+  game.collect_items(Stance::OnFloor);
   EXPECT_EQ(game.money, 65);
   ASSERT_EQ(game.current_room().items.size(), 1u);
   EXPECT_EQ(game.current_room().items[0].y, 3);
@@ -127,7 +127,7 @@ TEST(CollectItems, TakingTheLastMoneyClearsTheRoom) {
   Game game = room_game(5, 5, 2, 2);
   game.rooms.push_back(game.rooms[0]);  // a second room keeps the level going
   game.current_room().items.push_back(item_at(FloorItemKind::Pins, 2, 2, 10));
-  game.collect_items(false);
+  game.collect_items(Stance::OnFloor);
   EXPECT_TRUE(game.current_room().cleared);
   EXPECT_NE(find_sound(game, "points"), nullptr);
 }
@@ -152,7 +152,7 @@ TEST(CollectItems, EveryPickupKindHasItsSoundAndName) {
   for (const auto& c : cases) {
     Game game = pickup_room();
     game.current_room().items.push_back(pickup_item(c.kind));
-    game.collect_items(false);
+    game.collect_items(Stance::OnFloor);
     EXPECT_EQ(game.carried[index_of(c.kind)], 1);
     EXPECT_EQ(sounds(game), std::vector<std::string>{c.sound});
     expect_sound(game, c.sound, 0.8);
@@ -172,7 +172,7 @@ TEST(CollectItems, AFullPickupKindStaysOnTheFloor) {
     game.upgrades[index_of(UpgradeKind::BiggerHardDrive)] = c.hard_drives;
     game.carried[index_of(PickupKind::CompressedAir)] = c.held;
     game.current_room().items.push_back(pickup_item(PickupKind::CompressedAir));
-    game.collect_items(false);
+    game.collect_items(Stance::OnFloor);
     EXPECT_EQ(game.current_room().items.empty(), c.taken);
     EXPECT_EQ(game.carried[index_of(PickupKind::CompressedAir)], c.held + (c.taken ? 1 : 0));
     if (!c.taken)
@@ -194,7 +194,7 @@ TEST(CollectItems, BackupDisksStopAtTheLivesLimit) {
     game.difficulty = c.difficulty;
     game.lives = c.lives;
     game.current_room().items.push_back(item_at(FloorItemKind::BackupDisk, 2, 2));
-    game.collect_items(false);
+    game.collect_items(Stance::OnFloor);
     EXPECT_EQ(game.lives, c.lives + (c.taken ? 1 : 0));
     EXPECT_EQ(game.current_room().items.empty(), c.taken);
     if (c.taken) {
@@ -212,7 +212,7 @@ TEST(CollectItems, OneLifeMadeTwo) {
   Game game = pickup_room();
   game.lives = 0;
   game.current_room().items.push_back(item_at(FloorItemKind::BackupDisk, 2, 2));
-  game.collect_items(false);
+  game.collect_items(Stance::OnFloor);
   expect_speech(game, "Extra life! You have 1 life.", true, false);
 }
 
@@ -245,7 +245,7 @@ TEST(CollectItems, AmmunitionFillsUpToTheLimit) {
     game.ammo[index_of(c.kind)] = c.held;
     game.upgrades[index_of(UpgradeKind::MoreMemory)] = c.memory;
     game.current_room().items.push_back(ammo_item(c.kind, c.stack));
-    game.collect_items(false);
+    game.collect_items(Stance::OnFloor);
     SCOPED_TRACE(c.words);
     EXPECT_EQ(game.ammo[index_of(c.kind)], c.after);
     EXPECT_EQ(game.current_room().items.empty(), c.sound != nullptr);
@@ -290,7 +290,7 @@ TEST(CollectItems, AFoundWeaponIsOwnedWithItsAmmunitionButNotInHand) {
     if (kind)
       game.ammo[index_of(*kind)] = c.held;
     game.current_room().items.push_back(weapon_item(c.weapon));
-    game.collect_items(false);
+    game.collect_items(Stance::OnFloor);
     EXPECT_EQ(game.weapons.back(), c.weapon);
     EXPECT_EQ(game.weapon, Weapon::Fists);
     EXPECT_TRUE(game.current_room().items.empty());
@@ -306,7 +306,7 @@ TEST(CollectItems, AMouseOnTheFloor) {
   // Not owning thrown mice yet: it is found as the weapon.
   Game first = pickup_room();
   first.current_room().items.push_back(item_at(FloorItemKind::Mouse, 2, 2));
-  first.collect_items(false);
+  first.collect_items(Stance::OnFloor);
   EXPECT_EQ(first.weapons.back(), Weapon::Mice);
   EXPECT_EQ(first.ammo[index_of(AmmoKind::Mice)], 1);
   expect_sound(first, "weapon_switch", 0.9);
@@ -317,7 +317,7 @@ TEST(CollectItems, AMouseOnTheFloor) {
   more.weapons.push_back(Weapon::Mice);
   more.ammo[index_of(AmmoKind::Mice)] = 4;
   more.current_room().items.push_back(item_at(FloorItemKind::Mouse, 2, 2));
-  more.collect_items(false);
+  more.collect_items(Stance::OnFloor);
   EXPECT_EQ(more.ammo[index_of(AmmoKind::Mice)], 5);
   EXPECT_EQ(more.weapons.size(), 3u);
   expect_sound(more, "pickup_discs", 0.6);
@@ -328,7 +328,7 @@ TEST(CollectItems, AMouseOnTheFloor) {
   full.weapons.push_back(Weapon::Mice);
   full.ammo[index_of(AmmoKind::Mice)] = 10;
   full.current_room().items.push_back(item_at(FloorItemKind::Mouse, 2, 2));
-  full.collect_items(false);
+  full.collect_items(Stance::OnFloor);
   EXPECT_EQ(full.ammo[index_of(AmmoKind::Mice)], 10);
   EXPECT_EQ(full.current_room().items.size(), 1u);
   EXPECT_TRUE(full.outputs.empty());
@@ -340,7 +340,7 @@ TEST(CollectItems, ALeftItemDoesNotStopTheWalk) {
   game.current_room().items.push_back(ammo_item(AmmoKind::Cds, 10));
   game.current_room().items.push_back(item_at(FloorItemKind::Pins, 2, 2, 8));
   game.current_room().items.push_back(item_at(FloorItemKind::Pins, 2, 2, 8));
-  game.collect_items(false);
+  game.collect_items(Stance::OnFloor);
   EXPECT_EQ(game.money, 16);
   ASSERT_EQ(game.current_room().items.size(), 1u);
   EXPECT_EQ(game.current_room().items[0].kind, FloorItemKind::Ammo);

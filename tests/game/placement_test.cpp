@@ -25,25 +25,25 @@ TEST(PlayAt, NorthAndSouthAtDistanceThree) {
   Game game = game_at(10, 10);
   const double north = std::pow(1.0 - 3.0 / 18.0, 1.5);
 
-  game.play_at("loc_printer", 10, 13);
+  game.play_at({.group = "loc_printer", .cell = {10, 13}});
   EXPECT_EQ(last_sound(game).group, "loc_printer");
   EXPECT_DOUBLE_EQ(last_sound(game).pan, 0.0);
   EXPECT_DOUBLE_EQ(last_sound(game).volume, north);
   EXPECT_DOUBLE_EQ(last_sound(game).pitch, 1.0);
   EXPECT_DOUBLE_EQ(last_sound(game).delay_seconds, 0.0);
 
-  game.play_at("loc_printer", 10, 7, 0.5, 0.25);
+  game.play_at({.group = "loc_printer", .cell = {10, 7}, .loudness = 0.5, .delay_seconds = 0.25});
   EXPECT_DOUBLE_EQ(last_sound(game).volume, north * 0.8 * 0.5);
   EXPECT_DOUBLE_EQ(last_sound(game).delay_seconds, 0.25);
 }
 
 TEST(PlayAt, FarSourcesKeepTheFloor) {
   Game game = game_at(0, 0);
-  game.play_at("x", 0, 20, 0.9);
+  game.play_at({.group = "x", .cell = {0, 20}, .loudness = 0.9});
   EXPECT_DOUBLE_EQ(last_sound(game).volume, 0.08 * 0.9);
-  game.play_at("x", 0, 18);
+  game.play_at({.group = "x", .cell = {0, 18}});
   EXPECT_DOUBLE_EQ(last_sound(game).volume, 0.08);
-  game.play_at("x", 0, 20, 1.0, 0.0, 0.5);  // a boss sound with floor 0.5
+  game.play_at({.group = "x", .cell = {0, 20}, .floor = 0.5});  // a boss sound with floor 0.5
   EXPECT_DOUBLE_EQ(last_sound(game).volume, 0.5);
 }
 
@@ -54,22 +54,22 @@ TEST(PlayAt, PanFollowsEastWestAndClamps) {
     double pan;
   } cases[] = {{13, 0.5}, {7, -0.5}, {16, 1.0}, {25, 1.0}, {0, -1.0}, {10, 0.0}};
   for (const auto& c : cases) {
-    game.play_at("x", c.x, 10);
+    game.play_at({.group = "x", .cell = {c.x, 10}});
     EXPECT_DOUBLE_EQ(last_sound(game).pan, c.pan) << c.x;
   }
 }
 
 TEST(PlayAt, SouthSofteningUsesTheVerticalOffsetOnly) {
   Game game = game_at(10, 10);
-  game.play_at("x", 13, 10);
+  game.play_at({.group = "x", .cell = {13, 10}});
   const double east = last_sound(game).volume;
-  game.play_at("x", 10, 7);
+  game.play_at({.group = "x", .cell = {10, 7}});
   EXPECT_DOUBLE_EQ(last_sound(game).volume, east * 0.8);
 }
 
 TEST(GameOutputs, SayAndSayExtraKeepTheirFlags) {
   Game game;
-  game.say("Room 1 of 2, an office.", true);
+  game.say("Room 1 of 2, an office.", Interrupt::Yes);
   game.say_extra("Door open.");
   const auto& first = std::get<Speak>(game.outputs[0]);
   const auto& second = std::get<Speak>(game.outputs[1]);

@@ -107,13 +107,14 @@ TEST(Sentences, Weapons) {
 
 TEST(Sentences, RadarAndDoors) {
   expect_all({
-      {radar_entry("dot matrix printer", "2 steps north", false),
+      {radar_entry("dot matrix printer", "2 steps north", Height::Floor),
        "dot matrix printer, 2 steps north"},
-      {radar_entry("backup disk", "1 north, 3 east", true),
+      {radar_entry("backup disk", "1 north, 3 east", Height::UpHigh),
        "backup disk, 1 north, 3 east, up high"},
-      {radar_entry("punch cards", "right here", true), "punch cards, right here, up high"},
-      {door_entry(2, "4 steps west", false), "door to room 2, 4 steps west, locked"},
-      {door_entry(1, "2 steps south", true), "door to room 1, 2 steps south, open"},
+      {radar_entry("punch cards", "right here", Height::UpHigh),
+       "punch cards, right here, up high"},
+      {door_entry(2, "4 steps west", DoorState::Locked), "door to room 2, 4 steps west, locked"},
+      {door_entry(1, "2 steps south", DoorState::Open), "door to room 1, 2 steps south, open"},
       {door_count_sentence(3), "3 doors."},
       {door_count_sentence(1), "1 door."},
       {hidden_door_entry("3 steps east"), "hidden door, 3 steps east"},

@@ -196,7 +196,7 @@ TEST(Update, AfterALostLifeTheLevelStartsOverWithFullHealthAndEffectsEnded) {
   game.firewall = 9.0;
   game.heat = 7.0;
   game.overheat_timer = 2.0;
-  game.hurt_player(50, false);
+  game.hurt_player(50, HitRange::Close);
   ASSERT_TRUE(std::holds_alternative<game_state::Dying>(game.state));
   game.outputs.clear();
 

@@ -216,7 +216,7 @@ TEST(SaveBody, AppliedToANewGameItWaitsForTheShop) {
   game.difficulty = Difficulty::Normal;
   game.computer = Computer::Intel;
   game.weapons = {Weapon::Fists, Weapon::PowerCord};
-  game.say("A new game on Normal, as an Intel computer.", false);
+  game.say("A new game on Normal, as an Intel computer.", Interrupt::No);
   const SaveData data = sample_save();
   apply_save_data(data, game);
   EXPECT_TRUE(game.outputs.empty());

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "front/front_fixture.h"
 #include "app/app.h"
+#include "front/front_fixture.h"
 
 namespace tinbrawl {
 namespace {

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "resources/sound_catalogue_text.h"
+#include "sound/catalogue.h"
 #include "things/bosses.h"
+#include "things/floor_items.h"
+#include "things/pickups.h"
 #include "things/rooms.h"
 #include "things/thing_kinds.h"
 #include "things/weapons.h"
@@ -74,6 +81,75 @@ TEST(Tables, BossNumbersPastTheLastOrZeroAreTheLastBoss) {
     EXPECT_EQ(boss_number(c.number), c.boss) << c.number;
     EXPECT_EQ(boss_info(c.number).name, c.name) << c.number;
   }
+}
+
+// Every sound group a table names, with the row it comes from; empty columns are left out.
+std::vector<std::pair<std::string, std::string_view>> table_sounds() {
+  std::vector<std::pair<std::string, std::string_view>> sounds;
+  const auto add = [&sounds](std::string_view row, std::string_view group) {
+    if (!group.empty())
+      sounds.emplace_back(std::string(row), group);
+  };
+  for (const ThingKindInfo& k : THING_KINDS) {
+    for (const std::string_view group :
+         {k.locator, k.smash_sound, k.behaviour_sound, k.attack_sound, k.shot_sound, k.hurt_sound,
+          k.nearly_smashed_sound})
+      add(k.name, group);
+  }
+  for (const PickupInfo& p : PICKUPS) {
+    for (const std::string_view group : {p.pickup_sound, p.use_sound, p.locator})
+      add(p.name, group);
+  }
+  for (const AmmoInfo& a : AMMO_KINDS) add(a.name, a.pickup_sound);
+  for (const FloorItemKindInfo& f : FLOOR_ITEM_KINDS) {
+    add(f.name, f.locator);
+    add(f.name, f.pickup_sound);
+  }
+  for (const RoomKindInfo& r : ROOM_KINDS) {
+    for (const std::string_view group : {r.ambience, r.one_off_sound, r.one_off_alternative})
+      add(r.name, group);
+  }
+  return sounds;
+}
+
+TEST(Tables, EverySoundATableNamesIsAGroupOfTheBuiltInCatalogue) {
+  std::set<std::string, std::less<>> groups;
+  for (const CatalogueLine& line : parse_catalogue(sound_catalogue_text()))
+    groups.emplace(line.group);
+  const auto sounds = table_sounds();
+  EXPECT_GT(sounds.size(), 60u);
+  for (const auto& [row, group] : sounds)
+    EXPECT_TRUE(groups.contains(group)) << row << ": " << group;
+}
+
+TEST(Tables, EveryRuleFindsTheColumnsItReads) {
+  for (const ThingKindInfo& k : THING_KINDS) {
+    if (k.behaviour == Behaviour::Shooter) {
+      EXPECT_FALSE(k.attack_sound.empty()) << k.name;
+      EXPECT_FALSE(k.shot_sound.empty()) << k.name;
+    }
+    if (k.behaviour == Behaviour::Blaster) {
+      EXPECT_FALSE(k.attack_sound.empty()) << k.name;
+    }
+    EXPECT_EQ(k.hurt_sound.empty(), k.hurt_loudness == 0.0) << k.name;
+    EXPECT_EQ(k.nearly_smashed_sound.empty(), k.nearly_smashed_health == 0.0) << k.name;
+  }
+  for (const PickupInfo& p : PICKUPS) {
+    EXPECT_FALSE(p.locator.empty()) << p.name;
+    if (p.use == PickupUse::Repair) {
+      EXPECT_TRUE(p.restores_all_health || (p.health > 0 && p.apple_health >= p.health)) << p.name;
+    }
+    if (p.use == PickupUse::Effect) {
+      EXPECT_TRUE(p.effect_seconds > 0 && p.amd_effect_seconds > 0) << p.name;
+    }
+  }
+  for (size_t i = 0; i < FLOOR_ITEM_KINDS.size(); ++i) {
+    const FloorItemKindInfo& f = FLOOR_ITEM_KINDS[i];
+    const bool named_by_pickup = static_cast<FloorItemKind>(i) == FloorItemKind::Pickup;
+    EXPECT_EQ(f.locator.empty(), named_by_pickup) << i;
+    EXPECT_EQ(f.money, !f.pickup_sound.empty()) << i;
+  }
+  for (const AmmoInfo& a : AMMO_KINDS) EXPECT_GT(a.carry_base, 0) << a.name;
 }
 
 }  // namespace
