@@ -117,4 +117,4 @@ idle_share=$(report idle_sdl | tee /dev/stderr | tail -n 1)
 game_share=$(report game | tee /dev/stderr | tail -n 1)
 echo "trivial SDL2 program: $idle_share % of a core over $seconds s"
 echo "game in its main menu: $game_share % of a core over $seconds s"
-echo "ratio game / trivial: $(echo "scale=2; $game_share / $idle_share" | bc)"
+echo "ratio game / trivial: $(echo "scale=2; $game_share / $idle_share" | bc) (the aim: 1.5 at most)"
