@@ -4,7 +4,7 @@
 # private PulseAudio server whose default sink is a null sink, and a private speech-dispatcher
 # speaking into a second one. Each program is left to settle, then its whole-process CPU time
 # (and each thread's, with its wake-ups) is read from /proc over the measured seconds.
-# Usage: idle_cpu.sh GAME SOUNDS_DAT IDLE_SDL [SECONDS]
+# Usage: idle_cpu.sh GAME SOUNDS_DAT IDLE_SDL [SECONDS [ROUNDS]]  (10 s, 3 rounds)
 # Build: cmake --preset bench && cmake --build --preset bench --target tinbrawl sounds_dat bench_idle_sdl
 #        bash bench/idle_cpu.sh target/bench/bin/tinbrawl target/bench/bin/sounds.dat \
 #          target/bench/bench/bench_idle_sdl
@@ -14,6 +14,7 @@ game_program=$(realpath "$1")
 sounds=$(realpath "$2")
 idle_sdl=$(realpath "$3")
 seconds=${4:-10}
+rounds=${5:-3}
 settle=8
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -70,23 +71,22 @@ threads() {
   done
 }
 
-# snapshot NAME PID: the threads of the process now, into $work/NAME.N (N counts up).
+# snapshot NAME PID N: the threads of the process now, into $work/NAME.N, and its whole time.
 snapshot() {
   threads "$2" >"$work/$1.$3"
   cpu_ns "$2" >"$work/$1.$3.total"
 }
 
-# report NAME: each thread's share of one core and wake-ups a second between the snapshots, and
-# then the whole process's share.
+# report NAME FROM TO WALL_NS: each thread's share of one core and wake-ups a second between two
+# snapshots, then the whole process's share.
 report() {
-  local name=$1
-  awk -v wall=$((t1 - t0)) -v name="$name" '
+  awk -v wall="$4" -v name="$1" '
     NR == FNR { run[$1] = $3; sw[$1] = $4; next }
     ($1 in run) {
       printf "  %-8s thread %-16s %5.2f %% of a core, %6.1f wake-ups/s\n", name, $2,
         100 * ($3 - run[$1]) / wall, ($4 - sw[$1]) * 1e9 / wall
-    }' "$work/$name.0" "$work/$name.1"
-  echo "scale=3; 100 * ($(cat "$work/$name.1.total") - $(cat "$work/$name.0.total")) / $((t1 - t0))" | bc
+    }' "$work/$1.$2" "$work/$1.$3" >&2
+  echo "scale=3; 100 * ($(cat "$work/$1.$3.total") - $(cat "$work/$1.$2.total")) / $4" | bc
 }
 
 # Both at once, so that whatever else the machine does weighs on both alike.
@@ -105,16 +105,26 @@ sleep "$settle"
 for pid in "$idle_pid" "$game_pid"; do
   kill -0 "$pid" 2>/dev/null || { echo "FAIL: a program ended early:"; tail -n 5 "$work"/*.log; exit 1; }
 done
-t0=$(date +%s%N)
+# Several windows one after the other, so that a burst of other work on the machine shows as one
+# odd window rather than as the result.
 snapshot idle_sdl "$idle_pid" 0
 snapshot game "$game_pid" 0
-sleep "$seconds"
-snapshot idle_sdl "$idle_pid" 1
-snapshot game "$game_pid" 1
-t1=$(date +%s%N)
-
-idle_share=$(report idle_sdl | tee /dev/stderr | tail -n 1)
-game_share=$(report game | tee /dev/stderr | tail -n 1)
-echo "trivial SDL2 program: $idle_share % of a core over $seconds s"
-echo "game in its main menu: $game_share % of a core over $seconds s"
+times=("$(date +%s%N)")
+for round in $(seq "$rounds"); do
+  sleep "$seconds"
+  snapshot idle_sdl "$idle_pid" "$round"
+  snapshot game "$game_pid" "$round"
+  times+=("$(date +%s%N)")
+  wall=$((times[round] - times[round - 1]))
+  echo "window $round:" >&2
+  idle_share=$(report idle_sdl $((round - 1)) "$round" "$wall")
+  game_share=$(report game $((round - 1)) "$round" "$wall")
+  echo "window $round of $seconds s: trivial SDL2 program $idle_share %, game $game_share % of a core," \
+    "ratio $(echo "scale=2; $game_share / $idle_share" | bc)"
+done
+wall=$((times[rounds] - times[0]))
+idle_share=$(report idle_sdl 0 "$rounds" "$wall" 2>/dev/null)
+game_share=$(report game 0 "$rounds" "$wall" 2>/dev/null)
+echo "over all $((rounds * seconds)) s: trivial SDL2 program $idle_share %, game in its main menu" \
+  "$game_share % of a core"
 echo "ratio game / trivial: $(echo "scale=2; $game_share / $idle_share" | bc) (the aim: 1.5 at most)"
