@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,7 +84,9 @@ class LinuxShell {
     double next_tick = monotonic_seconds() + TICK_SECONDS;
     while (!destroyed_) {
       const double now = monotonic_seconds();
-      const int wait_ms = std::max(0, static_cast<int>((next_tick - now) * 1000.0));
+      // Rounded up: a wait cut short of the tick would leave the last fraction of a millisecond
+      // to be spent polling the display in a tight loop.
+      const int wait_ms = std::max(0, static_cast<int>(std::ceil((next_tick - now) * 1000.0)));
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, wait_ms))
         handle(event);

@@ -17,15 +17,21 @@ struct LevelTarget {
   double loudness_db;
 };
 
+// What the player must find or follow (locators, footsteps, menu clicks) is set so that, played
+// at the game's own volumes and the default master volume, it comes within a few dB of speech
+// from espeak-ng: a locator one cell away, a step, a menu move. The game plays a locator at about
+// 0.4 next to the player and a step or click at 0.56 after the master volume, so their levels
+// here stand that much above where they are heard; the soft knee of synthesize keeps the clicky
+// ones under the ceiling. tests/sound/loudness_by_ear.sh checks it on recordings.
 constexpr std::array<LevelTarget, 10> kLevels = {{
-    {Level::Menu, -25.0},
+    {Level::Menu, -18.5},
     {Level::Movement, -21.0},
-    {Level::Footstep, -21.0},
+    {Level::Footstep, -14.0},
     {Level::Hit, -16.0},
     {Level::Blast, -12.0},
     {Level::Pickup, -17.0},
     {Level::Message, -16.0},
-    {Level::Locator, -24.0},
+    {Level::Locator, -13.0},
     {Level::LoopSound, -22.0},
     {Level::Ambience, -31.0},
 }};

@@ -18,14 +18,15 @@ enum class Shape {
 
 // Loudness classes; the tool brings every synthesized sound to its class's level.
 enum class Level {
-  Menu,       // menu and front-end clicks: quiet and short
+  Menu,       // menu and front-end clicks: short, heard about as loud as speech
   Movement,   // the player's own moves and small cues
-  Footstep,   // every step, over and over
+  Footstep,   // every step, over and over: heard about as loud as speech
   Hit,        // hits, swings and throws
   Blast,      // smashes, enemy blasts, explosions: the loudest
   Pickup,     // picking up and using things
   Message,    // jingles and game messages
-  Locator,    // the looping locators of things and items: one level, so distance is heard truly
+  Locator,    // the looping locators of things and items: one level, so distance is heard truly,
+              // and next to the player about as loud as speech
   LoopSound,  // other loops: projectiles, fan, boss motifs
   Ambience,   // room beds: soft
 };
