@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "sound/mixer_runs.h"
 
@@ -29,12 +30,11 @@ constexpr double NOTCH_Q = 2.5;
 
 // Frames between two steps of the filter settings; the delays and gains move in every frame.
 constexpr size_t SUB_BLOCK = 32;
+constexpr size_t LANES = BinauralBatch::LANES;
 
-// One frame of margin for the interpolation; a sub-block is written to the line before it is read,
-// so the longest delay leaves room for it and the four taps.
+// One frame of margin for the interpolation, whose oldest tap lies two frames further back.
 constexpr float LEAST_DELAY = 1.0f;
-constexpr float MOST_DELAY = static_cast<float>(BinauralRenderer::DELAY_LENGTH - SUB_BLOCK - 3);
-constexpr uint32_t DELAY_MASK = BinauralRenderer::DELAY_LENGTH - 1;
+constexpr float MOST_DELAY = static_cast<float>(BinauralRenderer::HISTORY - 3);
 
 struct Direction {
   double x;
@@ -80,6 +80,53 @@ float flushed(float value) {
   return std::fabs(value) < 1e-30f ? 0.0f : value;
 }
 
+// The delay of frame j of a sub-block gliding from `from` by `step` a frame, as every caller
+// computes it.
+inline float delay_at(float from, float step, int j) {
+  return from + step * static_cast<float>(j + 1);
+}
+
+// Frames `first` to `last` (excluded) of a sub-block whose delays all lie between `whole` and the
+// next frame: the taps are plain runs that vectorise.
+void add_run(const float* __restrict now, size_t whole, float from, float step, int first, int last,
+             float* __restrict out) {
+  // The taps from the oldest: two frames before the sample `whole` frames back.
+  const float* __restrict h = now - whole - 2;
+  const auto base = static_cast<float>(whole);
+  for (int j = first; j < last; ++j) {
+    const float t = 1.0f - (delay_at(from, step, j) - base);
+    out[j] += interpolate(h[j], h[j + 1], h[j + 2], h[j + 3], t);
+  }
+}
+
+// Adds `count` frames of one ear's line, delayed by a glide from `from` to `to` frames, into
+// `out`. `now` is where the first frame's own sample stands in the line. The whole frames of the
+// delay change seldom, so the sub-block is cut into runs where they hold.
+void add_delayed(const float* now, float from, float to, size_t count, float* out) {
+  // Int counters convert to float in vector registers, where a size_t would not.
+  const int frames = static_cast<int>(count);
+  const float step = (to - from) / static_cast<float>(count);
+  const auto whole_at = [from, step](int j) {
+    return static_cast<size_t>(delay_at(from, step, j));
+  };
+  int first = 0;
+  while (first < frames) {
+    const size_t whole = whole_at(first);
+    int last = frames;
+    if (step != 0.0f) {
+      // Where the delay reaches the next whole frame, within a frame or so; the checks settle it.
+      const float edge = step > 0.0f ? static_cast<float>(whole + 1) : static_cast<float>(whole);
+      const float guess = (edge - from) / step - 1.0f;
+      if (guess < static_cast<float>(frames))
+        last = std::max(first + 1, static_cast<int>(guess));
+      while (last > first + 1 && whole_at(last - 1) != whole) --last;
+      while (last < frames && whole_at(last) == whole) ++last;
+    }
+    add_run(now, whole, from, step, first, last, out);
+    first = last;
+  }
+}
+
 }  // namespace
 
 BinauralRenderer::BinauralRenderer(uint32_t rate) : rate_(rate > 0 ? rate : 48000) {
@@ -92,15 +139,17 @@ BinauralRenderer::BinauralRenderer(uint32_t rate) : rate_(rate > 0 ? rate : 4800
   shelf_pole_ = static_cast<float>(1.0 - std::exp(-2.0 * PI * SHELF_CORNER / rate_));
   most_notch_frequency_ = static_cast<float>(0.42 * rate_);
   sub_block_glide_ = 1.0f - std::pow(1.0f - GLIDE_PER_FRAME, static_cast<float>(SUB_BLOCK));
+  const double longest = LEAST_DELAY + ear_delay(PI) * rate_;
+  kept_ = std::min(HISTORY, static_cast<size_t>(std::ceil(longest)) + 3);
 }
 
 void BinauralRenderer::reset() {
   primed_ = false;
-  delay_line_.fill(0.0f);
   shelf_low_ = 0.0f;
   notch_state_[0] = notch_state_[1] = 0.0f;
   shadow_in_[0] = shadow_in_[1] = 0.0f;
   shadow_out_[0] = shadow_out_[1] = 0.0f;
+  for (auto& line : lines_) line.fill(0.0f);
 }
 
 double BinauralRenderer::interaural_delay(const SoundOffset& offset) {
@@ -137,6 +186,16 @@ BinauralRenderer::Cues BinauralRenderer::cues_for(const SoundOffset& offset) con
   return cues;
 }
 
+void BinauralRenderer::aim(const SoundOffset& offset) {
+  if (primed_ && offset == offset_)
+    return;
+  offset_ = offset;
+  target_ = cues_for(offset);
+  if (!primed_)
+    current_ = target_;
+  primed_ = true;
+}
+
 void BinauralRenderer::glide_cues(size_t frames) {
   const float rate = frames == SUB_BLOCK
                          ? sub_block_glide_
@@ -152,94 +211,163 @@ void BinauralRenderer::glide_cues(size_t frames) {
   toward(current_.notch_m, target_.notch_m);
 }
 
-void BinauralRenderer::flush_denormals() {
-  shelf_low_ = flushed(shelf_low_);
-  for (size_t i = 0; i < 2; ++i) {
-    notch_state_[i] = flushed(notch_state_[i]);
-    shadow_in_[i] = flushed(shadow_in_[i]);
-    shadow_out_[i] = flushed(shadow_out_[i]);
+void BinauralRenderer::shift_lines(size_t frames) {
+  for (auto& line : lines_) {
+    std::copy_n(line.data() + HISTORY + frames - kept_, kept_, line.data() + HISTORY - kept_);
   }
 }
 
-void BinauralRenderer::render(const SoundOffset& offset, std::span<const float> mono, float* left,
-                              float* right) {
-  if (!primed_ || !(offset == offset_)) {
-    offset_ = offset;
-    target_ = cues_for(offset);
-    if (!primed_)
-      current_ = target_;
-    primed_ = true;
-  }
-  float* const out[2] = {left, right};
-  float* const line = delay_line_.data();
-  uint32_t written = written_;
-  float shelf_low = shelf_low_;
-  float notch1 = notch_state_[0];
-  float notch2 = notch_state_[1];
-  for (size_t done = 0; done < mono.size(); done += SUB_BLOCK) {
-    const size_t count = std::min(SUB_BLOCK, mono.size() - done);
-    const Cues from = current_;
-    glide_cues(count);
-    const Cues& to = current_;
-    const float step = 1.0f / static_cast<float>(count);
+BinauralBatch::BinauralBatch(size_t frames) : frames_(std::min(frames, BinauralRenderer::BLOCK)) {}
 
-    // The notch moves in steps of a sub-block, small enough to be inaudible.
-    const float g = to.notch_g;
-    const float a1 = 1.0f / (1.0f + g * (g + to.notch_k));
-    const float a2 = g * a1;
-    const float a3 = g * a2;
-    const float notch_m = to.notch_m;
-    const float shelf_from = from.shelf;
-    const float shelf_step = (to.shelf - from.shelf) * step;
+std::span<float> BinauralBatch::next() {
+  float* mono = mono_[count_];
+  std::fill(mono, mono + frames_, 0.0f);
+  return {mono, frames_};
+}
+
+bool BinauralBatch::add(BinauralRenderer& renderer, const SoundOffset& offset) {
+  renderer.aim(offset);
+  renderers_[count_++] = &renderer;
+  return count_ == LANES;
+}
+
+// The filters of every voice run side by side, a lane each, frame by frame: each is a chain in
+// which a frame waits for the one before, but the lanes' chains are independent, so they are
+// worked out in vectors of lanes (split as the processor needs).
+void BinauralBatch::render(float* left, float* right) {
+  if (count_ == 0)
+    return;
+  using Lanes = float __attribute__((vector_size(LANES * sizeof(float))));
+  const auto lanes_of = [](const float(&values)[LANES]) {
+    Lanes v;
+    std::memcpy(&v, values, sizeof v);
+    return v;
+  };
+  // The filters' state and fixed terms; lanes without a voice filter silence.
+  float values[9][LANES] = {};
+  for (size_t lane = 0; lane < count_; ++lane) {
+    const BinauralRenderer& r = *renderers_[lane];
+    values[0][lane] = r.shelf_low_;
+    values[1][lane] = r.notch_state_[0];
+    values[2][lane] = r.notch_state_[1];
+    values[3][lane] = r.shadow_in_[0];
+    values[4][lane] = r.shadow_in_[1];
+    values[5][lane] = r.shadow_out_[0];
+    values[6][lane] = r.shadow_out_[1];
+    values[7][lane] = r.shelf_pole_;
+    values[8][lane] = r.shadow_pole_;
+  }
+  Lanes low = lanes_of(values[0]);
+  Lanes notch1 = lanes_of(values[1]);
+  Lanes notch2 = lanes_of(values[2]);
+  Lanes in_left = lanes_of(values[3]);
+  Lanes in_right = lanes_of(values[4]);
+  Lanes out_left = lanes_of(values[5]);
+  Lanes out_right = lanes_of(values[6]);
+  const Lanes shelf_pole = lanes_of(values[7]);
+  const Lanes pole = lanes_of(values[8]);
+  // Every renderer of one engine shares the rate, and so these.
+  const float c0 = renderers_[0]->shadow_c0_;
+  const float c1 = renderers_[0]->shadow_c1_;
+  float* const sides[2] = {left, right};
+
+  for (size_t done = 0; done < frames_; done += SUB_BLOCK) {
+    const size_t count = std::min(SUB_BLOCK, frames_ - done);
+    const float step = 1.0f / static_cast<float>(count);
+    float terms[10][LANES] = {};
+    float delay_from[2][LANES] = {};
+    float delay_to[2][LANES] = {};
+    for (size_t lane = 0; lane < count_; ++lane) {
+      BinauralRenderer& r = *renderers_[lane];
+      const BinauralRenderer::Cues from = r.current_;
+      r.glide_cues(count);
+      const BinauralRenderer::Cues& to = r.current_;
+      // The notch moves in steps of a sub-block, small enough to be inaudible.
+      const float g = to.notch_g;
+      const float a1 = 1.0f / (1.0f + g * (g + to.notch_k));
+      terms[0][lane] = a1;
+      terms[1][lane] = g * a1;
+      terms[2][lane] = g * g * a1;
+      terms[3][lane] = to.notch_m;
+      terms[4][lane] = from.shelf;
+      terms[5][lane] = (to.shelf - from.shelf) * step;
+      // The shadow's gain enters as c1 times the gain.
+      terms[6][lane] = c1 * from.shadow[0];
+      terms[7][lane] = c1 * (to.shadow[0] - from.shadow[0]) * step;
+      terms[8][lane] = c1 * from.shadow[1];
+      for (size_t ear = 0; ear < 2; ++ear) {
+        delay_from[ear][lane] = from.delay[ear];
+        delay_to[ear][lane] = to.delay[ear];
+      }
+      terms[9][lane] = c1 * (to.shadow[1] - from.shadow[1]) * step;
+    }
+    const Lanes a1 = lanes_of(terms[0]);
+    const Lanes a2 = lanes_of(terms[1]);
+    const Lanes a3 = lanes_of(terms[2]);
+    const Lanes notch_m = lanes_of(terms[3]);
+    const Lanes shelf_from = lanes_of(terms[4]);
+    const Lanes shelf_step = lanes_of(terms[5]);
+    const Lanes gain_left_from = lanes_of(terms[6]);
+    const Lanes gain_left_step = lanes_of(terms[7]);
+    const Lanes gain_right_from = lanes_of(terms[8]);
+    const Lanes gain_right_step = lanes_of(terms[9]);
+
+    Lanes in[SUB_BLOCK];
+    float column[SUB_BLOCK][LANES] = {};
+    for (size_t lane = 0; lane < count_; ++lane) {
+      for (size_t j = 0; j < count; ++j) column[j][lane] = mono_[lane][done + j];
+    }
+    for (size_t j = 0; j < count; ++j) in[j] = lanes_of(column[j]);
+
+    Lanes out[2][SUB_BLOCK];
+    // The gains move by their steps frame by frame.
+    Lanes shelf = shelf_from;
+    Lanes gain_left = gain_left_from;
+    Lanes gain_right = gain_right_from;
     for (size_t j = 0; j < count; ++j) {
-      const float x = mono[done + j];
-      shelf_low += (x - shelf_low) * shelf_pole_;
-      const float shelved =
-          shelf_low + (shelf_from + shelf_step * static_cast<float>(j + 1)) * (x - shelf_low);
-      const float v3 = shelved - notch2;
-      const float v1 = a1 * notch1 + a2 * v3;
-      const float v2 = notch2 + a2 * notch1 + a3 * v3;
+      shelf += shelf_step;
+      gain_left += gain_left_step;
+      gain_right += gain_right_step;
+      const Lanes x = in[j];
+      low += (x - low) * shelf_pole;
+      const Lanes shelved = low + shelf * (x - low);
+      const Lanes v3 = shelved - notch2;
+      const Lanes v1 = a1 * notch1 + a2 * v3;
+      const Lanes v2 = notch2 + a2 * notch1 + a3 * v3;
       notch1 = 2.0f * v1 - notch1;
       notch2 = 2.0f * v2 - notch2;
-      line[++written & DELAY_MASK] = shelved + notch_m * v1;
+      const Lanes y = shelved + notch_m * v1;
+      const Lanes l = c0 * (y + in_left) + gain_left * (y - in_left) - pole * out_left;
+      const Lanes r = c0 * (y + in_right) + gain_right * (y - in_right) - pole * out_right;
+      in_left = in_right = y;
+      out_left = l;
+      out_right = r;
+      out[0][j] = l;
+      out[1][j] = r;
     }
 
-    for (size_t ear = 0; ear < 2; ++ear) {
-      const float delay_from = from.delay[ear];
-      const float delay_step = (to.delay[ear] - from.delay[ear]) * step;
-      const float gain_from = from.shadow[ear];
-      const float gain_step = (to.shadow[ear] - from.shadow[ear]) * step;
-      float in_before = shadow_in_[ear];
-      float out_before = shadow_out_[ear];
-      float* const side = out[ear] + done;
-      // The frame that the first sample of this sub-block went to.
-      const uint32_t first = written - static_cast<uint32_t>(count) + 1;
-      for (size_t j = 0; j < count; ++j) {
-        const float t = static_cast<float>(j + 1);
-        const float delay = delay_from + delay_step * t;
-        const auto whole = static_cast<uint32_t>(delay);
-        const float fraction = delay - static_cast<float>(whole);
-        // Between the sample `whole` frames back and the one before it.
-        const uint32_t newer = first + static_cast<uint32_t>(j) - whole;
-        const float x =
-            interpolate(line[(newer - 2) & DELAY_MASK], line[(newer - 1) & DELAY_MASK],
-                        line[newer & DELAY_MASK], line[(newer + 1) & DELAY_MASK], 1.0f - fraction);
-        const float gain = gain_from + gain_step * t;
-        const float y = shadow_c0_ * (x + in_before) + shadow_c1_ * gain * (x - in_before) -
-                        shadow_pole_ * out_before;
-        in_before = x;
-        out_before = y;
-        side[j] += y;
+    for (size_t lane = 0; lane < count_; ++lane) {
+      BinauralRenderer& r = *renderers_[lane];
+      for (size_t ear = 0; ear < 2; ++ear) {
+        float* const now = r.lines_[ear].data() + BinauralRenderer::HISTORY + done;
+        for (size_t j = 0; j < count; ++j) now[j] = out[ear][j][lane];
+        add_delayed(now, delay_from[ear][lane], delay_to[ear][lane], count, sides[ear] + done);
       }
-      shadow_in_[ear] = in_before;
-      shadow_out_[ear] = out_before;
     }
   }
-  written_ = written;
-  shelf_low_ = shelf_low;
-  notch_state_[0] = notch1;
-  notch_state_[1] = notch2;
-  flush_denormals();
+
+  for (size_t lane = 0; lane < count_; ++lane) {
+    BinauralRenderer& r = *renderers_[lane];
+    r.shelf_low_ = flushed(low[lane]);
+    r.notch_state_[0] = flushed(notch1[lane]);
+    r.notch_state_[1] = flushed(notch2[lane]);
+    r.shadow_in_[0] = flushed(in_left[lane]);
+    r.shadow_in_[1] = flushed(in_right[lane]);
+    r.shadow_out_[0] = flushed(out_left[lane]);
+    r.shadow_out_[1] = flushed(out_right[lane]);
+    r.shift_lines(frames_);
+  }
+  count_ = 0;
 }
 
 }  // namespace tinbrawl

@@ -37,26 +37,29 @@ enum class Headphones : uint8_t { Off, On };
 //
 // All state is fixed in size; nothing is allocated after construction. When the offset changes,
 // every parameter glides towards its new value at the mixer's glide rate, the delays frame by
-// frame, so that a moving source neither clicks nor zips.
+// frame, so that a moving source neither clicks nor zips. The head shadow is applied before the
+// delay (they commute while the source holds still, and nearly so while it glides), so that all
+// the filtering of several voices runs side by side in BinauralBatch and each ear's delay reads a
+// plain line of samples.
 class BinauralRenderer {
  public:
-  // A power of two, long enough for the largest delay at rates beyond 192 kHz.
-  static constexpr size_t DELAY_LENGTH = 256;
+  // The most frames rendered at a time, and the samples each ear keeps from one render to the
+  // next: enough for the longest delay at rates beyond 192 kHz.
+  static constexpr size_t BLOCK = 256;
+  static constexpr size_t HISTORY = 224;
 
   explicit BinauralRenderer(uint32_t rate);
 
   // The next render starts at its offset's parameters, from silence.
   void reset();
 
-  // Renders `mono` (already at its volume) from `offset` and adds it into `left` and `right`,
-  // which hold at least as many frames.
-  void render(const SoundOffset& offset, std::span<const float> mono, float* left, float* right);
-
   // The interaural delay in seconds for a source at `offset`: positive when the right ear hears
   // it first.
   static double interaural_delay(const SoundOffset& offset);
 
  private:
+  friend class BinauralBatch;
+
   // What a direction asks for; glided as a whole.
   struct Cues {
     std::array<float, 2> delay{};   // in frames, left and right
@@ -68,8 +71,11 @@ class BinauralRenderer {
   };
 
   Cues cues_for(const SoundOffset& offset) const;
+  // Moves the targets to `offset`'s (the first time, the current cues too).
+  void aim(const SoundOffset& offset);
   void glide_cues(size_t frames);
-  void flush_denormals();
+  // Keeps the newest samples of each ear's line at its start, after `frames` new ones.
+  void shift_lines(size_t frames);
 
   double rate_;
   // The head shadow's fixed pole and its zero's terms: b0 = c0 + c1 * gain, b1 = c0 - c1 * gain.
@@ -79,18 +85,42 @@ class BinauralRenderer {
   float shelf_pole_;  // one-pole low-pass that splits off the shelf's band
   float most_notch_frequency_;
   float sub_block_glide_;  // how far the cues move towards their targets in a sub-block
+  size_t kept_;            // samples of history that the longest delay at this rate reads
 
   bool primed_ = false;
   SoundOffset offset_;  // the offset `target_` was worked out for
   Cues target_;
   Cues current_;
 
-  std::array<float, DELAY_LENGTH> delay_line_{};
-  uint32_t written_ = 0;  // count of samples written, wrapping
   float shelf_low_ = 0.0f;
   float notch_state_[2] = {};
-  float shadow_in_[2] = {};
+  float shadow_in_[2] = {};  // left, right
   float shadow_out_[2] = {};
+  // Each ear's filtered samples: the history, then the frames of the render in progress.
+  std::array<std::array<float, HISTORY + BLOCK>, 2> lines_{};
+};
+
+// Renders up to LANES placed voices of one block side by side: the caller writes each voice's
+// mono signal into the buffer that `next` gives, then `add`s it; `render` mixes them all.
+class BinauralBatch {
+ public:
+  static constexpr size_t LANES = 8;
+
+  // At most BinauralRenderer::BLOCK frames.
+  explicit BinauralBatch(size_t frames);
+
+  // The next voice's mono buffer, zeroed, of the batch's frame count.
+  std::span<float> next();
+  // The voice whose signal is in the buffer `next` gave. True when the batch is full.
+  bool add(BinauralRenderer& renderer, const SoundOffset& offset);
+  // Adds every voice of the batch into `left` and `right`, and empties it.
+  void render(float* left, float* right);
+
+ private:
+  size_t frames_;
+  size_t count_ = 0;
+  BinauralRenderer* renderers_[LANES] = {};
+  alignas(32) float mono_[LANES][BinauralRenderer::BLOCK];
 };
 
 // A voice's renderer, made on the window thread with the voice. Moving it never allocates or

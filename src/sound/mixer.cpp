@@ -341,23 +341,19 @@ void prefetch_block(const Voice& voice, size_t frames) {
   __builtin_prefetch(samples.data() + last);
 }
 
-// A placed voice for headphones: mixed as usual into one channel, at the centre, then rendered
-// from its offset. Its pan is left as it was, for when headphones are off again.
-void mix_placed(Voice& voice, const MixKernel& kernel, float master, std::span<float> left,
-                std::span<float> right) {
-  const size_t frames = std::min(left.size(), right.size());
-  float mono[GLIDE_BLOCK] = {};
+// A placed voice for headphones: mixed as usual into one channel, at the centre, for `batch` to
+// render from its offset. Its pan is left as it was, for when headphones are off again. True
+// when the batch is full.
+bool mix_placed(Voice& voice, const MixKernel& kernel, float master, BinauralBatch& batch) {
+  const std::span<float> mono = batch.next();
   float unused[GLIDE_BLOCK] = {};
   const float pan = voice.pan;
   const float target_pan = voice.target_pan;
   voice.pan = voice.target_pan = 0.0f;
-  VoiceMixer(voice, kernel, master, std::span<float>(mono, frames),
-             std::span<float>(unused, frames))
-      .mix();
+  VoiceMixer(voice, kernel, master, mono, std::span<float>(unused, mono.size())).mix();
   voice.pan = pan;
   voice.target_pan = target_pan;
-  voice.binaural->render(*voice.offset, std::span<const float>(mono, frames), left.data(),
-                         right.data());
+  return batch.add(*voice.binaural, *voice.offset);
 }
 
 // Written so that a NaN also ends up inside the range, never reaching an integer conversion.
@@ -390,6 +386,7 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
     const std::span<float> block_left = left.subspan(done, count);
     const std::span<float> block_right = right.subspan(done, count);
     batch.clear();
+    BinauralBatch placed(count);
     for (size_t n = 0; n < voices.size(); ++n) {
       Voice& voice = voices[n];
       // Two voices ahead: one was not early enough.
@@ -398,7 +395,8 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
       if (voice.variant->samples.empty())
         continue;
       if (headphones == Headphones::On && voice.offset && voice.binaural) {
-        mix_placed(voice, kernel, master, block_left, block_right);
+        if (mix_placed(voice, kernel, master, placed))
+          placed.render(block_left.data(), block_right.data());
         continue;
       }
       VoiceMixer mixer(voice, kernel, master, block_left, block_right);
@@ -413,6 +411,7 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
         mixer.mix();
       }
     }
+    placed.render(block_left.data(), block_right.data());
   }
 }
 
