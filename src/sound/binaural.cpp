@@ -238,10 +238,8 @@ void BinauralBatch::render(float* left, float* right) {
   if (count_ == 0)
     return;
   using Lanes = float __attribute__((vector_size(LANES * sizeof(float))));
-  const auto lanes_of = [](const float(&values)[LANES]) {
-    Lanes v;
-    std::memcpy(&v, values, sizeof v);
-    return v;
+  const auto load = [](Lanes& lanes, const float(&values)[LANES]) {
+    std::memcpy(&lanes, values, sizeof lanes);
   };
   // The filters' state and fixed terms; lanes without a voice filter silence.
   float values[9][LANES] = {};
@@ -257,15 +255,24 @@ void BinauralBatch::render(float* left, float* right) {
     values[7][lane] = r.shelf_pole_;
     values[8][lane] = r.shadow_pole_;
   }
-  Lanes low = lanes_of(values[0]);
-  Lanes notch1 = lanes_of(values[1]);
-  Lanes notch2 = lanes_of(values[2]);
-  Lanes in_left = lanes_of(values[3]);
-  Lanes in_right = lanes_of(values[4]);
-  Lanes out_left = lanes_of(values[5]);
-  Lanes out_right = lanes_of(values[6]);
-  const Lanes shelf_pole = lanes_of(values[7]);
-  const Lanes pole = lanes_of(values[8]);
+  Lanes low;
+  load(low, values[0]);
+  Lanes notch1;
+  load(notch1, values[1]);
+  Lanes notch2;
+  load(notch2, values[2]);
+  Lanes in_left;
+  load(in_left, values[3]);
+  Lanes in_right;
+  load(in_right, values[4]);
+  Lanes out_left;
+  load(out_left, values[5]);
+  Lanes out_right;
+  load(out_right, values[6]);
+  Lanes shelf_pole;
+  load(shelf_pole, values[7]);
+  Lanes pole;
+  load(pole, values[8]);
   // Every renderer of one engine shares the rate, and so these.
   const float c0 = renderers_[0]->shadow_c0_;
   const float c1 = renderers_[0]->shadow_c1_;
@@ -301,23 +308,33 @@ void BinauralBatch::render(float* left, float* right) {
       }
       terms[9][lane] = c1 * (to.shadow[1] - from.shadow[1]) * step;
     }
-    const Lanes a1 = lanes_of(terms[0]);
-    const Lanes a2 = lanes_of(terms[1]);
-    const Lanes a3 = lanes_of(terms[2]);
-    const Lanes notch_m = lanes_of(terms[3]);
-    const Lanes shelf_from = lanes_of(terms[4]);
-    const Lanes shelf_step = lanes_of(terms[5]);
-    const Lanes gain_left_from = lanes_of(terms[6]);
-    const Lanes gain_left_step = lanes_of(terms[7]);
-    const Lanes gain_right_from = lanes_of(terms[8]);
-    const Lanes gain_right_step = lanes_of(terms[9]);
+    Lanes a1;
+    load(a1, terms[0]);
+    Lanes a2;
+    load(a2, terms[1]);
+    Lanes a3;
+    load(a3, terms[2]);
+    Lanes notch_m;
+    load(notch_m, terms[3]);
+    Lanes shelf_from;
+    load(shelf_from, terms[4]);
+    Lanes shelf_step;
+    load(shelf_step, terms[5]);
+    Lanes gain_left_from;
+    load(gain_left_from, terms[6]);
+    Lanes gain_left_step;
+    load(gain_left_step, terms[7]);
+    Lanes gain_right_from;
+    load(gain_right_from, terms[8]);
+    Lanes gain_right_step;
+    load(gain_right_step, terms[9]);
 
     Lanes in[SUB_BLOCK];
     float column[SUB_BLOCK][LANES] = {};
     for (size_t lane = 0; lane < count_; ++lane) {
       for (size_t j = 0; j < count; ++j) column[j][lane] = mono_[lane][done + j];
     }
-    for (size_t j = 0; j < count; ++j) in[j] = lanes_of(column[j]);
+    for (size_t j = 0; j < count; ++j) load(in[j], column[j]);
 
     Lanes out[2][SUB_BLOCK];
     // The gains move by their steps frame by frame.
