@@ -59,6 +59,7 @@ class BinauralRenderer {
 
  private:
   friend class BinauralBatch;
+  friend struct BinauralLanes;
 
   // What a direction asks for; glided as a whole.
   struct Cues {
@@ -117,6 +118,8 @@ class BinauralBatch {
   void render(float* left, float* right);
 
  private:
+  friend struct BinauralLanes;
+
   size_t frames_;
   size_t count_ = 0;
   BinauralRenderer* renderers_[LANES] = {};
