@@ -21,9 +21,10 @@ struct SoundOffset {
 // Whether placed sounds are rendered for headphones or panned as for speakers.
 enum class Headphones : uint8_t { Off, On };
 
-// Renders one mono voice for headphones from its offset: a spherical head (time and level
-// differences between the ears, the far ear shadowed more at high frequencies) and the ear's
-// colouring of direction (duller from behind, a notch that rises as the source goes up).
+// One placed voice's state for headphones, rendered by BinauralBatch from the voice's offset: a
+// spherical head (time and level differences between the ears, the far ear shadowed more at high
+// frequencies) and the ear's colouring of direction (duller from behind, a notch that rises as
+// the source goes up).
 //
 // The model is our own, after Brown and Duda's structural model of the head: Woodworth's delay
 // around a sphere of radius 8.75 cm and a one-pole, one-zero head shadow whose high-frequency gain
