@@ -1,6 +1,7 @@
 // The mixer callback against OpenAL Soft's loopback device, on the same voices: 32 one-shots and
 // 64 loops at varied pitches and pans, rendered as 48 kHz stereo float in 256-frame buffers. One
-// iteration is one second of audio.
+// iteration is one second of audio. The headphone mode is compared with OpenAL Soft's HRTF
+// rendering of the same voices, each placed in the direction its pan gives.
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -69,14 +70,22 @@ const Scene& scene() {
   return s;
 }
 
+// A pan as a direction on the horizontal plane, a few cells away: the pan's side to the right and
+// the rest ahead, as the OpenAL sources below are placed.
+SoundOffset offset_of(float pan) {
+  return {3.0f * pan, 3.0f * std::sqrt(std::max(0.0f, 1.0f - pan * pan)), 0.0f};
+}
+
 // Our engine on the scene's voices, rendering into a capture output. Building and dropping the
 // engine is left out of the timing, as OpenAL's setup is.
 class TinbrawlRig {
  public:
-  explicit TinbrawlRig(const Scene& s) : scene_(s), buffer_(2 * BUFFER_FRAMES) {
+  explicit TinbrawlRig(const Scene& s, Headphones mode = Headphones::Off)
+      : scene_(s), mode_(mode), buffer_(2 * BUFFER_FRAMES) {
     for (size_t i = 0; i < s.loops.size(); ++i) {
       const VoicePlan& v = s.loops[i];
       requests_.push_back({"source " + std::to_string(i), v.group, v.pan, v.volume, v.pitch});
+      offsets_.emplace_back(offset_of(v.pan));
     }
   }
 
@@ -85,17 +94,31 @@ class TinbrawlRig {
     auto output = std::make_unique<CaptureOutput>(OutputConfig{RATE, 2, SampleFormat::Float32});
     capture_ = output.get();
     engine_.emplace(scene_.groups, 0.8f, std::move(output));
-    for (const VoicePlan& v : scene_.one_shots) engine_->play(v.group, v.pan, v.volume, v.pitch, 0);
-    engine_->set_continuous(requests_);
+    if (mode_ == Headphones::Off) {
+      for (const VoicePlan& v : scene_.one_shots)
+        engine_->play(v.group, v.pan, v.volume, v.pitch, 0);
+      engine_->set_continuous(requests_);
+      return;
+    }
+    engine_->set_headphones(mode_);
+    for (const VoicePlan& v : scene_.one_shots)
+      engine_->play_at(v.group, offset_of(v.pan), v.pan, v.volume, v.pitch, 0);
+    engine_->set_continuous(requests_, offsets_);
   }
 
   // The next frame's requests: every loop moves to the other side and changes its volume.
   void move_loops() {
-    for (LoopRequest& r : requests_) {
+    for (size_t i = 0; i < requests_.size(); ++i) {
+      LoopRequest& r = requests_[i];
       r.pan = -r.pan * 0.9f;
       r.volume = 0.3f - r.volume;
+      offsets_[i] = offset_of(r.pan);
     }
-    engine_->set_continuous(requests_);
+    if (mode_ == Headphones::Off) {
+      engine_->set_continuous(requests_);
+    } else {
+      engine_->set_continuous(requests_, offsets_);
+    }
   }
 
   void render() { capture_->render(std::span<float>(buffer_)); }
@@ -105,7 +128,9 @@ class TinbrawlRig {
 
  private:
   const Scene& scene_;
+  Headphones mode_;
   std::vector<LoopRequest> requests_;
+  std::vector<std::optional<SoundOffset>> offsets_;
   std::vector<float> buffer_;
   std::optional<SoundEngine> engine_;
   CaptureOutput* capture_ = nullptr;
@@ -118,8 +143,8 @@ void count_realtime(benchmark::State& state, double playing) {
       benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_TinbrawlMixer(benchmark::State& state) {
-  TinbrawlRig rig(scene());
+void BM_TinbrawlMixer(benchmark::State& state, Headphones mode) {
+  TinbrawlRig rig(scene(), mode);
   for (auto _ : state) {
     state.PauseTiming();
     rig.start();
@@ -133,9 +158,9 @@ void BM_TinbrawlMixer(benchmark::State& state) {
 
 // The same voices while every loop moves, as the locators do while the player walks: each 20 ms
 // frame asks for new pans and volumes, so the loops glide all the time.
-void BM_TinbrawlMixerGliding(benchmark::State& state) {
+void BM_TinbrawlMixerGliding(benchmark::State& state, Headphones mode) {
   constexpr size_t FRAMES_PER_TICK = RATE / 50;
-  TinbrawlRig rig(scene());
+  TinbrawlRig rig(scene(), mode);
   for (auto _ : state) {
     state.PauseTiming();
     rig.start();
@@ -154,7 +179,9 @@ void BM_TinbrawlMixerGliding(benchmark::State& state) {
   rig.stop();
 }
 
-void BM_OpenAlSoftLoopback(benchmark::State& state) {
+enum class Hrtf : uint8_t { Off, On };
+
+void BM_OpenAlSoftLoopback(benchmark::State& state, Hrtf hrtf) {
   const Scene& s = scene();
   ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
   if (device == nullptr ||
@@ -162,6 +189,7 @@ void BM_OpenAlSoftLoopback(benchmark::State& state) {
     state.SkipWithError("OpenAL Soft has no float stereo loopback device");
     return;
   }
+  // Debian's libopenal-data ships the default HRTF set for 44.1 and 48 kHz.
   const ALCint attributes[] = {ALC_FREQUENCY,
                                static_cast<ALCint>(RATE),
                                ALC_FORMAT_CHANNELS_SOFT,
@@ -169,13 +197,22 @@ void BM_OpenAlSoftLoopback(benchmark::State& state) {
                                ALC_FORMAT_TYPE_SOFT,
                                ALC_FLOAT_SOFT,
                                ALC_HRTF_SOFT,
-                               ALC_FALSE,
+                               hrtf == Hrtf::On ? ALC_TRUE : ALC_FALSE,
                                ALC_MONO_SOURCES,
                                ONE_SHOTS + LOOPS,
                                0};
   ALCcontext* context = alcCreateContext(device, attributes);
   alcMakeContextCurrent(context);
   alDistanceModel(AL_NONE);
+  ALCint hrtf_state = ALC_FALSE;
+  alcGetIntegerv(device, ALC_HRTF_SOFT, 1, &hrtf_state);
+  if ((hrtf_state == ALC_TRUE) != (hrtf == Hrtf::On)) {
+    state.SkipWithError("OpenAL Soft did not turn its HRTF mode as asked (libopenal-data?)");
+    alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+    alcCloseDevice(device);
+    return;
+  }
 
   // The same linear interpolation as ours, where the library offers a choice.
   ALint linear = -1;
@@ -246,6 +283,7 @@ void BM_OpenAlSoftLoopback(benchmark::State& state) {
   }
   count_realtime(state, playing);
   state.counters["linear_resampler"] = linear >= 0 ? 1 : 0;
+  state.counters["hrtf"] = hrtf_state == ALC_TRUE ? 1 : 0;
 
   alDeleteSources(static_cast<ALsizei>(sources.size()), sources.data());
   alDeleteBuffers(static_cast<ALsizei>(buffers.size()), buffers.data());
@@ -302,9 +340,24 @@ void BM_SetContinuous(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_TinbrawlMixer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TinbrawlMixerGliding)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenAlSoftLoopback)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TinbrawlMixer, speakers, Headphones::Off)
+    ->Name("BM_TinbrawlMixer")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TinbrawlMixerGliding, speakers, Headphones::Off)
+    ->Name("BM_TinbrawlMixerGliding")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenAlSoftLoopback, speakers, Hrtf::Off)
+    ->Name("BM_OpenAlSoftLoopback")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TinbrawlMixer, headphones, Headphones::On)
+    ->Name("BM_TinbrawlHeadphones")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TinbrawlMixerGliding, headphones, Headphones::On)
+    ->Name("BM_TinbrawlHeadphonesGliding")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenAlSoftLoopback, hrtf, Hrtf::On)
+    ->Name("BM_OpenAlSoftHrtf")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetContinuous)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -313,7 +366,9 @@ BENCHMARK(BM_SetContinuous)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> ratios = {
       {"BM_TinbrawlMixer", "BM_OpenAlSoftLoopback"},
-      {"BM_TinbrawlMixerGliding", "BM_OpenAlSoftLoopback"}};
+      {"BM_TinbrawlMixerGliding", "BM_OpenAlSoftLoopback"},
+      {"BM_TinbrawlHeadphones", "BM_OpenAlSoftHrtf"},
+      {"BM_TinbrawlHeadphonesGliding", "BM_OpenAlSoftHrtf"}};
   for (const tinbrawl::MixKernel& kernel : tinbrawl::usable_mix_kernels()) {
     const std::string name = "BM_MixKernel/" + std::string(kernel.name);
     benchmark::RegisterBenchmark(name.c_str(), tinbrawl::BM_MixKernel, &kernel)

@@ -24,7 +24,7 @@ test_packages=(
   libssl-dev
   clang libclang-rt-14-dev
   xvfb xdotool bc
-  sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev procps
+  sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev libopenal-data procps
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 wine
   brltty
 )

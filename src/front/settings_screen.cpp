@@ -33,6 +33,7 @@ std::vector<SettingsItem> settings_items(const FrontEnd& front, bool from_game) 
     items.push_back(SettingsItem::BeepOthers);
   }
   items.push_back(SettingsItem::Volume);
+  items.push_back(SettingsItem::Headphones);
   items.push_back(SettingsItem::ExtraSpeech);
   if (!front.on_zonix) {
     items.push_back(SettingsItem::CheckAtStart);
@@ -55,6 +56,8 @@ std::string settings_text(const FrontEnd& front, SettingsItem item) {
     case SettingsItem::Volume:
       return fill("Game sound volume: {} of {}", std::to_string(s.volume),
                   std::to_string(MOST_VOLUME));
+    case SettingsItem::Headphones:
+      return fill("Headphone mode: {}", on_off(s.headphones));
     case SettingsItem::ExtraSpeech:
       return fill("Speech for extra messages: {}", on_off(s.extra_speech));
     case SettingsItem::CheckAtStart:
@@ -104,6 +107,10 @@ void settings_change(FrontEnd& front, Change change) {
       s.volume =
           stepped_volume(s.volume, change == Change::Raise ? VolumeStep::Up : VolumeStep::Down);
       front.play(Cue::Volume);
+      break;
+    case SettingsItem::Headphones:
+      s.headphones = !s.headphones;
+      app.play("menu_select", 0.7);
       break;
     case SettingsItem::ExtraSpeech:
       s.extra_speech = !s.extra_speech;

@@ -17,6 +17,7 @@ enum class SettingsItem : uint8_t {
   ExtraSpeech = 4,
   CheckAtStart = 5,
   CheckNow = 6,
+  Headphones = 7,
 };
 
 // In menu order, for the settings screen opened from a game or not.

@@ -17,6 +17,7 @@ struct Settings {
   uint32_t volume = 8;  // 0 to MOST_VOLUME
   bool extra_speech = true;
   bool check_for_updates = true;
+  bool headphones = false;  // placed sounds rendered for headphones
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -341,6 +341,21 @@ void prefetch_block(const Voice& voice, size_t frames) {
   __builtin_prefetch(samples.data() + last);
 }
 
+// A placed voice for headphones: mixed as usual into one channel, at the centre, for `batch` to
+// render from its offset. Its pan is left as it was, for when headphones are off again. True
+// when the batch is full.
+bool mix_placed(Voice& voice, const MixKernel& kernel, float master, BinauralBatch& batch) {
+  const std::span<float> mono = batch.next();
+  float unused[GLIDE_BLOCK] = {};
+  const float pan = voice.pan;
+  const float target_pan = voice.target_pan;
+  voice.pan = voice.target_pan = 0.0f;
+  VoiceMixer(voice, kernel, master, mono, std::span<float>(unused, mono.size())).mix();
+  voice.pan = pan;
+  voice.target_pan = target_pan;
+  return batch.add(*voice.binaural, *voice.offset);
+}
+
 // Written so that a NaN also ends up inside the range, never reaching an integer conversion.
 float clamp_unit(float value) {
   return std::max(-1.0f, std::min(1.0f, value));
@@ -363,7 +378,7 @@ int16_t device_sample<int16_t>(float value) {
 }  // namespace
 
 void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
-                std::span<float> right, const MixKernel& kernel) {
+                std::span<float> right, const MixKernel& kernel, Headphones headphones) {
   const size_t frames = std::min(left.size(), right.size());
   GlideBatch batch;
   for (size_t done = 0; done < frames; done += GLIDE_BLOCK) {
@@ -371,6 +386,7 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
     const std::span<float> block_left = left.subspan(done, count);
     const std::span<float> block_right = right.subspan(done, count);
     batch.clear();
+    BinauralBatch placed(count);
     for (size_t n = 0; n < voices.size(); ++n) {
       Voice& voice = voices[n];
       // Two voices ahead: one was not early enough.
@@ -378,6 +394,11 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
         prefetch_block(voices[n + 2], count);
       if (voice.variant->samples.empty())
         continue;
+      if (headphones == Headphones::On && voice.offset && voice.binaural) {
+        if (mix_placed(voice, kernel, master, placed))
+          placed.render(block_left.data(), block_right.data());
+        continue;
+      }
       VoiceMixer mixer(voice, kernel, master, block_left, block_right);
       std::optional<size_t> lane = batch.lane_of(n);
       if (!lane && glides_throughout(voice)) {
@@ -390,11 +411,12 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
         mixer.mix();
       }
     }
+    placed.render(block_left.data(), block_right.data());
   }
 }
 
 void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo,
-                const MixKernel& kernel) {
+                const MixKernel& kernel, Headphones headphones) {
   float left[INTERLEAVED_BLOCK];
   float right[INTERLEAVED_BLOCK];
   const size_t frames = stereo.size() / 2;
@@ -406,7 +428,7 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo,
       right[f] = frame[2 * f + 1];
     }
     mix_voices(voices, master, std::span<float>(left, count), std::span<float>(right, count),
-               kernel);
+               kernel, headphones);
     for (size_t f = 0; f < count; ++f) {
       frame[2 * f] = left[f];
       frame[2 * f + 1] = right[f];
@@ -414,20 +436,24 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo,
   }
 }
 
+bool finished_one_shot(const Voice& voice) {
+  const auto end = static_cast<double>(voice.variant->samples.size());
+  // An empty one-shot is done at once, even while its delay runs: it would never advance.
+  return !voice.key && (end == 0.0 || !(voice.position < end));
+}
+
 void remove_finished_one_shots(std::vector<Voice>& voices) {
   size_t kept = 0;
   for (size_t i = 0; i < voices.size(); ++i) {
     Voice& voice = voices[i];
-    const auto end = static_cast<double>(voice.variant->samples.size());
-    // An empty one-shot is done at once, even while its delay runs: it would never advance.
-    const bool finished = !voice.key && (end == 0.0 || !(voice.position < end));
-    if (finished)
+    if (finished_one_shot(voice) && !voice.binaural)
       continue;
     if (kept != i)
       voices[kept] = std::move(voice);
     ++kept;
   }
-  // Only moved-from voices and finished one-shots are dropped: no key text is freed here.
+  // Only moved-from voices and finished one-shots without a renderer are dropped: no key text or
+  // renderer is freed here.
   voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(kept), voices.end());
 }
 
@@ -452,11 +478,20 @@ void MixerCallback::fill_device(std::span<Sample> samples) {
   const size_t channels = std::max<size_t>(channels_, 1);
   const size_t frames = samples.size() / channels;
   const float master = shared_->master.load(std::memory_order_relaxed);
+  const Headphones headphones = shared_->headphones.load(std::memory_order_relaxed);
 
   std::unique_lock<std::mutex> guard(shared_->lock, std::try_to_lock);
   // The window thread is editing the voices: this buffer stays silent.
   if (!guard.owns_lock())
     return;
+  // Renderers left alone while headphones were off start again from where their voices are.
+  if (headphones != headphones_) {
+    for (Voice& voice : shared_->voices) {
+      if (voice.binaural)
+        voice.binaural->reset();
+    }
+    headphones_ = headphones;
+  }
 
   for (size_t done = 0; done < frames;) {
     const size_t count = std::min(FRAMES_PER_PASS, frames - done);
@@ -464,7 +499,7 @@ void MixerCallback::fill_device(std::span<Sample> samples) {
     const std::span<float> right(right_.data(), count);
     std::fill(left.begin(), left.end(), 0.0f);
     std::fill(right.begin(), right.end(), 0.0f);
-    mix_voices(shared_->voices, master, left, right, kernel_);
+    mix_voices(shared_->voices, master, left, right, kernel_, headphones);
     remove_finished_one_shots(shared_->voices);
 
     Sample* out = samples.data() + done * channels;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sound/audio_output.h"
+#include "sound/binaural.h"
 #include "sound/mixer_runs.h"
 #include "sound/sound_variant.h"
 
@@ -28,6 +29,10 @@ struct Voice {
   float target_volume = 0.0f;
   float pan = 0.0f;
   float target_pan = 0.0f;
+  // Where the caller placed the sound, for headphones; the pan places it otherwise. The renderer
+  // is made with the voice by the window thread.
+  std::optional<SoundOffset> offset;
+  BinauralHandle binaural;
 };
 
 // What the window thread and the audio callback share. The window thread waits for `lock`; the
@@ -36,17 +41,24 @@ struct MixerShared {
   std::mutex lock;
   std::vector<Voice> voices;  // under `lock`, in the order they were added
   std::atomic<float> master{1.0f};
+  std::atomic<Headphones> headphones{Headphones::Off};  // also read once per buffer
 };
 
 // Adds the voices into `left` and `right` (of the same frame count) and advances them. The caller
-// holds the lock. Touches no memory but the voices', the buffers' and the stack's.
+// holds the lock. Touches no memory but the voices', the buffers' and the stack's. With headphones
+// on, the placed voices are rendered from their offsets.
 void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
-                std::span<float> right, const MixKernel& kernel = best_mix_kernel());
+                std::span<float> right, const MixKernel& kernel = best_mix_kernel(),
+                Headphones headphones = Headphones::Off);
 // The same for an interleaved buffer (left, right; its frame count is size / 2).
 void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo,
-                const MixKernel& kernel = best_mix_kernel());
+                const MixKernel& kernel = best_mix_kernel(),
+                Headphones headphones = Headphones::Off);
 
-// Removes the one-shots that have played to their end, keeping the order of the rest.
+// A one-shot that has played to its end.
+bool finished_one_shot(const Voice& voice);
+// Removes the one-shots that have played to their end, keeping the order of the rest. Those with
+// a renderer stay for the window thread to free.
 void remove_finished_one_shots(std::vector<Voice>& voices);
 
 // The audio callback: mixes the shared voice list into each device buffer. Never allocates and
@@ -68,6 +80,7 @@ class MixerCallback final : public AudioCallback {
   std::shared_ptr<MixerShared> shared_;
   uint16_t channels_;
   const MixKernel& kernel_;
+  Headphones headphones_ = Headphones::Off;  // as the last buffer mixed them
   // FRAMES_PER_PASS frames of each side, allocated once.
   std::vector<float> left_;
   std::vector<float> right_;

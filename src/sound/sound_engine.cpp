@@ -26,6 +26,7 @@ SoundEngine::SoundEngine(GroupTable groups, float master_volume,
                          std::unique_ptr<AudioOutput> output)
     : groups_(std::move(groups)), mixer_(std::make_shared<MixerShared>()) {
   mixer_->voices.reserve(VOICE_CAPACITY);
+  finished_voices_.reserve(MAX_ONE_SHOTS);
   mixer_->master.store(master_volume);
   start_output(std::move(output));
 }
@@ -74,22 +75,68 @@ void SoundEngine::play(std::string_view group, float pan, float volume, float pi
   rng_ ^= rng_ >> 7;
   rng_ ^= rng_ << 17;
   const std::vector<SharedVariant>& variants = found->second;
+  add_one_shot(make_voice(variants[rng_ % variants.size()], found->first, pan, volume, pitch),
+               delay_seconds);
+}
+
+void SoundEngine::play_at(std::string_view group, const SoundOffset& offset, float pan,
+                          float volume, float pitch, float delay_seconds) {
+  if (groups_.empty())
+    return;
+  const auto found = groups_.find(group);
+  if (found == groups_.end())
+    return;
+
+  rng_ ^= rng_ << 13;
+  rng_ ^= rng_ >> 7;
+  rng_ ^= rng_ << 17;
+  const std::vector<SharedVariant>& variants = found->second;
   Voice voice = make_voice(variants[rng_ % variants.size()], found->first, pan, volume, pitch);
+  voice.offset = offset;
+  voice.binaural = BinauralHandle(rate_);
+  add_one_shot(std::move(voice), delay_seconds);
+}
+
+void SoundEngine::add_one_shot(Voice voice, float delay_seconds) {
   if (delay_seconds > 0.0f) {
     voice.position =
         -(static_cast<double>(rate_) * static_cast<double>(delay_seconds) * voice.step);
   }
+  {
+    const std::lock_guard<std::mutex> guard(mixer_->lock);
+    std::vector<Voice>& voices = mixer_->voices;
+    take_finished_one_shots(voices);
+    const auto one_shots = static_cast<size_t>(std::count_if(
+        voices.begin(), voices.end(), [](const Voice& v) { return !v.key.has_value(); }));
+    if (one_shots < MAX_ONE_SHOTS)
+      voices.push_back(std::move(voice));
+  }
+  finished_voices_.clear();  // renderers are freed here, outside the lock
+}
 
-  const std::lock_guard<std::mutex> guard(mixer_->lock);
-  std::vector<Voice>& voices = mixer_->voices;
-  const auto one_shots = static_cast<size_t>(std::count_if(
-      voices.begin(), voices.end(), [](const Voice& v) { return !v.key.has_value(); }));
-  if (one_shots >= MAX_ONE_SHOTS)
-    return;
-  voices.push_back(std::move(voice));
+void SoundEngine::take_finished_one_shots(std::vector<Voice>& voices) {
+  size_t kept = 0;
+  for (size_t i = 0; i < voices.size(); ++i) {
+    if (finished_one_shot(voices[i]) && voices[i].binaural) {
+      finished_voices_.push_back(std::move(voices[i]));
+      continue;
+    }
+    if (kept != i)
+      voices[kept] = std::move(voices[i]);
+    ++kept;
+  }
+  voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(kept), voices.end());
 }
 
 void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
+  set_continuous(requests, {});
+}
+
+void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests,
+                                 std::span<const std::optional<SoundOffset>> offsets) {
+  const auto offset_of = [offsets](size_t request) {
+    return request < offsets.size() ? offsets[request] : std::nullopt;
+  };
   // Everything that compares texts happens here, before the lock, so that the callback finds the
   // lock free as often as possible.
   requests_by_key_.clear();
@@ -102,7 +149,7 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
 
   // A source stays when some request names both its key and its group.
   changes_.clear();
-  for (const ContinuousSource& source : sources_) {
+  for (ContinuousSource& source : sources_) {
     SourceChange change;
     const auto entry = requests_by_key_.find(source.key);
     if (entry != requests_by_key_.end()) {
@@ -115,8 +162,13 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
       const LoopRequest& last = requests[entry->second.last];
       change.target_pan = clamp_pan(last.pan);
       change.target_volume = last.volume;
+      change.offset = offset_of(entry->second.last);
+      if (change.offset && !source.has_renderer) {
+        change.binaural = BinauralHandle(rate_);
+        source.has_renderer = true;
+      }
     }
-    changes_.push_back(change);
+    changes_.push_back(std::move(change));
   }
 
   // A key without a voice starts one from its group's first variant; every later request with
@@ -136,8 +188,12 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
     const LoopRequest& last = requests[entry.last];
     voice.target_pan = clamp_pan(last.pan);
     voice.target_volume = last.volume;
+    voice.offset = offset_of(entry.last);
+    const bool placed = voice.offset.has_value();
+    if (placed)
+      voice.binaural = BinauralHandle(rate_);
     new_voices_.push_back(std::move(voice));
-    new_sources_.push_back(ContinuousSource{request.key, group->first});
+    new_sources_.push_back(ContinuousSource{request.key, group->first, placed});
     entry.has_voice = true;
   }
 
@@ -152,13 +208,22 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
       Voice& voice = voices[i];
       if (voice.key) {
         assert(source < changes_.size() && *voice.key == sources_[source].key);
-        const SourceChange& change = changes_[source++];
+        SourceChange& change = changes_[source++];
         if (!change.keep) {
           removed_voices_.push_back(std::move(voice));
           continue;
         }
         voice.target_pan = change.target_pan;
         voice.target_volume = change.target_volume;
+        if (change.binaural)
+          voice.binaural = std::move(change.binaural);
+        // A loop placed again after a while without an offset starts its renderer afresh.
+        if (change.offset && !voice.offset && voice.binaural)
+          voice.binaural->reset();
+        voice.offset = change.offset;
+      } else if (finished_one_shot(voice) && voice.binaural) {
+        finished_voices_.push_back(std::move(voice));
+        continue;
       }
       if (kept != i)
         voices[kept] = std::move(voice);
@@ -169,6 +234,7 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
     for (Voice& voice : new_voices_) voices.push_back(std::move(voice));
   }
   removed_voices_.clear();  // their keys are freed here, outside the lock
+  finished_voices_.clear();
 
   size_t kept = 0;
   for (size_t i = 0; i < sources_.size(); ++i) {
@@ -184,6 +250,10 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
 
 void SoundEngine::set_master_volume(float master) {
   mixer_->master.store(master, std::memory_order_relaxed);
+}
+
+void SoundEngine::set_headphones(Headphones mode) {
+  mixer_->headphones.store(mode, std::memory_order_relaxed);
 }
 
 std::vector<Voice> SoundEngine::voices() const {

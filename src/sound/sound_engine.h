@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +44,18 @@ class SoundEngine final : public SoundSink {
   void set_continuous(const std::vector<LoopRequest>& requests) override;
   void set_master_volume(float master) override;
 
+  // The same, with each request's offset from the listener (the list is empty or as long as the
+  // requests; an absent offset leaves that loop to its pan). The offsets are heard with headphones
+  // on; a loop keeps its last offset until the next call.
+  void set_continuous(const std::vector<LoopRequest>& requests,
+                      std::span<const std::optional<SoundOffset>> offsets);
+  // A one-shot placed at `offset` for headphones, at `pan` without them.
+  void play_at(std::string_view group, const SoundOffset& offset, float pan, float volume,
+               float pitch, float delay_seconds);
+  // Placed sounds are rendered for headphones from the next buffer on; off, the output is the
+  // panned mix alone.
+  void set_headphones(Headphones mode);
+
   uint32_t rate() const { return rate_; }
   bool has_stream() const { return output_ != nullptr; }
   const GroupTable& groups() const { return groups_; }
@@ -56,11 +70,14 @@ class SoundEngine final : public SoundSink {
   struct ContinuousSource {
     std::string key;
     std::string_view group;
+    bool has_renderer = false;
   };
   struct SourceChange {
     bool keep = false;
     float target_pan = 0.0f;
     float target_volume = 0.0f;
+    std::optional<SoundOffset> offset;
+    BinauralHandle binaural;  // made here for a loop placed for the first time
   };
   struct KeyRequests {
     size_t first = 0;  // index of the first request with this key
@@ -70,6 +87,9 @@ class SoundEngine final : public SoundSink {
 
   Voice make_voice(const SharedVariant& variant, std::string_view group, float pan, float volume,
                    float pitch) const;
+  void add_one_shot(Voice voice, float delay_seconds);
+  // Under the lock: moves the finished one-shots that own a renderer out, to be freed after it.
+  void take_finished_one_shots(std::vector<Voice>& voices);
   void start_output(std::unique_ptr<AudioOutput> output);
 
   // Declared first, destroyed last: the voices point at the group names.
@@ -85,6 +105,7 @@ class SoundEngine final : public SoundSink {
   std::vector<Voice> new_voices_;
   std::vector<Voice> removed_voices_;
   std::vector<ContinuousSource> new_sources_;
+  std::vector<Voice> finished_voices_;
 
   // Declared last, destroyed first: the stream stops before anything it reads goes away.
   std::unique_ptr<AudioOutput> output_;

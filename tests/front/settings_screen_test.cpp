@@ -20,18 +20,18 @@ class SettingsScreenTest : public FrontTest {
   }
 };
 
-TEST_F(SettingsScreenTest, FromTheMainMenuSixItemsShowTheStoredValues) {
+TEST_F(SettingsScreenTest, FromTheMainMenuSevenItemsShowTheStoredValues) {
   open_settings();
   EXPECT_EQ(
       screen_items(*app),
       (Items{"Targeting beep on Easy: on", "Targeting beep on Normal, Hard and Insane: off",
-             "Game sound volume: 8 of 10", "Speech for extra messages: on",
+             "Game sound volume: 8 of 10", "Headphone mode: off", "Speech for extra messages: on",
              "Check for new versions when the game starts: on", "Check for a new version now"}));
-  app->settings = Settings{true, false, 0, false, false};
+  app->settings = Settings{true, false, 0, false, false, true};
   EXPECT_EQ(
       screen_items(*app),
       (Items{"Targeting beep on Easy: off", "Targeting beep on Normal, Hard and Insane: on",
-             "Game sound volume: 0 of 10", "Speech for extra messages: off",
+             "Game sound volume: 0 of 10", "Headphone mode: on", "Speech for extra messages: off",
              "Check for new versions when the game starts: off", "Check for a new version now"}));
 }
 
@@ -39,17 +39,18 @@ TEST_F(SettingsScreenTest, OnZonixThereAreNoUpdateItems) {
   open_settings(0, true);
   EXPECT_EQ(screen_items(*app),
             (Items{"Targeting beep on Easy: on", "Targeting beep on Normal, Hard and Insane: off",
-                   "Game sound volume: 8 of 10", "Speech for extra messages: on"}));
+                   "Game sound volume: 8 of 10", "Headphone mode: off",
+                   "Speech for extra messages: on"}));
   start_game(Computer::Amd, Difficulty::Normal);
   app->screen = screen::SettingsMenu{true, 0};
   EXPECT_EQ(screen_items(*app), (Items{"Targeting beep: off", "Game sound volume: 8 of 10",
-                                       "Speech for extra messages: on"}));
+                                       "Headphone mode: off", "Speech for extra messages: on"}));
 }
 
 TEST_F(SettingsScreenTest, OpenedFromAGameThatIsGoneItListsBothBeeps) {
   open_settings();
   app->screen = screen::SettingsMenu{true, 0};
-  EXPECT_EQ(screen_items(*app).size(), 6u);
+  EXPECT_EQ(screen_items(*app).size(), 7u);
 }
 
 TEST_F(SettingsScreenTest, TurningTheEasyBeepOffReachesTheNextEasyGame) {
@@ -57,7 +58,7 @@ TEST_F(SettingsScreenTest, TurningTheEasyBeepOffReachesTheNextEasyGame) {
   press(KeyCode::Right);
   EXPECT_EQ(played(), std::vector<std::string>{"targeting_off"});
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.8f);
-  EXPECT_EQ(spoken(), Items{"Targeting beep on Easy: off, 1 of 6"});
+  EXPECT_EQ(spoken(), Items{"Targeting beep on Easy: off, 1 of 7"});
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_FALSE(app->settings.targeting_beep_easy);
   EXPECT_FALSE(start_game(Computer::Intel, Difficulty::Easy).beep_on);
@@ -67,11 +68,11 @@ TEST_F(SettingsScreenTest, LeftAndRightBothFlipTheOtherBeep) {
   open_settings(1);
   press(KeyCode::Left);
   EXPECT_EQ(played(), std::vector<std::string>{"targeting_on"});
-  EXPECT_EQ(spoken(), Items{"Targeting beep on Normal, Hard and Insane: on, 2 of 6"});
+  EXPECT_EQ(spoken(), Items{"Targeting beep on Normal, Hard and Insane: on, 2 of 7"});
   EXPECT_TRUE(app->settings.targeting_beep);
   press(KeyCode::Right);
   EXPECT_FALSE(app->settings.targeting_beep);
-  EXPECT_EQ(last_spoken(), "Targeting beep on Normal, Hard and Insane: off, 2 of 6");
+  EXPECT_EQ(last_spoken(), "Targeting beep on Normal, Hard and Insane: off, 2 of 7");
 }
 
 TEST_F(SettingsScreenTest, TheVolumeMovesWithLeftAndRightAndStaysInItsRange) {
@@ -89,24 +90,45 @@ TEST_F(SettingsScreenTest, TheVolumeMovesWithLeftAndRightAndStaysInItsRange) {
     EXPECT_EQ(app->settings.volume, c.after);
     EXPECT_EQ(played(), std::vector<std::string>{"volume"});
     EXPECT_FLOAT_EQ(sound.played[0].volume, 0.8f);
-    EXPECT_EQ(spoken(), Items{"Game sound volume: " + std::to_string(c.after) + " of 10, 3 of 6"});
+    EXPECT_EQ(spoken(), Items{"Game sound volume: " + std::to_string(c.after) + " of 10, 3 of 7"});
   }
 }
 
 TEST_F(SettingsScreenTest, ExtraSpeechAndTheStartUpCheckFlipWithTheSelectSound) {
-  open_settings(3);
+  open_settings(4);
   press(KeyCode::Enter);
   EXPECT_FALSE(app->settings.extra_speech);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.7f);
-  EXPECT_EQ(spoken(), Items{"Speech for extra messages: off, 4 of 6"});
+  EXPECT_EQ(spoken(), Items{"Speech for extra messages: off, 5 of 7"});
   clear();
   press(KeyCode::Down);
   clear();
   press(KeyCode::Left);
   EXPECT_FALSE(app->settings.check_for_updates);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
-  EXPECT_EQ(spoken(), Items{"Check for new versions when the game starts: off, 5 of 6"});
+  EXPECT_EQ(spoken(), Items{"Check for new versions when the game starts: off, 6 of 7"});
+}
+
+TEST_F(SettingsScreenTest, TheHeadphoneModeFlipsWithTheSelectSoundAndIsKept) {
+  open_settings(3);
+  press(KeyCode::Right);
+  EXPECT_TRUE(app->settings.headphones);
+  EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
+  EXPECT_FLOAT_EQ(sound.played[0].volume, 0.7f);
+  EXPECT_EQ(spoken(), Items{"Headphone mode: on, 4 of 7"});
+  EXPECT_TRUE(load_settings(saves.path()).headphones);
+  clear();
+  press(KeyCode::Left);
+  EXPECT_FALSE(app->settings.headphones);
+  EXPECT_EQ(spoken(), Items{"Headphone mode: off, 4 of 7"});
+  EXPECT_FALSE(load_settings(saves.path()).headphones);
+  // From a running game the entry is there too, and flips the same setting.
+  start_game(Computer::Intel, Difficulty::Hard);
+  app->screen = screen::SettingsMenu{true, 2};
+  press(KeyCode::Enter);
+  EXPECT_TRUE(app->settings.headphones);
+  EXPECT_EQ(last_spoken(), "Headphone mode: on, 3 of 6");
 }
 
 TEST_F(SettingsScreenTest, WithoutAWebsiteNothingIsCheckedAndCheckNowSaysWhy) {
@@ -116,26 +138,26 @@ TEST_F(SettingsScreenTest, WithoutAWebsiteNothingIsCheckedAndCheckNowSaysWhy) {
   EXPECT_TRUE(app->settings.check_for_updates);
   EXPECT_TRUE(workers.checks.empty());  // no check at start-up
   clear();
-  app->screen = screen::SettingsMenu{false, 4};
+  app->screen = screen::SettingsMenu{false, 5};
   press(KeyCode::Down);
-  EXPECT_EQ(spoken(), Items{"Check for a new version now, 6 of 6"});
+  EXPECT_EQ(spoken(), Items{"Check for a new version now, 7 of 7"});
   clear();
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_EQ(spoken(), Items{"This copy of Tinbrawl has no website to check for new versions."});
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_TRUE(workers.checks.empty());
-  EXPECT_EQ(std::get<screen::SettingsMenu>(app->screen).index, 5u);
+  EXPECT_EQ(std::get<screen::SettingsMenu>(app->screen).index, 6u);
 }
 
 TEST_F(SettingsScreenTest, CheckNowAsksTheWorkerAndKeepsTheCursor) {
-  open_settings(5);
+  open_settings(6);
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_EQ(spoken(), Items{"Checking for a new version."});
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_EQ(workers.checks, std::vector<CheckKind>{CheckKind::Asked});
-  EXPECT_EQ(std::get<screen::SettingsMenu>(app->screen).index, 5u);
+  EXPECT_EQ(std::get<screen::SettingsMenu>(app->screen).index, 6u);
   clear();
   press(KeyCode::Left);
   press(KeyCode::Right);
@@ -147,9 +169,9 @@ TEST_F(SettingsScreenTest, CheckNowAsksTheWorkerAndKeepsTheCursor) {
 TEST_F(SettingsScreenTest, UpAndDownWrapThroughTheItems) {
   open_settings(0);
   press(KeyCode::Up);
-  EXPECT_EQ(last_spoken(), "Check for a new version now, 6 of 6");
+  EXPECT_EQ(last_spoken(), "Check for a new version now, 7 of 7");
   press(KeyCode::Down);
-  EXPECT_EQ(last_spoken(), "Targeting beep on Easy: on, 1 of 6");
+  EXPECT_EQ(last_spoken(), "Targeting beep on Easy: on, 1 of 7");
 }
 
 TEST_F(SettingsScreenTest, AChangeOnTheMainMenuSettingsAlsoReachesAShopGame) {

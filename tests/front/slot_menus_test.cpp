@@ -446,12 +446,12 @@ TEST_F(SlotsTest, NoSettingsFileIsWrittenUntilASettingChanges) {
   press(KeyCode::PageDown);
   EXPECT_EQ(read_all(saves.path() / "Settings.txt"),
             "Tinbrawl settings\r\ntargeting_beep=0\r\ntargeting_beep_easy=1\r\nvolume=7\r\n"
-            "extra_speech=1\r\ncheck_for_updates=1\r\n");
+            "extra_speech=1\r\ncheck_for_updates=1\r\nheadphones=0\r\n");
 }
 
 TEST_F(SlotsTest, EveryChangeIsWrittenToTheSettingsFile) {
   start_quietly();
-  app->screen = screen::SettingsMenu{false, 3};
+  app->screen = screen::SettingsMenu{false, 4};
   press(KeyCode::Right);
   EXPECT_FALSE(load_settings(saves.path()).extra_speech);
   start_game(Computer::Amd, Difficulty::Hard);

@@ -25,9 +25,10 @@ TEST(SettingsFile, DefaultsAndTheirText) {
   EXPECT_EQ(defaults.volume, 8u);
   EXPECT_TRUE(defaults.extra_speech);
   EXPECT_TRUE(defaults.check_for_updates);
+  EXPECT_FALSE(defaults.headphones);
   EXPECT_EQ(settings_text(defaults),
             "Tinbrawl settings\ntargeting_beep=0\ntargeting_beep_easy=1\nvolume=8\n"
-            "extra_speech=1\ncheck_for_updates=1\n");
+            "extra_speech=1\ncheck_for_updates=1\nheadphones=0\n");
 }
 
 TEST(SettingsFile, ReadsEachKeyAsThePlayerMayHaveWrittenIt) {
@@ -58,6 +59,12 @@ TEST(SettingsFile, ReadsEachKeyAsThePlayerMayHaveWrittenIt) {
       {"extra_speech=0", with([](Settings& s) { s.extra_speech = false; })},
       {"check_for_updates=0", with([](Settings& s) { s.check_for_updates = false; })},
       {"check_for_updates=00", Settings{}},
+      // Only a plain "1" turns the headphone mode on, so an odd value keeps the sound as it was.
+      {"headphones=1", with([](Settings& s) { s.headphones = true; })},
+      {"headphones = 1\r", with([](Settings& s) { s.headphones = true; })},
+      {"headphones=on", Settings{}},
+      {"headphones=", Settings{}},
+      {"Headphones=1", Settings{}},
       // The key ends at the first "=": this sets the key "extra_speech" to "=0".
       {"extra_speech==0", Settings{}},
       {"extra_speech", Settings{}},
@@ -80,6 +87,13 @@ TEST(SettingsFile, TheLaterLineWinsAndABadVolumeSpoilsOnlyItself) {
   EXPECT_FALSE(spoiled.check_for_updates);
 }
 
+TEST(SettingsFile, AFileFromBeforeTheHeadphoneModeKeepsItOff) {
+  const Settings read = parse_settings(
+      "Tinbrawl settings\r\ntargeting_beep=1\r\ntargeting_beep_easy=0\r\nvolume=3\r\n"
+      "extra_speech=0\r\ncheck_for_updates=0\r\n");
+  EXPECT_EQ(read, (Settings{true, false, 3, false, false, false}));
+}
+
 TEST(SettingsFile, TextThatIsNotUtf8GivesTheDefaults) {
   EXPECT_EQ(parse_settings("volume=2\nextra_speech=0\n\xFF\n"), Settings{});
   // UTF-8 elsewhere in the file is fine.
@@ -88,9 +102,9 @@ TEST(SettingsFile, TextThatIsNotUtf8GivesTheDefaults) {
 
 TEST(SettingsFile, EveryValueSurvivesTheRoundTrip) {
   for (uint32_t volume = 0; volume <= MOST_VOLUME; ++volume) {
-    for (unsigned flags = 0; flags < 16; ++flags) {
-      const Settings s{(flags & 1) != 0, (flags & 2) != 0, volume, (flags & 4) != 0,
-                       (flags & 8) != 0};
+    for (unsigned flags = 0; flags < 32; ++flags) {
+      const Settings s{(flags & 1) != 0, (flags & 2) != 0, volume,
+                       (flags & 4) != 0, (flags & 8) != 0, (flags & 16) != 0};
       EXPECT_EQ(parse_settings(settings_text(s)), s);
     }
   }
@@ -113,7 +127,7 @@ TEST(SettingsFile, SavingAndLoadingKeepTheVolumeAtZero) {
   ASSERT_EQ(save_settings(settings, saves), WriteResult::Written);
   EXPECT_EQ(read_bytes(saves / "Settings.txt"),
             "Tinbrawl settings\r\ntargeting_beep=1\r\ntargeting_beep_easy=1\r\nvolume=0\r\n"
-            "extra_speech=1\r\ncheck_for_updates=1\r\n");
+            "extra_speech=1\r\ncheck_for_updates=1\r\nheadphones=0\r\n");
   EXPECT_EQ(load_settings(saves), settings);
 
   fs::remove(saves / "Settings.txt");

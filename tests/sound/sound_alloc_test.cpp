@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "sound/sound_engine.h"
@@ -56,7 +57,7 @@ namespace tinbrawl {
 namespace {
 
 template <typename Sample>
-void expect_callback_allocates_nothing(SampleFormat format) {
+void expect_callback_allocates_nothing(SampleFormat format, Headphones mode = Headphones::Off) {
   GroupTable groups;
   for (int g = 0; g < 8; ++g) {
     groups["shot " + std::to_string(g)] = {constant_variant(200 + 700 * g, 0.01f, 44100)};
@@ -65,10 +66,19 @@ void expect_callback_allocates_nothing(SampleFormat format) {
   auto output = std::make_unique<CaptureOutput>(OutputConfig{48000, 2, format});
   CaptureOutput* capture = output.get();
   SoundEngine engine(std::move(groups), 1.0f, std::move(output));
+  engine.set_headphones(mode);
+  const bool placed = mode == Headphones::On;
   for (int i = 0; i < 32; ++i) {
     const auto n = static_cast<float>(i);
-    engine.play("shot " + std::to_string(i % 8), 0.1f * (n - 16.0f) / 16.0f, 1, 0.5f + n / 32.0f,
-                0.002f * static_cast<float>(i % 4));
+    const std::string group = "shot " + std::to_string(i % 8);
+    const float pan = 0.1f * (n - 16.0f) / 16.0f;
+    const float delay = 0.002f * static_cast<float>(i % 4);
+    if (placed) {
+      engine.play_at(group, {n - 16.0f, 2.0f - n / 8.0f, n / 32.0f}, pan, 1, 0.5f + n / 32.0f,
+                     delay);
+    } else {
+      engine.play(group, pan, 1, 0.5f + n / 32.0f, delay);
+    }
   }
   std::vector<LoopRequest> loops;
   for (int i = 0; i < 64; ++i) {
@@ -76,9 +86,17 @@ void expect_callback_allocates_nothing(SampleFormat format) {
         "a long key that does not fit in a short string " + std::to_string(i),
         "loop " + std::to_string(i % 8), -0.5f, 0.5f, 0.7f + 0.05f * static_cast<float>(i % 12)});
   }
-  engine.set_continuous(loops);
+  std::vector<std::optional<SoundOffset>> offsets;
+  for (int i = 0; i < 64; ++i) {
+    if (placed && i % 5 != 0)
+      offsets.push_back(SoundOffset{static_cast<float>(i % 9) - 4.0f, 3.0f, 0.0f});
+    else
+      offsets.push_back(std::nullopt);
+  }
+  engine.set_continuous(loops, offsets);
   loops[3].pan = 1;
-  engine.set_continuous(loops);
+  offsets[3] = SoundOffset{-2, -2, 1};
+  engine.set_continuous(loops, offsets);
 
   std::vector<Sample> buffer(2 * 256);
   counting = true;
@@ -86,7 +104,10 @@ void expect_callback_allocates_nothing(SampleFormat format) {
   counting = false;
   EXPECT_EQ(allocations, 0u);
   EXPECT_EQ(releases, 0u);
-  // The one-shots finished and were removed inside the callback.
+  // The one-shots finished and were removed inside the callback, but for the placed ones, whose
+  // renderers the next call from the window thread frees.
+  EXPECT_EQ(engine.voices().size(), placed ? 96u : 64u);
+  engine.set_continuous(loops, offsets);
   EXPECT_EQ(engine.voices().size(), 64u);
 }
 
@@ -96,6 +117,10 @@ TEST(SoundCallback, AllocatesNothingWithFloatSamples) {
 
 TEST(SoundCallback, AllocatesNothingWithSixteenBitSamples) {
   expect_callback_allocates_nothing<int16_t>(SampleFormat::Int16);
+}
+
+TEST(SoundCallback, AllocatesNothingWithHeadphones) {
+  expect_callback_allocates_nothing<float>(SampleFormat::Float32, Headphones::On);
 }
 
 TEST(SoundCallback, TheCounterSeesAllocations) {

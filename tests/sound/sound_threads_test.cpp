@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -49,17 +50,29 @@ TEST(SoundThreads, TheWindowThreadEditsVoicesWhileTheCallbackMixes) {
   // meanwhile, however the two threads happen to be scheduled.
   while (buffers.load() == 0) std::this_thread::yield();
   std::vector<LoopRequest> requests;
+  std::vector<std::optional<SoundOffset>> offsets;
   for (int frame = 0; frame < 1000 || buffers.load() < 100; ++frame) {
     requests.clear();
+    offsets.clear();
+    // Headphones on and off now and then, and loops placed or not from frame to frame.
+    engine.set_headphones(frame % 50 < 25 ? Headphones::On : Headphones::Off);
     for (int i = 0; i < frame % 24; ++i) {
+      if ((frame + i) % 4 != 0)
+        offsets.push_back(SoundOffset{static_cast<float>((frame + i) % 13) - 6.0f, 2.0f, 0.0f});
+      else
+        offsets.emplace_back();
       requests.push_back(LoopRequest{"thing " + std::to_string(i),
                                      i % 3 == 0 ? "loc_modem" : "loc_printer",
                                      static_cast<float>((frame + i) % 13) / 6.0f - 1.0f, 0.4f,
                                      1.0f + static_cast<float>(i % 4) / 10.0f});
     }
-    if (frame % 7 == 0)
+    if (frame % 7 == 0) {
       requests.push_back(LoopRequest{"boss", "missing", 0, 1, 1});
-    engine.set_continuous(requests);
+      offsets.emplace_back();
+    }
+    engine.set_continuous(requests, offsets);
+    if (frame % 3 == 0)
+      engine.play_at("hit", {1, -1, 0}, 0, 0.5f, 1.0f, 0.0f);
     if (frame % 2 == 0)
       engine.play(frame % 4 == 0 ? "step" : "hit", 0.1f * static_cast<float>(frame % 11) - 0.5f,
                   0.7f, 1.0f, 0.0f);
@@ -74,8 +87,10 @@ TEST(SoundThreads, TheWindowThreadEditsVoicesWhileTheCallbackMixes) {
   audio.join();
   EXPECT_FALSE(out_of_range.load());
 
-  // Now alone: the one-shots play out and only the requested loops are left, in order.
+  // Now alone: the one-shots play out and only the requested loops are left, in order, once the
+  // window thread has freed the placed one-shots.
   for (int i = 0; i < 100; ++i) capture->render_float(256);
+  engine.set_continuous(last);
   std::vector<std::string> keys;
   for (const Voice& v : engine.voices()) keys.push_back(v.key.value_or("one-shot"));
   EXPECT_EQ(keys, (std::vector<std::string>{"ambience", "door 0"}));
