@@ -79,6 +79,7 @@ void App::hand_to_speech(std::string_view text, bool interrupt) {
 
 void App::services(double now) {
   sound->set_master_volume(master_volume(settings.volume));
+  sound->set_headphones(settings.headphones ? Headphones::On : Headphones::Off);
   hand_on_outputs(now);
   act_on_requests(now);
   speak_what_requests_said();
@@ -101,7 +102,7 @@ void App::hand_on_outputs(double now) {
           } else if constexpr (std::is_same_v<E, PlaySound>) {
             sound->play(e.group, static_cast<float>(std::clamp(e.pan, -1.0, 1.0)),
                         static_cast<float>(e.volume), static_cast<float>(e.pitch),
-                        static_cast<float>(e.delay_seconds));
+                        static_cast<float>(e.delay_seconds), e.offset);
           } else if constexpr (std::is_same_v<E, CheatReport>) {
             if (on_zonix) {
               hand_to_speech(e.text, false);

@@ -110,7 +110,7 @@ void settings_change(FrontEnd& front, Change change) {
       break;
     case SettingsItem::Headphones:
       s.headphones = !s.headphones;
-      app.play("menu_select", 0.7);
+      front.play(Cue::MenuSelect);
       break;
     case SettingsItem::ExtraSpeech:
       s.extra_speech = !s.extra_speech;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/sentences.h"
 #include "game/weapon_rules.h"
 #include "things/bosses.h"
 #include "things/floor_items.h"
@@ -62,18 +63,38 @@ constexpr std::array<BeepRhythm, 4> BEEP_RHYTHMS = {{
 struct Fall {
   double fall;
   double pan;
+  SoundOffset offset;  // from the player, for headphones
 };
 
 // The placement rule of every sound in the room, without its floor: loops fade out entirely.
-Fall fall_at(const Game& game, double source_x, double source_y) {
-  const Placement p = place_sound(source_x - game.x, source_y - game.y, 1.0, 0.0);
-  return {p.volume, p.pan};
+Fall fall_at(const Game& game, double source_x, double source_y, Height height = Height::Floor) {
+  const double dx = source_x - game.x;
+  const double dy = source_y - game.y;
+  const Placement p = place_sound(dx, dy, 1.0, 0.0);
+  return {.fall = p.volume,
+          .pan = p.pan,
+          .offset = {.x = static_cast<float>(dx),
+                     .y = static_cast<float>(dy),
+                     .z = height == Height::UpHigh ? 1.0f : 0.0f}};
 }
 
-LoopRequest request(std::string key, std::string_view group, double pan, double volume,
+// A sound of the whole room: it keeps its pan in both modes.
+LoopRequest request(std::string key, std::string_view group, double pan, double volume) {
+  return LoopRequest{.key = std::move(key),
+                     .group = std::string(group),
+                     .pan = static_cast<float>(pan),
+                     .volume = static_cast<float>(volume)};
+}
+
+// A sound from a place in the room.
+LoopRequest request(std::string key, std::string_view group, const Fall& fall, double volume,
                     float pitch = 1.0f) {
-  return LoopRequest{std::move(key), std::string(group), static_cast<float>(pan),
-                     static_cast<float>(volume), pitch};
+  return LoopRequest{.key = std::move(key),
+                     .group = std::string(group),
+                     .pan = static_cast<float>(fall.pan),
+                     .volume = static_cast<float>(volume),
+                     .pitch = pitch,
+                     .offset = fall.offset};
 }
 
 std::string_view item_locator(const FloorItem& item) {
@@ -106,37 +127,36 @@ std::vector<LoopRequest> Game::loop_list() const {
   list.push_back(request("ambience", info(here.kind).ambience, 0.0, AMBIENCE_VOLUME));
 
   for (const Thing& t : here.things) {
-    const Fall f = fall_at(*this, t.x, t.y);
+    const Fall f = fall_at(*this, t.x, t.y, height_of(t.up_high));
     if (f.fall > INAUDIBLE_FALL)
-      list.push_back(request("thing " + std::to_string(t.id), info(t.kind).locator, f.pan,
+      list.push_back(request("thing " + std::to_string(t.id), info(t.kind).locator, f,
                              f.fall * THING_VOLUME, t.up_high ? UP_HIGH_PITCH : 1.0f));
   }
   for (const FloorItem& item : here.items) {
-    const Fall f = fall_at(*this, item.x, item.y);
+    const Fall f = fall_at(*this, item.x, item.y, height_of(item.up_high));
     if (f.fall > INAUDIBLE_FALL)
-      list.push_back(request("item " + std::to_string(item.id), item_locator(item), f.pan,
+      list.push_back(request("item " + std::to_string(item.id), item_locator(item), f,
                              f.fall * ITEM_VOLUME, item.up_high ? UP_HIGH_PITCH : 1.0f));
   }
   for (size_t i = 0; i < here.doors.size(); ++i) {
     const Cell c = door_cell(here, here.doors[i]);
     const Fall f = fall_at(*this, c.x, c.y);
     if (f.fall > INAUDIBLE_FALL)
-      list.push_back(
-          request("door " + std::to_string(i), "door_locator", f.pan, f.fall * DOOR_VOLUME));
+      list.push_back(request("door " + std::to_string(i), "door_locator", f, f.fall * DOOR_VOLUME));
   }
   if (boss_in_room(*this)) {
     const Fall f = fall_at(*this, boss->x, boss->y);
-    list.push_back(request("boss", boss_info(boss->number).locator, f.pan,
+    list.push_back(request("boss", boss_info(boss->number).locator, f,
                            std::max(f.fall, BOSS_LEAST_FALL) * BOSS_VOLUME));
   }
   for (size_t i = 0; i < bombs.size(); ++i) {
     const Fall f = fall_at(*this, bombs[i].x, bombs[i].y);
-    list.push_back(request("bomb " + std::to_string(i), "boss6_move", f.pan,
-                           std::max(f.fall, BOMB_LEAST_FALL)));
+    list.push_back(
+        request("bomb " + std::to_string(i), "boss6_move", f, std::max(f.fall, BOMB_LEAST_FALL)));
   }
   for (const Projectile& shot : projectiles) {
     const Fall f = fall_at(*this, shot.x, shot.y);
-    list.push_back(request("shot " + std::to_string(shot.id), shot.sound, f.pan,
+    list.push_back(request("shot " + std::to_string(shot.id), shot.sound, f,
                            std::max(f.fall, SHOT_LEAST_FALL)));
   }
   if (computer == Computer::Amd && heat >= FAN_WHINE_HEAT)

@@ -39,11 +39,14 @@ void Game::play(Cue cue, CueOptions options) {
 }
 
 void Game::play_at(const RoomSound& sound) {
-  const Placement p = place_sound(sound.cell.x - x, sound.cell.y - y, sound.loudness, sound.floor);
+  const int32_t dx = sound.cell.x - x;
+  const int32_t dy = sound.cell.y - y;
+  const Placement p = place_sound(dx, dy, sound.loudness, sound.floor);
   play(PlaySound{.group = std::string(sound.group),
                  .pan = p.pan,
                  .volume = p.volume,
-                 .delay_seconds = sound.delay_seconds});
+                 .delay_seconds = sound.delay_seconds,
+                 .offset = SoundOffset{.x = static_cast<float>(dx), .y = static_cast<float>(dy)}});
 }
 
 }  // namespace tinbrawl

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <variant>
+
+#include "things/sound_placement.h"
 
 namespace tinbrawl {
 
@@ -19,6 +22,8 @@ struct PlaySound {
   double volume = 1.0;
   double pitch = 1.0;
   double delay_seconds = 0.0;
+  // Where the source is, for headphones; none for a sound of no place, which keeps its pan.
+  std::optional<SoundOffset> offset;
 };
 
 struct CheatReport {

@@ -51,8 +51,9 @@ struct AppSession::Recorders final : SpeechSink, SoundSink, WorkerLauncher {
   void flush() override {}
   bool last_outlet_was_system_voice() const override { return false; }
 
-  void play(std::string_view group, float pan, float volume, float pitch,
-            float delay_seconds) override {
+  // The transcript gives a one-shot's pan, as speakers hear it.
+  void play(std::string_view group, float pan, float volume, float pitch, float delay_seconds,
+            std::optional<SoundOffset>) override {
     session.sink_(play_line(session.ticks_,
                             PlaySound{std::string(group), pan, volume, pitch, delay_seconds}));
   }
@@ -61,6 +62,7 @@ struct AppSession::Recorders final : SpeechSink, SoundSink, WorkerLauncher {
       session.sink_(line);
   }
   void set_master_volume(float) override {}
+  void set_headphones(Headphones) override {}
 
   void start_update_check(CheckKind kind) override {
     session.sink_(request_line(session.ticks_,

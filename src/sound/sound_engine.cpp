@@ -79,6 +79,14 @@ void SoundEngine::play(std::string_view group, float pan, float volume, float pi
                delay_seconds);
 }
 
+void SoundEngine::play(std::string_view group, float pan, float volume, float pitch,
+                       float delay_seconds, std::optional<SoundOffset> offset) {
+  if (offset)
+    play_at(group, *offset, pan, volume, pitch, delay_seconds);
+  else
+    play(group, pan, volume, pitch, delay_seconds);
+}
+
 void SoundEngine::play_at(std::string_view group, const SoundOffset& offset, float pan,
                           float volume, float pitch, float delay_seconds) {
   if (groups_.empty())
@@ -134,8 +142,8 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
 
 void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests,
                                  std::span<const std::optional<SoundOffset>> offsets) {
-  const auto offset_of = [offsets](size_t request) {
-    return request < offsets.size() ? offsets[request] : std::nullopt;
+  const auto offset_of = [offsets, &requests](size_t request) {
+    return request < offsets.size() ? offsets[request] : requests[request].offset;
   };
   // Everything that compares texts happens here, before the lock, so that the callback finds the
   // lock free as often as possible.

@@ -37,8 +37,10 @@ class SoundEngine final : public SoundSink {
   ~SoundEngine() override;
 
   // Starts a one-shot. A group that does not exist plays nothing; a 33rd one-shot is dropped.
-  void play(std::string_view group, float pan, float volume, float pitch,
-            float delay_seconds) override;
+  void play(std::string_view group, float pan, float volume, float pitch, float delay_seconds);
+  // The same, placed at the offset when there is one (see play_at).
+  void play(std::string_view group, float pan, float volume, float pitch, float delay_seconds,
+            std::optional<SoundOffset> offset) override;
   // Every continuous sound wanted this frame; sounds not named again stop, an empty list stops
   // them all.
   void set_continuous(const std::vector<LoopRequest>& requests) override;
@@ -54,7 +56,7 @@ class SoundEngine final : public SoundSink {
                float pitch, float delay_seconds);
   // Placed sounds are rendered for headphones from the next buffer on; off, the output is the
   // panned mix alone.
-  void set_headphones(Headphones mode);
+  void set_headphones(Headphones mode) override;
 
   uint32_t rate() const { return rate_; }
   bool has_stream() const { return output_ != nullptr; }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "things/loop_request.h"
+#include "things/sound_placement.h"
 
 namespace tinbrawl {
 
@@ -12,10 +14,12 @@ namespace tinbrawl {
 class SoundSink {
  public:
   virtual ~SoundSink() = default;
+  // A sound with an offset is rendered from there in headphone mode, and panned otherwise.
   virtual void play(std::string_view group, float pan, float volume, float pitch,
-                    float delay_seconds) = 0;
+                    float delay_seconds, std::optional<SoundOffset> offset) = 0;
   virtual void set_continuous(const std::vector<LoopRequest>& loops) = 0;
   virtual void set_master_volume(float volume) = 0;
+  virtual void set_headphones(Headphones mode) = 0;
 };
 
 }  // namespace tinbrawl

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "things/sound_placement.h"
 
 namespace tinbrawl {
 
@@ -12,6 +15,8 @@ struct LoopRequest {
   float pan = 0.0f;
   float volume = 1.0f;
   float pitch = 1.0f;
+  // Where the source is, for headphones; none for sounds of the whole room, which keep their pan.
+  std::optional<SoundOffset> offset;
 };
 
 }  // namespace tinbrawl

@@ -38,19 +38,22 @@ struct RecordingSound : SoundSink {
   struct Played {
     std::string group;
     float pan, volume, pitch, delay;
+    std::optional<SoundOffset> offset;
   };
   std::vector<Played> played;
   std::vector<std::vector<LoopRequest>> continuous;
   std::vector<float> master_volumes;
+  std::vector<Headphones> headphone_modes;
 
-  void play(std::string_view group, float pan, float volume, float pitch,
-            float delay_seconds) override {
-    played.push_back({std::string(group), pan, volume, pitch, delay_seconds});
+  void play(std::string_view group, float pan, float volume, float pitch, float delay_seconds,
+            std::optional<SoundOffset> offset) override {
+    played.push_back({std::string(group), pan, volume, pitch, delay_seconds, offset});
   }
   void set_continuous(const std::vector<LoopRequest>& loops) override {
     continuous.push_back(loops);
   }
   void set_master_volume(float volume) override { master_volumes.push_back(volume); }
+  void set_headphones(Headphones mode) override { headphone_modes.push_back(mode); }
 };
 
 struct RecordingWorkers : WorkerLauncher {
