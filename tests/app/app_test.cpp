@@ -66,6 +66,22 @@ TEST_F(AppTest, ServicesHandOnSpeechAndSoundsInOrderWithThePanClamped) {
   EXPECT_TRUE(app->outputs.empty());
 }
 
+TEST_F(AppTest, ServicesHandOnTheHeadphoneSettingAndWhereEachSoundComesFrom) {
+  Game& game = start_game();
+  game.play_at(RoomSound{.group = "thud", .cell = {game.x - 2, game.y + 1}});
+  game.play(Cue::Points);
+  app->settings.headphones = true;
+  app->services(now);
+  ASSERT_EQ(sound.played.size(), 2u);
+  EXPECT_EQ(sound.played[0].offset, (SoundOffset{.x = -2, .y = 1}));
+  EXPECT_EQ(sound.played[1].offset, std::nullopt);
+  ASSERT_FALSE(sound.headphone_modes.empty());
+  EXPECT_EQ(sound.headphone_modes.back(), Headphones::On);
+  app->settings.headphones = false;
+  app->services(now);
+  EXPECT_EQ(sound.headphone_modes.back(), Headphones::Off);
+}
+
 TEST_F(AppTest, ExtraMessagesAreDroppedWhenExtraSpeechIsOffButTheirSoundsPlay) {
   Game& game = start_game();
   app->settings.extra_speech = false;

@@ -84,6 +84,41 @@ TEST(LoopList, EverySourceInItsOrderWithItsPlacement) {
   expect_request(list[8], "turbo_steps", 0.0, 0.7);
 }
 
+// For headphones every placed source carries its offset from the player (east, north, up);
+// the sounds of the whole room carry none and keep their pan.
+TEST(LoopList, PlacedSourcesCarryTheirOffsetFromThePlayer) {
+  Game game = room_game(11, 11, 5, 5);
+  Thing ram = thing_at(ThingKind::RamStick, 5, 8, 10, 7);
+  ram.up_high = true;
+  game.current_room().things.push_back(ram);
+  game.current_room().items.push_back(item_at(FloorItemKind::Pins, 2, 5));
+  game.current_room().doors.push_back(Door{0, 0, 5, Direction::South});
+  game.boss = boss_at(4, 8, 5, 100);
+  Projectile shot;
+  shot.sound = "paper_fly";
+  shot.x = 5.5;
+  shot.y = 7.0;
+  shot.id = 12;
+  game.projectiles.push_back(shot);
+  game.heat = 7.0;
+
+  const struct {
+    size_t index;
+    std::optional<SoundOffset> offset;
+  } cases[] = {
+      {0, std::nullopt},                            // ambience
+      {1, SoundOffset{.x = 0, .y = 3, .z = 1}},     // the RAM up high, ahead
+      {2, SoundOffset{.x = -3, .y = 0, .z = 0}},    // the pins to the west
+      {3, SoundOffset{.x = 0, .y = -5, .z = 0}},    // the south door behind
+      {4, SoundOffset{.x = 3, .y = 0, .z = 0}},     // the boss to the east
+      {5, SoundOffset{.x = 0.5f, .y = 2, .z = 0}},  // the shot, between cells
+      {6, std::nullopt},                            // the fan
+  };
+  const std::vector<LoopRequest> list = game.loop_list();
+  ASSERT_EQ(list.size(), std::size(cases));
+  for (const auto& c : cases) EXPECT_EQ(list[c.index].offset, c.offset) << list[c.index].key;
+}
+
 TEST(LoopList, AFloppyDiskTenCellsEastIsFullyRight) {
   Game game = room_game(20, 5, 0, 2);
   game.current_room().things.push_back(thing_at(ThingKind::FloppyDisk, 10, 2, 10, 3));
