@@ -52,7 +52,7 @@ void App::key_down(Key key, bool shift, bool ctrl) {
   if (const std::optional<HistoryStep> step = history_step_of(key, shift)) {
     // Straight to the router, past the history. Every key and tick ends with the services, so
     // nothing waits in `outputs` that should have been spoken first.
-    speech->say(history.review(*step), true);
+    speech->say(history.review(*step), Interrupt::Yes);
     return;
   }
   front_key_down(*this, key, shift, ctrl);
@@ -70,7 +70,7 @@ void App::tick(double dt) {
   front_tick(*this);
 }
 
-void App::hand_to_speech(std::string_view text, bool interrupt) {
+void App::hand_to_speech(std::string_view text, Interrupt interrupt) {
   // The router drops blank texts; the history keeps only what could be heard.
   if (!is_blank(text))
     history.add(text);
@@ -105,12 +105,12 @@ void App::hand_on_outputs(double now) {
                         static_cast<float>(e.delay_seconds), e.offset);
           } else if constexpr (std::is_same_v<E, CheatReport>) {
             if (on_zonix) {
-              hand_to_speech(e.text, false);
+              hand_to_speech(e.text, Interrupt::No);
               return;
             }
             // A screen reader reads the box itself; the system voice would not.
             if (speech->last_outlet_was_system_voice())
-              hand_to_speech(e.text, false);
+              hand_to_speech(e.text, Interrupt::No);
             box_queue.push_back(e.text);
           } else if constexpr (std::is_same_v<E, CloseSoon>) {
             close_at = now + CLOSE_DELAY_SECONDS;
@@ -135,7 +135,7 @@ void App::act_on_requests(double now) {
         if (update_info) {
           workers->start_download(*update_info);
         } else {
-          say(std::string(update_texts::NO_WEBSITE), true);
+          say(std::string(update_texts::NO_WEBSITE), Interrupt::Yes);
           if (showing<screen::Downloading>(screen))
             back_to_main_menu(*this);
         }
@@ -250,7 +250,7 @@ bool App::take_manual_request() {
 void App::answer_manual_request(ManualOpener& manual, double now) {
   if (!take_manual_request())
     return;
-  say(manual.show_manual(), true);
+  say(manual.show_manual(), Interrupt::Yes);
   services(now);
 }
 

@@ -70,7 +70,7 @@ struct App : FrontEnd {
   // Focus lost or a message box coming up: the game lets go of every held key.
   void release_held_keys();
   // The one way the program's messages reach the router, so that the history keeps them all.
-  void hand_to_speech(std::string_view text, bool interrupt);
+  void hand_to_speech(std::string_view text, Interrupt interrupt);
 
   // What the window procedure does with a key message: ignored while a box is up, keyboard
   // repeats only for Up and Down on menus and for the history's steps, then the per-frame

@@ -105,7 +105,7 @@ void move_cursor(FrontEnd& front, KeyCode code) {
       break;
   }
   front.play(Cue::MenuMove);
-  speak_menu(front, std::nullopt, true);
+  speak_menu(front, std::nullopt, Interrupt::Yes);
 }
 
 void change_volume(FrontEnd& front, KeyCode code) {
@@ -113,12 +113,12 @@ void change_volume(FrontEnd& front, KeyCode code) {
   volume = stepped_volume(volume, code == KeyCode::PageUp ? VolumeStep::Up : VolumeStep::Down);
   write_settings(front);
   front.play(Cue::Volume);
-  front.say(volume_sentence(volume), true);
+  front.say(volume_sentence(volume), Interrupt::Yes);
 }
 
 void main_menu_on(FrontEnd& front, MainMenuItem item) {
   front.screen = screen::MainMenu{main_menu_position(front, item).value_or(0)};
-  speak_menu(front, MAIN_MENU_TITLE, true);
+  speak_menu(front, MAIN_MENU_TITLE, Interrupt::Yes);
 }
 
 void load_your_save_enter(FrontEnd& front) {
@@ -126,18 +126,18 @@ void load_your_save_enter(FrontEnd& front) {
   if (index == YES) {
     front.play(Cue::MenuSelect);
     front.screen = screen::LoadGame{0};
-    speak_menu(front, "Load game.", true);
+    speak_menu(front, "Load game.", Interrupt::Yes);
   } else if (index == NO) {
     front.play(Cue::MenuBack);
     front.screen = screen::MainMenu{0};
-    speak_menu(front, MAIN_MENU_TITLE, true);
+    speak_menu(front, MAIN_MENU_TITLE, Interrupt::Yes);
   }
 }
 
 void back_to_slot_list(FrontEnd& front, uint32_t slot) {
   front.play(Cue::MenuBack);
   front.screen = screen::SaveSlot{slot - 1};
-  speak_menu(front, "Save in which slot?", true);
+  speak_menu(front, "Save in which slot?", Interrupt::Yes);
 }
 
 void confirm_overwrite_enter(FrontEnd& front) {
@@ -184,7 +184,7 @@ void escape(FrontEnd& front, const screen::MainMenu&) {
   const std::vector<std::string> items = screen_items(front);
   std::get<screen::MainMenu>(front.screen).index = static_cast<uint32_t>(items.size() - 1);
   front.play(Cue::MenuMove);
-  speak_menu(front, std::nullopt, true);
+  speak_menu(front, std::nullopt, Interrupt::Yes);
 }
 void escape(FrontEnd& front, const screen::PickComputer&) {
   front.play(Cue::MenuBack);
@@ -194,7 +194,7 @@ void escape(FrontEnd& front, const screen::PickDifficulty& menu) {
   const Computer computer = menu.computer;
   front.play(Cue::MenuBack);
   front.screen = screen::PickComputer{static_cast<uint32_t>(index_of(computer))};
-  speak_menu(front, "Pick your computer.", true);
+  speak_menu(front, "Pick your computer.", Interrupt::Yes);
 }
 void escape(FrontEnd& front, const screen::SettingsMenu& menu) {
   if (menu.from_game && front.game) {
@@ -221,7 +221,7 @@ void escape(FrontEnd& front, const screen::SaveSlot&) {
   front.play(Cue::MenuBack);
   front.screen = screen::Shop{
       front.game ? shop_position(*front.game, ShopEntryKind::SaveGame).value_or(0) : 0};
-  speak_menu(front, std::nullopt, true);
+  speak_menu(front, std::nullopt, Interrupt::Yes);
 }
 void escape(FrontEnd& front, const screen::ConfirmOverwrite& confirm) {
   back_to_slot_list(front, confirm.slot);
@@ -269,7 +269,7 @@ void check_result(FrontEnd& front, const CheckResult& result) {
     // An update found earlier is no longer listed by the website.
     change_main_menu(front, [&front] { forget_update(front); });
     if (asked)
-      front.say("You have the newest version.", true);
+      front.say("You have the newest version.", Interrupt::Yes);
   } else if (const auto* newer = std::get_if<check_outcome::NewerVersion>(&result.outcome)) {
     change_main_menu(front, [&front, newer] {
       front.update_info = newer->info;
@@ -277,12 +277,12 @@ void check_result(FrontEnd& front, const CheckResult& result) {
     });
     front.say(fill("A new version is out: {}. To get it, pick Update to {} in the main menu.",
                    *front.update_version, *front.update_version),
-              false);
+              Interrupt::No);
   } else if (const auto* failure = std::get_if<check_outcome::Failure>(&result.outcome)) {
     // A failed automatic check at start-up is never spoken.
     if (!asked)
       return;
-    front.say(failure->text, true);
+    front.say(failure->text, Interrupt::Yes);
     if (showing<screen::Downloading>(front.screen))
       back_to_main_menu(front);
   }
@@ -291,11 +291,11 @@ void check_result(FrontEnd& front, const CheckResult& result) {
 void install_finished(FrontEnd& front, const InstallFinished& finished) {
   if (std::holds_alternative<install_outcome::Restart>(finished.outcome)) {
     front.screen = screen::Closing{};
-    front.say("The update is in place. Tinbrawl starts again now.", true);
+    front.say("The update is in place. Tinbrawl starts again now.", Interrupt::Yes);
   } else if (const auto* failure = std::get_if<install_outcome::Failure>(&finished.outcome)) {
     if (failure->offer == UpdateOffer::Dropped)
       change_main_menu(front, [&front] { forget_update(front); });
-    front.say(failure->text, true);
+    front.say(failure->text, Interrupt::Yes);
     if (showing<screen::Downloading>(front.screen))
       back_to_main_menu(front);
   }
@@ -307,7 +307,7 @@ std::vector<std::string> screen_items(const FrontEnd& front) {
   return std::visit([&front](const auto& s) { return items_of(front, s); }, front.screen);
 }
 
-void speak_menu(FrontEnd& front, std::optional<std::string_view> title, bool interrupt) {
+void speak_menu(FrontEnd& front, std::optional<std::string_view> title, Interrupt interrupt) {
   const std::vector<std::string> items = screen_items(front);
   uint32_t* cursor = cursor_of(front.screen);
   if (items.empty() || !cursor)
@@ -326,14 +326,14 @@ std::string greeting() {
 
 void greet(FrontEnd& front) {
   front.play(Cue::PowerOn);
-  speak_menu(front, fill("{} {}", greeting(), MAIN_MENU_TITLE), false);
+  speak_menu(front, fill("{} {}", greeting(), MAIN_MENU_TITLE), Interrupt::No);
   if (!front.on_zonix && front.website == WebsiteSetting::Given && front.settings.check_for_updates)
     front.requests.push_back(AppRequest::AutomaticUpdateCheck);
 }
 
 void back_to_main_menu(FrontEnd& front) {
   front.screen = screen::MainMenu{0};
-  speak_menu(front, MAIN_MENU_TITLE, false);
+  speak_menu(front, MAIN_MENU_TITLE, Interrupt::No);
 }
 
 bool& beep_setting_for(Settings& settings, Difficulty difficulty) {
@@ -416,14 +416,14 @@ void front_tick(FrontEnd& front) {
     // meanwhile, as the screen is no longer the playing one.
     front.screen = screen::SettingsMenu{true, 0};
     front.play(Cue::MenuSelect);
-    speak_menu(front, "Settings.", true);
+    speak_menu(front, "Settings.", Interrupt::Yes);
     return;
   }
   if (std::holds_alternative<game_state::GameOver>(game.state)) {
     front.game.reset();
     if (any_slot_saved(front)) {
       front.screen = screen::LoadYourSave{0};
-      speak_menu(front, "Load your save?", false);
+      speak_menu(front, "Load your save?", Interrupt::No);
     } else {
       back_to_main_menu(front);
     }

@@ -36,7 +36,7 @@ std::vector<std::string> screen_items(const FrontEnd& front);
 
 // Speaks the current item as "{item}, {position} of {count}", after the title when one is
 // given; the cursor is clamped to the list first. Nothing is said for an empty list.
-void speak_menu(FrontEnd& front, std::optional<std::string_view> title, bool interrupt);
+void speak_menu(FrontEnd& front, std::optional<std::string_view> title, Interrupt interrupt);
 
 // Goes to the main menu on its first item and speaks it with its title, not interrupting: the
 // way back after a game ends or an update fails.

@@ -27,7 +27,7 @@ FrontEnd::FrontEnd(const FrontEndSetup& setup)
       saves_folder(setup.saves_folder),
       file_attributes(&attributes_or_none(setup.file_attributes)) {}
 
-void FrontEnd::say(std::string text, bool interrupt) {
+void FrontEnd::say(std::string text, Interrupt interrupt) {
   outputs.emplace_back(Speak{.text = std::move(text), .interrupt = interrupt});
 }
 

@@ -58,7 +58,7 @@ struct FrontEnd {
   FileAttributes* file_attributes;  // never null
 
   // Output helpers of the front end: speech that is never an extra message; a cue of the list.
-  void say(std::string text, bool interrupt);
+  void say(std::string text, Interrupt interrupt);
   void play(Cue cue);
   // Moves the game's outputs into the front end's list in order; a game-over signal becomes
   // `quit_signal` instead.

@@ -84,15 +84,15 @@ void main_menu_enter(FrontEnd& front) {
   switch (items[index]) {
     case MainMenuItem::NewGame:
       front.screen = screen::PickComputer{0};
-      speak_menu(front, "Pick your computer.", true);
+      speak_menu(front, "Pick your computer.", Interrupt::Yes);
       break;
     case MainMenuItem::LoadGame:
       front.screen = screen::LoadGame{0};
-      speak_menu(front, "Load game.", true);
+      speak_menu(front, "Load game.", Interrupt::Yes);
       break;
     case MainMenuItem::Settings:
       front.screen = screen::SettingsMenu{false, 0};
-      speak_menu(front, "Settings.", true);
+      speak_menu(front, "Settings.", Interrupt::Yes);
       break;
     case MainMenuItem::ReadManual:
       // The manual's handler speaks what happened.
@@ -100,7 +100,7 @@ void main_menu_enter(FrontEnd& front) {
       break;
     case MainMenuItem::Update:
       front.screen = screen::Downloading{};
-      front.say("Downloading the update. This can take a few minutes.", true);
+      front.say("Downloading the update. This can take a few minutes.", Interrupt::Yes);
       front.requests.push_back(AppRequest::StartDownload);
       break;
     case MainMenuItem::Quit:
@@ -120,7 +120,7 @@ void pick_computer_enter(FrontEnd& front) {
   front.play(COMPUTER_CHOICES[index].pick_sound);
   // Normal is offered first.
   front.screen = screen::PickDifficulty{computer, 1};
-  speak_menu(front, "Pick how hard it is.", false);
+  speak_menu(front, "Pick how hard it is.", Interrupt::No);
 }
 
 void pick_difficulty_enter(FrontEnd& front) {

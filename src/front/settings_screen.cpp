@@ -79,11 +79,11 @@ void settings_enter(FrontEnd& front) {
   }
   front.play(Cue::MenuSelect);
   if (front.website == WebsiteSetting::None) {
-    front.say(std::string(update_texts::WITHOUT_WEBSITE), true);
+    front.say(std::string(update_texts::WITHOUT_WEBSITE), Interrupt::Yes);
     return;
   }
   // The answer is spoken when the worker reports back; the cursor stays.
-  front.say("Checking for a new version.", true);
+  front.say("Checking for a new version.", Interrupt::Yes);
   front.requests.push_back(AppRequest::AskedUpdateCheck);
 }
 
@@ -125,7 +125,7 @@ void settings_change(FrontEnd& front, Change change) {
   }
   copy_settings_into_game(front);
   write_settings(front);
-  speak_menu(front, std::nullopt, true);
+  speak_menu(front, std::nullopt, Interrupt::Yes);
 }
 
 void back_to_pause_menu(FrontEnd& front) {
@@ -135,7 +135,7 @@ void back_to_pause_menu(FrontEnd& front) {
   Game& game = *front.game;
   game.settings_requested = false;
   game.state = game_state::Paused{false, PAUSE_SETTINGS_ROW};
-  front.say("Paused. " + pause_row_line(game), true);
+  front.say("Paused. " + pause_row_line(game), Interrupt::Yes);
 }
 
 }  // namespace tinbrawl

@@ -192,7 +192,7 @@ bool auto_saved_level(const Game& game) {
 
 void refuse(FrontEnd& front, Cue sound, std::string text) {
   front.play(sound);
-  front.say(std::move(text), true);
+  front.say(std::move(text), Interrupt::Yes);
 }
 
 // The checks before paying, in their order; the first that fails speaks and stops the purchase.
@@ -367,7 +367,7 @@ void enter_shop(FrontEnd& front, ShopVisit visit) {
     auto_save(front);
   front.screen = screen::Shop{0};
   front.play(Cue::EnterShop);
-  speak_menu(front, shop_title(dollars(game.money)), false);
+  speak_menu(front, shop_title(dollars(game.money)), Interrupt::No);
 }
 
 void shop_enter(FrontEnd& front) {
@@ -464,7 +464,7 @@ void buy(FrontEnd& front, ShopEntry entry) {
       return;
   }
   front.play(Cue::Buy);
-  front.say(std::move(message), true);
+  front.say(std::move(message), Interrupt::Yes);
 }
 
 void save_from_shop(FrontEnd& front) {
@@ -485,7 +485,7 @@ void save_from_shop(FrontEnd& front) {
   }
   front.play(Cue::MenuSelect);
   front.screen = screen::SaveSlot{0};
-  speak_menu(front, "Save in which slot?", true);
+  speak_menu(front, "Save in which slot?", Interrupt::Yes);
 }
 
 void replay_from_shop(FrontEnd& front) {

@@ -59,7 +59,7 @@ void load(FrontEnd& front, uint32_t slot, const SaveData& data,
   game.saves_folder = front.saves_folder;
   front.game = std::move(game);
   copy_settings_into_game(front);
-  front.say(fill("Slot {} loaded.", std::to_string(slot)), true);
+  front.say(fill("Slot {} loaded.", std::to_string(slot)), Interrupt::Yes);
   if (message)
     load_notice(front, *message);
   enter_shop(front, ShopVisit::AfterLoading);
@@ -116,9 +116,9 @@ void load_slot_enter(FrontEnd& front) {
   // The player stays on the list.
   front.play(Cue::NotAllowed);
   if (std::holds_alternative<load_result::Empty>(result))
-    front.say("Empty", true);
+    front.say("Empty", Interrupt::Yes);
   else if (std::holds_alternative<load_result::Locked>(result))
-    front.say(std::string(LOCKED_SLOT_TEXT), true);
+    front.say(std::string(LOCKED_SLOT_TEXT), Interrupt::Yes);
   else if (std::holds_alternative<load_result::Unusable>(result))
     load_notice(front, "This save can't be used.");
   else if (const auto* locked_now = std::get_if<load_result::LockedNow>(&result)) {
@@ -136,7 +136,7 @@ void save_slot_enter(FrontEnd& front) {
   if (has_save(front.saves_folder, slot)) {
     front.play(Cue::MenuSelect);
     front.screen = screen::ConfirmOverwrite{slot, 0};
-    speak_menu(front, "Something is already saved here. Are you sure?", true);
+    speak_menu(front, "Something is already saved here. Are you sure?", Interrupt::Yes);
     return;
   }
   buy_save(front, slot);
@@ -148,7 +148,7 @@ void buy_save(FrontEnd& front, uint32_t slot) {
   if (game.money < price) {
     front.screen = screen::Shop{0};
     front.play(Cue::CannotAfford);
-    front.say(cannot_afford_sentence(dollars(price), dollars(game.money)), true);
+    front.say(cannot_afford_sentence(dollars(price), dollars(game.money)), Interrupt::Yes);
     return;
   }
   // The save holds the money after the payment.
@@ -158,13 +158,13 @@ void buy_save(FrontEnd& front, uint32_t slot) {
   front.screen = screen::Shop{save_entry_position(game)};
   if (written == WriteResult::Written) {
     front.play(Cue::SavePaid);
-    front.say(save_bought_sentence(slot, dollars(game.money)), true);
+    front.say(save_bought_sentence(slot, dollars(game.money)), Interrupt::Yes);
     return;
   }
   game.money += price;
-  front.say(std::string(NOT_SAVED), true);
+  front.say(std::string(NOT_SAVED), Interrupt::Yes);
   // Queued after the failure, so that it does not cut the failure off.
-  speak_menu(front, std::nullopt, false);
+  speak_menu(front, std::nullopt, Interrupt::No);
 }
 
 void auto_save(FrontEnd& front) {
@@ -172,9 +172,9 @@ void auto_save(FrontEnd& front) {
                                              save_data_from(*front.game), *front.file_attributes);
   if (written == WriteResult::Written) {
     front.play(Cue::AutoSave);
-    front.say("Your game was saved in slot 5, the auto-save.", false);
+    front.say("Your game was saved in slot 5, the auto-save.", Interrupt::No);
   } else {
-    front.say(std::string(NOT_SAVED), false);
+    front.say(std::string(NOT_SAVED), Interrupt::No);
   }
 }
 

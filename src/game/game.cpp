@@ -20,7 +20,7 @@ Placement place_sound(double dx, double dy, double loudness, double floor) {
 }
 
 void Game::say(std::string text, Interrupt interrupt) {
-  outputs.emplace_back(Speak{.text = std::move(text), .interrupt = interrupt == Interrupt::Yes});
+  outputs.emplace_back(Speak{.text = std::move(text), .interrupt = interrupt});
 }
 
 void Game::say_extra(std::string text) {

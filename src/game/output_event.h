@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "things/interrupt.h"
 #include "things/sound_placement.h"
 
 namespace tinbrawl {
@@ -12,7 +13,7 @@ namespace tinbrawl {
 // services hand these on in order.
 struct Speak {
   std::string text;
-  bool interrupt = false;
+  Interrupt interrupt = Interrupt::No;
   bool extra = false;  // dropped when extra speech is off
 };
 

@@ -49,7 +49,7 @@ double monotonic_seconds() {
 }
 
 void say_now(Speech& speech, const std::string& text) {
-  speech.say(text, true);
+  speech.say(text, Interrupt::Yes);
   speech.flush();
 }
 
@@ -150,7 +150,7 @@ class LinuxShell {
   void after_message() {
     while (std::optional<std::string> text = app_->next_box()) {
       // Through the App, so that the history keeps it as well.
-      app_->hand_to_speech(*text, true);
+      app_->hand_to_speech(*text, Interrupt::Yes);
       speech_.flush();
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, TITLE, text->c_str(), window_);
       SDL_RaiseWindow(window_);

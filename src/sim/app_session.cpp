@@ -45,8 +45,9 @@ std::optional<size_t> polled_index(const Key& key) {
 struct AppSession::Recorders final : SpeechSink, SoundSink, WorkerLauncher {
   explicit Recorders(AppSession& owner) : session(owner) {}
 
-  void say(std::string_view text, bool interrupt) override {
-    session.sink_(say_line(session.ticks_, Speak{std::string(text), interrupt, false}));
+  void say(std::string_view text, Interrupt interrupt) override {
+    session.sink_(
+        say_line(session.ticks_, Speak{.text = std::string(text), .interrupt = interrupt}));
   }
   void flush() override {}
   bool last_outlet_was_system_voice() const override { return false; }

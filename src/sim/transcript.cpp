@@ -24,7 +24,8 @@ std::string time_stamp(uint64_t ticks) {
 }
 
 std::string say_line(uint64_t ticks, const Speak& speak) {
-  return time_stamp(ticks) + (speak.interrupt ? " say! " : " say ") + quoted(speak.text);
+  return time_stamp(ticks) + (speak.interrupt == Interrupt::Yes ? " say! " : " say ") +
+         quoted(speak.text);
 }
 
 namespace {

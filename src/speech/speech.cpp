@@ -14,10 +14,10 @@ Speech::~Speech() {
   let_prism_backend_go();
 }
 
-void Speech::say(std::string_view text, bool interrupt) {
+void Speech::say(std::string_view text, Interrupt interrupt) {
   if (is_blank(text))
     return;
-  pending_.push_back(Message{std::string(text), interrupt});
+  pending_.push_back(Message{std::string(text), interrupt == Interrupt::Yes});
 }
 
 void Speech::flush() {

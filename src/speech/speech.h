@@ -68,7 +68,7 @@ class Speech final : public SpeechSink {
   Speech& operator=(const Speech&) = delete;
 
   // Queues the text; empty and white-space-only texts are dropped. Nothing is spoken yet.
-  void say(std::string_view text, bool interrupt) override;
+  void say(std::string_view text, Interrupt interrupt) override;
   // Speaks everything queued, in order. With nothing queued no outlet is touched.
   void flush() override;
   bool last_outlet_was_system_voice() const override;

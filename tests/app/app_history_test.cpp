@@ -104,7 +104,7 @@ TEST_F(AppHistory, WhatTheGameSaysInPlayIsKeptAndEachNewMessageIsTheNewest) {
 
 TEST_F(AppHistory, HoldingStepsThroughTheMessagesButNotTheJumps) {
   start_quietly();
-  for (const char* text : {"one", "two", "three"}) app->say(text, false);
+  for (const char* text : {"one", "two", "three"}) app->say(text, Interrupt::No);
   app->services(now);
   clear();
   repeat(KeyCode::Comma);
@@ -134,7 +134,7 @@ TEST_F(AppHistory, KeepsOnlyWhatReachedTheRouterExactlyAsItWent) {
 
 TEST_F(AppHistory, WorksOnTheScreensThatIgnoreKeysAndNotUnderABox) {
   start_quietly();
-  app->say("Downloading the update.", true);
+  app->say("Downloading the update.", Interrupt::Yes);
   app->services(now);
   for (const Screen& screen : {Screen{screen::Downloading{}}, Screen{screen::Closing{}}}) {
     app->screen = screen;

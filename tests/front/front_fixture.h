@@ -27,8 +27,8 @@ struct RecordingSpeech : SpeechSink {
   int flushes = 0;
   bool system_voice = false;
 
-  void say(std::string_view text, bool interrupt) override {
-    said.push_back({std::string(text), interrupt});
+  void say(std::string_view text, Interrupt interrupt) override {
+    said.push_back({std::string(text), interrupt == Interrupt::Yes});
   }
   void flush() override { ++flushes; }
   bool last_outlet_was_system_voice() const override { return system_voice; }

@@ -182,7 +182,7 @@ TEST_F(MenuTest, AnIndexPastAShrunkenListIsClampedToTheLastItemBeforeMovingOrSpe
   press(KeyCode::Down);
   EXPECT_EQ(last_spoken(), "New game, 1 of 4");
   app->screen = screen::MainMenu{9};
-  speak_menu(*app, "Main menu.", false);
+  speak_menu(*app, "Main menu.", Interrupt::No);
   EXPECT_EQ(std::get<screen::MainMenu>(app->screen).index, 3u);
 }
 
@@ -290,7 +290,7 @@ TEST_F(MenuTest, ScreensWithoutAMenuHaveNoItems) {
                           Screen(screen::Closing{}), Screen(screen::Shop{})}) {
     app->screen = s;
     EXPECT_TRUE(screen_items(*app).empty()) << s.index();
-    speak_menu(*app, "Title.", false);
+    speak_menu(*app, "Title.", Interrupt::No);
   }
   app->services(now);
   EXPECT_TRUE(spoken().empty());

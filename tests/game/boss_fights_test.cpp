@@ -219,7 +219,7 @@ TEST_P(BossFight, ComesOutIsFoundAndIsBeatenWithTheWholeFanfare) {
     expected.push_back("Free extra life! You have " + counted(lives_before + 1, "life", "lives") +
                        ".");
   EXPECT_EQ(spoken(game), expected);
-  for (const Speak& s : speeches(game)) EXPECT_FALSE(s.interrupt) << s.text;
+  for (const Speak& s : speeches(game)) EXPECT_EQ(s.interrupt, Interrupt::No) << s.text;
   EXPECT_EQ(game.points, points);
   EXPECT_EQ(game.lives, lives_before + (c.free_life ? 1 : 0));
   EXPECT_EQ(game.prizes[prize], rules.prize_uses);

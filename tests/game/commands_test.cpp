@@ -33,7 +33,7 @@ std::string said(const Game& game) {
   const std::vector<Speak> all = speeches(game);
   if (all.size() != 1)
     return "<" + std::to_string(all.size()) + " speeches>";
-  EXPECT_TRUE(all[0].interrupt) << all[0].text;
+  EXPECT_EQ(all[0].interrupt, Interrupt::Yes) << all[0].text;
   EXPECT_FALSE(all[0].extra) << all[0].text;
   return all[0].text;
 }

@@ -108,7 +108,7 @@ TEST(HurtPlayer, LowHealthIsToldOnceAndAgainAfterHealing) {
   EXPECT_FALSE(game.low_health);
   game.hurt_player(40, HitRange::Close);
   EXPECT_EQ(spoken(game), (std::vector<std::string>{"Low health!", "Low health!"}));
-  EXPECT_FALSE(speeches(game)[0].interrupt);
+  EXPECT_EQ(speeches(game)[0].interrupt, Interrupt::No);
 }
 
 TEST(HurtPlayer, HealthStopsAtZeroAndALifeIsLost) {
@@ -131,7 +131,7 @@ TEST(HurtPlayer, HealthStopsAtZeroAndALifeIsLost) {
   const auto said = speeches(game);
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].text, "You lost a life! 2 lives left.");
-  EXPECT_FALSE(said[0].interrupt);
+  EXPECT_EQ(said[0].interrupt, Interrupt::No);
   const auto* dying = std::get_if<game_state::Dying>(&game.state);
   ASSERT_NE(dying, nullptr);
   EXPECT_DOUBLE_EQ(dying->seconds_left, 2.5);

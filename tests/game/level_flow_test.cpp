@@ -103,7 +103,7 @@ TEST(NewGame, EntersLevelOneFromItsSeed) {
   if (things > 0)
     room += " " + std::to_string(things) + (things == 1 ? " thing" : " things") + " to smash.";
   EXPECT_EQ(said[2].text, room);
-  for (const Speak& s : said) EXPECT_FALSE(s.interrupt);
+  for (const Speak& s : said) EXPECT_EQ(s.interrupt, Interrupt::No);
 }
 
 TEST(NewGame, TheSameSeedGivesTheSameGame) {
@@ -234,7 +234,7 @@ TEST(CheckRoomCleared, OtherItemsLeftLyingDoNotMatter) {
   const auto said = speeches(game);
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].text, "Room cleared! The doors are open.");
-  EXPECT_FALSE(said[0].interrupt);
+  EXPECT_EQ(said[0].interrupt, Interrupt::No);
 
   game.outputs.clear();
   game.check_room_cleared();
@@ -414,7 +414,7 @@ TEST(HitBoss, BeatingTheFirstBossGivesEveryRewardInOrder) {
                 UPGRADE_SENTENCES[upgrade],
                 "More power! Your top health is now 110, and your hits are stronger.",
                 "Level 1 complete!"}));
-  for (const Speak& s : speeches(game)) EXPECT_FALSE(s.interrupt);
+  for (const Speak& s : speeches(game)) EXPECT_EQ(s.interrupt, Interrupt::No);
 
   EXPECT_EQ(sounds(game),
             (std::vector<std::string>{"hit_fists", "boss_hit", "boss_defeated", "points",
@@ -628,7 +628,7 @@ TEST(NextLevel, AfterTheLastLevelTheGameIsWon) {
   EXPECT_EQ(said[0].text,
             "You beat every level in Beta 0.3! Your score: 4321 points. The other 16 levels are "
             "coming soon.");
-  EXPECT_TRUE(said[0].interrupt);
+  EXPECT_EQ(said[0].interrupt, Interrupt::Yes);
 }
 
 TEST(ReplayLevel, TheSameLevelAgainWithFullHealth) {

@@ -120,7 +120,7 @@ TEST(Step, BumpingAThingSaysItsNameOnce) {
   const auto said = speeches(game);
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].text, "dot matrix printer");
-  EXPECT_TRUE(said[0].interrupt);
+  EXPECT_EQ(said[0].interrupt, Interrupt::Yes);
 }
 
 TEST(Step, AThingUpHighDoesNotBlockAndIsLeftAlone) {
@@ -214,7 +214,7 @@ TEST(Step, ALockedDoorIsToldAtEveryAttempt) {
   EXPECT_EQ(spoken(game), (std::vector<std::string>{"Locked. Clear this room first.",
                                                     "Locked. Clear this room first."}));
   EXPECT_EQ(sounds(game), (std::vector<std::string>{"not_allowed", "not_allowed"}));
-  EXPECT_TRUE(speeches(game)[0].interrupt);
+  EXPECT_EQ(speeches(game)[0].interrupt, Interrupt::Yes);
   EXPECT_FALSE(game.bumped);
 }
 
@@ -256,7 +256,7 @@ TEST(Step, ThroughAnOpenDoorIntoANewRoom) {
   const auto said = speeches(game);
   ASSERT_EQ(said.size(), 1u);
   EXPECT_EQ(said[0].text, "Room 2 of 2, a computer lab. 3 things to smash.");
-  EXPECT_TRUE(said[0].interrupt);
+  EXPECT_EQ(said[0].interrupt, Interrupt::Yes);
   EXPECT_FALSE(game.boss_arrival.has_value());
 }
 

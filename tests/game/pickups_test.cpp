@@ -55,7 +55,7 @@ FloorItem weapon_item(Weapon weapon) {
 void expect_speech(const Game& game, const std::string& text, bool interrupt, bool extra) {
   ASSERT_EQ(speeches(game).size(), 1u) << (spoken(game).empty() ? "" : spoken(game)[0]);
   EXPECT_EQ(speeches(game)[0].text, text);
-  EXPECT_EQ(speeches(game)[0].interrupt, interrupt);
+  EXPECT_EQ(speeches(game)[0].interrupt == Interrupt::Yes, interrupt);
   EXPECT_EQ(speeches(game)[0].extra, extra);
 }
 

@@ -73,9 +73,9 @@ TEST(GameOutputs, SayAndSayExtraKeepTheirFlags) {
   game.say_extra("Door open.");
   const auto& first = std::get<Speak>(game.outputs[0]);
   const auto& second = std::get<Speak>(game.outputs[1]);
-  EXPECT_TRUE(first.interrupt);
+  EXPECT_EQ(first.interrupt, Interrupt::Yes);
   EXPECT_FALSE(first.extra);
-  EXPECT_FALSE(second.interrupt);
+  EXPECT_EQ(second.interrupt, Interrupt::No);
   EXPECT_TRUE(second.extra);
 }
 

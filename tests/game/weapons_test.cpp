@@ -93,7 +93,7 @@ TEST(SwitchWeapon, AWeaponNotOwnedIsEmptyAndChangesNothing) {
   EXPECT_TRUE(game.beep_active);
   ASSERT_EQ(speeches(game).size(), 1u);
   EXPECT_EQ(speeches(game)[0].text, "Empty");
-  EXPECT_TRUE(speeches(game)[0].interrupt);
+  EXPECT_EQ(speeches(game)[0].interrupt, Interrupt::Yes);
   EXPECT_EQ(sounds(game), std::vector<std::string>{"not_allowed"});
 }
 
@@ -120,7 +120,7 @@ TEST(SwitchWeapon, SpeaksTheNameAndTheAmmunitionAndRestartsTheBeep) {
     EXPECT_EQ(game.weapon, c.weapon);
     ASSERT_EQ(speeches(game).size(), 1u);
     EXPECT_EQ(speeches(game)[0].text, c.words);
-    EXPECT_TRUE(speeches(game)[0].interrupt);
+    EXPECT_EQ(speeches(game)[0].interrupt, Interrupt::Yes);
     EXPECT_FALSE(game.beep_active);
   }
 }
@@ -177,7 +177,7 @@ TEST(Attack, WithoutAmmunitionSaysOutOf) {
     EXPECT_DOUBLE_EQ(find_sound(game, "out_of_ammo")->volume, 0.8);
     ASSERT_EQ(speeches(game).size(), 1u);
     EXPECT_EQ(speeches(game)[0].text, c.words);
-    EXPECT_TRUE(speeches(game)[0].interrupt);
+    EXPECT_EQ(speeches(game)[0].interrupt, Interrupt::Yes);
     EXPECT_DOUBLE_EQ(game.attack_timer, 0.6);
     EXPECT_DOUBLE_EQ(game.heat, 0.0);
   }
@@ -244,7 +244,7 @@ TEST(Attack, AnAmdComputerOverheatsOnTheTenthAttack) {
   EXPECT_DOUBLE_EQ(overheated->volume, 0.9);
   ASSERT_FALSE(speeches(game).empty());
   EXPECT_EQ(speeches(game)[0].text, "Overheated! Cooling down.");
-  EXPECT_TRUE(speeches(game)[0].interrupt);
+  EXPECT_EQ(speeches(game)[0].interrupt, Interrupt::Yes);
   // The attack that overheated still lands.
   EXPECT_NE(find_sound(game, "hit_fists"), nullptr);
   EXPECT_LT(game.current_room().things[0].health, 1000.0);

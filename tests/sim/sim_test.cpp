@@ -102,9 +102,9 @@ TEST(SimOptions, SeedsGamesAndErrors) {
 }
 
 TEST(SimTranscript, LinesAndEscapes) {
-  EXPECT_EQ(say_line(62, Speak{"He said \"hi\" \\ bye", true, false}),
+  EXPECT_EQ(say_line(62, Speak{.text = "He said \"hi\" \\ bye", .interrupt = Interrupt::Yes}),
             "t=1.240 say! \"He said \\\"hi\\\" \\\\ bye\"");
-  EXPECT_EQ(say_line(0, Speak{"Room 1 of 2, an office.", false, false}),
+  EXPECT_EQ(say_line(0, Speak{.text = "Room 1 of 2, an office."}),
             "t=0.000 say \"Room 1 of 2, an office.\"");
   EXPECT_EQ(play_line(50, PlaySound{"loc_printer", -0.5, 0.7, 1.0, 0.0}),
             "t=1.000 play loc_printer pan=-0.50 vol=0.70 pitch=1.00 delay=0.00");

@@ -250,8 +250,8 @@ TEST_F(BrlttyDisplay, TheRouterShowsWhatTheScreenReaderSays) {
   ASSERT_NE(outlets.braille_display, nullptr);
   rig.reader_running = true;
   Speech speech(std::move(outlets), rig.clock);
-  speech.say("A new game on Normal, as an AMD computer.", false);
-  speech.say("Room 1 of 2, a warehouse.", false);
+  speech.say("A new game on Normal, as an AMD computer.", Interrupt::No);
+  speech.say("Room 1 of 2, a warehouse.", Interrupt::No);
   speech.flush();
   EXPECT_THAT(rig.take_log(),
               ::testing::ElementsAre("reader.test",

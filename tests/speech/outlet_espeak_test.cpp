@@ -113,7 +113,7 @@ TEST(EspeakRouter, SpeaksWhenSpeechDispatcherCannotBeReached) {
     samples.insert(samples.end(), chunk.begin(), chunk.end());
   });
   Speech speech(std::move(outlets), clock);
-  speech.say("Tinbrawl is already running.", true);
+  speech.say("Tinbrawl is already running.", Interrupt::Yes);
   speech.flush();
   EXPECT_TRUE(speech.last_outlet_was_system_voice());
   EXPECT_FALSE(samples.empty());

@@ -243,12 +243,12 @@ TEST(SpeechdOutlet, InterruptingMessageThroughTheRouterCancelsBeforeItSpeaks) {
   Speech speech(std::move(outlets), clock);
 
   script.hold_on_say("Being said.");
-  speech.say("Being said.", false);
+  speech.say("Being said.", Interrupt::No);
   speech.flush();
   ASSERT_TRUE(script.await_held());
-  speech.say("Waiting its turn.", false);
-  speech.say("Cut in.", true);
-  speech.say("After it.", false);
+  speech.say("Waiting its turn.", Interrupt::No);
+  speech.say("Cut in.", Interrupt::Yes);
+  speech.say("After it.", Interrupt::No);
   speech.flush();
   EXPECT_EQ(speech.last_outlet(), SpeechBackend::ScreenReader);
   script.release();
@@ -329,7 +329,7 @@ struct RouterOnServer {
   std::chrono::steady_clock::duration say_at(double now, std::string_view text, bool interrupt) {
     rig.clock.now = now;
     const auto before = std::chrono::steady_clock::now();
-    speech->say(text, interrupt);
+    speech->say(text, interrupt ? Interrupt::Yes : Interrupt::No);
     speech->flush();
     return std::chrono::steady_clock::now() - before;
   }
@@ -628,7 +628,7 @@ TEST_F(SpeechdServerTest, RouterFallsBackToEspeakAndReturnsWhenTheServerDoes) {
   });
   Speech speech(std::move(outlets), clock_);
 
-  speech.say("Through the server.", false);
+  speech.say("Through the server.", Interrupt::No);
   speech.flush();
   EXPECT_FALSE(speech.last_outlet_was_system_voice());
   EXPECT_TRUE(server_.await_in_log(synthesised("Through the server.")).has_value());
@@ -637,26 +637,26 @@ TEST_F(SpeechdServerTest, RouterFallsBackToEspeakAndReturnsWhenTheServerDoes) {
   server_.stop();
   ASSERT_TRUE(speechd.wait_until_idle(PATIENCE)) << "the speech thread sees the server gone";
   clock_.now = 0.5;
-  speech.say("Through espeak.", true);
+  speech.say("Through espeak.", Interrupt::Yes);
   speech.flush();
   EXPECT_TRUE(speech.last_outlet_was_system_voice());
   EXPECT_FALSE(espeak_samples.empty());
 
   ASSERT_TRUE(server_.start());
   clock_.now = 2.9;
-  speech.say("Still espeak.", false);
+  speech.say("Still espeak.", Interrupt::No);
   speech.flush();
   EXPECT_TRUE(speech.last_outlet_was_system_voice())
       << "the server is looked for again only at 3 s";
 
   clock_.now = 3.0;
-  speech.say("Still espeak.", false);
+  speech.say("Still espeak.", Interrupt::No);
   speech.flush();
   EXPECT_TRUE(speech.last_outlet_was_system_voice()) << "the window thread does not wait for it";
 
   ASSERT_TRUE(speechd.wait_until_idle(PATIENCE));
   clock_.now = 3.1;
-  speech.say("Back on the server.", false);
+  speech.say("Back on the server.", Interrupt::No);
   speech.flush();
   EXPECT_FALSE(speech.last_outlet_was_system_voice());
   EXPECT_TRUE(server_.await_in_log(synthesised("Back on the server.")).has_value());

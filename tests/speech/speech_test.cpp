@@ -53,7 +53,7 @@ class SpeechRouter : public ::testing::Test {
   // Speaks one message at the given time and returns the outlet calls it made.
   CallLog speak_at(double now, std::string_view text, bool interrupt = false) {
     rig_.clock.now = now;
-    speech_->say(text, interrupt);
+    speech_->say(text, interrupt ? Interrupt::Yes : Interrupt::No);
     speech_->flush();
     return rig_.take_log();
   }
@@ -76,7 +76,7 @@ TEST_F(SpeechRouter, BlankTextsAreNotQueued) {
   for (const std::string_view blank :
        {"", " ", "\t\n\v\f\r", "\u00A0", "\u0085", "\u1680", "\u2000\u200A", "\u2028\u2029",
         "\u202F", "\u205F", "\u3000", " \u3000\t"}) {
-    speech.say(blank, true);
+    speech.say(blank, Interrupt::Yes);
     EXPECT_EQ(speech.pending_count(), 0u) << "queued \"" << blank << "\"";
   }
   // Look-alikes that are not white space, NUL and broken UTF-8 are all something to say.
@@ -84,7 +84,7 @@ TEST_F(SpeechRouter, BlankTextsAreNotQueued) {
   for (const std::string_view something : std::initializer_list<std::string_view>{
            "a", " a ", "\u200B", "\uFEFF", "\u180E", std::string_view("\0", 1), "\xC0\xA0", "\xA0",
            "\xE2\x80"}) {
-    speech.say(something, false);
+    speech.say(something, Interrupt::No);
     EXPECT_EQ(speech.pending_count(), static_cast<std::size_t>(++queued)) << something;
   }
 }
@@ -93,7 +93,7 @@ TEST_F(SpeechRouter, FlushWithNothingQueuedTouchesNoOutletAndReadsNoClock) {
   rig_.backends[JAWS] = {.label = "jaws"};
   Speech& speech = router();
   speech.flush();
-  speech.say("  ", true);
+  speech.say("  ", Interrupt::Yes);
   speech.flush();
   EXPECT_THAT(rig_.log, IsEmpty());
   EXPECT_EQ(rig_.clock.reads, 0);
@@ -103,9 +103,9 @@ TEST_F(SpeechRouter, FlushWithNothingQueuedTouchesNoOutletAndReadsNoClock) {
 TEST_F(SpeechRouter, MessagesKeepTheirOrderAndOnlyInterruptsCancel) {
   rig_.reader_running = true;
   Speech& speech = router();
-  speech.say("first", false);
-  speech.say("second", true);
-  speech.say(" third ", false);
+  speech.say("first", Interrupt::No);
+  speech.say("second", Interrupt::Yes);
+  speech.say(" third ", Interrupt::No);
   EXPECT_THAT(rig_.log, IsEmpty()) << "say speaks nothing by itself";
   speech.flush();
   EXPECT_THAT(rig_.take_log(),
@@ -120,8 +120,8 @@ TEST_F(SpeechRouter, MessagesKeepTheirOrderAndOnlyInterruptsCancel) {
 TEST_F(SpeechRouter, AScreenReaderWithBrailleShowsEachMessageAfterSpeakingIt) {
   rig_.reader_running = true;
   Speech& speech = router({.prism = false, .reader_braille = true});
-  speech.say("first", false);
-  speech.say("second", true);
+  speech.say("first", Interrupt::No);
+  speech.say("second", Interrupt::Yes);
   speech.flush();
   EXPECT_THAT(rig_.take_log(), ElementsAre("reader.test", "reader.speak first",
                                            "reader.braille first", "reader.test", "reader.cancel",
@@ -158,11 +158,11 @@ TEST_F(SpeechRouter, PrismBraillesOnlyWhereTheBackendReportsItAndNeverForAFailed
 TEST_F(SpeechRouter, ABrailleDisplayOfItsOwnShowsEveryMessageAfterItIsSpoken) {
   rig_.reader_running = true;
   Speech& speech = router({.prism = false, .display = true});
-  speech.say("Level 1.", false);
-  speech.say("   ", false);
+  speech.say("Level 1.", Interrupt::No);
+  speech.say("   ", Interrupt::No);
   speech.flush();
   rig_.reader_running = false;
-  speech.say("Main menu.", true);
+  speech.say("Main menu.", Interrupt::Yes);
   speech.flush();
   EXPECT_THAT(rig_.take_log(), ElementsAre("reader.test", "reader.speak Level 1.",
                                            "display.show Level 1.", "reader.test", "voice.create",
@@ -204,12 +204,12 @@ TEST_F(SpeechRouter, FollowsTheScreenReaderAsItClosesAndComesBack) {
 
 TEST_F(SpeechRouter, HandOverWithinOneFlushSilencesTheVoiceAfterTheReaderSpeaks) {
   router(OutletsPresent{.prism = false});
-  speech_->say("by voice", false);
+  speech_->say("by voice", Interrupt::No);
   speech_->flush();
   rig_.take_log();
   rig_.reader_running = true;
-  speech_->say("by reader", false);
-  speech_->say("by reader too", false);
+  speech_->say("by reader", Interrupt::No);
+  speech_->say("by reader too", Interrupt::No);
   speech_->flush();
   EXPECT_THAT(rig_.take_log(), ElementsAre("reader.test", "reader.speak by reader", "voice.silence",
                                            "reader.test", "reader.speak by reader too"));
@@ -371,9 +371,9 @@ TEST_F(SpeechRouter, PrismGetsTheTextWithoutNulBytes) {
 TEST_F(SpeechRouter, ClockIsReadOncePerMessage) {
   rig_.backends[JAWS] = {.label = "jaws"};
   router(OutletsPresent{.reader = false});
-  speech_->say("a", false);
-  speech_->say("b", false);
-  speech_->say("c", false);
+  speech_->say("a", Interrupt::No);
+  speech_->say("b", Interrupt::No);
+  speech_->say("c", Interrupt::No);
   speech_->flush();
   EXPECT_EQ(rig_.clock.reads, 3);
 }
@@ -385,7 +385,7 @@ TEST_F(SpeechRouter, DroppingTheRouterFreesTheBackendAndReleasesTheVoice) {
   speak_at(0.0, "voice");  // found, failed, freed; the voice speaks
   rig_.backends[JAWS].speak_result = 0;
   speak_at(0.1, "jaws");
-  speech_->say("never spoken", false);
+  speech_->say("never spoken", Interrupt::No);
   speech_.reset();
   EXPECT_THAT(rig_.take_log(), ElementsAre("prism.free jaws", "voice.release"));
 }

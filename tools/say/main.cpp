@@ -147,7 +147,7 @@ int run(std::span<char*> arguments) {
       speech.flush();
       std::this_thread::sleep_for(std::chrono::duration<double>(message.pause_before));
     }
-    speech.say(message.text, message.interrupt);
+    speech.say(message.text, message.interrupt ? Interrupt::Yes : Interrupt::No);
   }
   speech.flush();
 
