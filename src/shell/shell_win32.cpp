@@ -210,7 +210,7 @@ class WindowsShell {
     // The shell's "open" may pump messages: it runs with the App lent to no one.
     std::string answer = updates_.show_manual();
     if (AppSlot::Borrow app = slot_.borrow()) {
-      app->say(std::move(answer), true);
+      app->say(std::move(answer), Interrupt::Yes);
       app->services(clock_.now_seconds());
     }
   }
@@ -247,7 +247,7 @@ int run_windows_shell() {
       folder = program->parent_path();
     SteadyClock clock;
     Speech speech(windows_speech_outlets(folder), clock);
-    speech.say("Tinbrawl is already running.", true);
+    speech.say("Tinbrawl is already running.", Interrupt::Yes);
     speech.flush();
     std::this_thread::sleep_for(ALREADY_RUNNING_PAUSE);
     return 0;

@@ -88,9 +88,9 @@ TEST_F(WindowsOutlets, NvdaEntryPointsAreBoundAndTextArrivesAsUtf16) {
 TEST_F(WindowsOutlets, ThroughTheRouterNvdaSpeaksThenBraillesAndOnlyInterruptsCancel) {
   put("fake_nvda_client.dll", "nvdaControllerClient.dll");
   Speech speech(windows_speech_outlets(game.path(), SpeechFileCopies{}), clock);
-  speech.say("Level 1.", false);
-  speech.say("Room 1 of 2.", false);
-  speech.say("Main menu.", true);
+  speech.say("Level 1.", Interrupt::No);
+  speech.say("Room 1 of 2.", Interrupt::No);
+  speech.say("Main menu.", Interrupt::Yes);
   speech.flush();
   EXPECT_EQ(nvda_calls(),
             (Lines{"test running", "speak Level 1.", "braille Level 1.", "test running",
@@ -101,7 +101,7 @@ TEST_F(WindowsOutlets, ThroughTheRouterNvdaSpeaksThenBraillesAndOnlyInterruptsCa
 TEST_F(WindowsOutlets, AnNvdaClientWithoutBrailleStillSpeaks) {
   put("fake_nvda_no_braille.dll", "nvdaControllerClient.dll");
   Speech speech(windows_speech_outlets(game.path(), SpeechFileCopies{}), clock);
-  speech.say("Level 1.", true);
+  speech.say("Level 1.", Interrupt::Yes);
   speech.flush();
   EXPECT_EQ(speech.last_outlet(), SpeechBackend::ScreenReader);
   EXPECT_EQ(nvda_calls(), (Lines{"test running", "cancel", "speak Level 1."}));
@@ -117,7 +117,7 @@ TEST_F(WindowsOutlets, PrismStartsWithANullConfigurationAndTheRouterFindsItsBack
   put("fake_prism.dll", "prism.dll");
   Speech speech(windows_speech_outlets(game.path(), SpeechFileCopies{}), clock);
   EXPECT_EQ(prism_calls(), (Lines{"init"}));
-  speech.say(std::string("Level 1.\0!", 10), true);
+  speech.say(std::string("Level 1.\0!", 10), Interrupt::Yes);
   speech.flush();
   EXPECT_EQ(speech.last_outlet(), SpeechBackend::Prism);
   ASSERT_TRUE(speech.prism_backend().has_value());
@@ -128,7 +128,7 @@ TEST_F(WindowsOutlets, PrismStartsWithANullConfigurationAndTheRouterFindsItsBack
              "features AE439D62DC7B1479", "free AE439D62DC7B1479", "create 8380F2A37B2C3EB6",
              "create 89CC19C5C4AC1A56", "features 89CC19C5C4AC1A56", "initialize 89CC19C5C4AC1A56",
              "speak 89CC19C5C4AC1A56 interrupt Level 1.!", "braille 89CC19C5C4AC1A56 Level 1.!"}));
-  speech.say("Room 1 of 2.", false);
+  speech.say("Room 1 of 2.", Interrupt::No);
   speech.flush();
   EXPECT_EQ(prism_calls().back(), "braille 89CC19C5C4AC1A56 Room 1 of 2.");
   EXPECT_EQ(prism_calls().end()[-2], "speak 89CC19C5C4AC1A56 queued Room 1 of 2.");
@@ -187,8 +187,8 @@ TEST(SapiFlags, AsynchronousNeverXmlAndPurgingWhenAsked) {
 // nothing fails.
 TEST_F(WindowsOutlets, TheRouterFallsThroughToTheWindowsVoiceWhateverSapiCanDo) {
   Speech speech(windows_speech_outlets(game.path(), SpeechFileCopies{}), clock);
-  speech.say("<b>not markup</b>", false);
-  speech.say("Main menu.", true);
+  speech.say("<b>not markup</b>", Interrupt::No);
+  speech.say("Main menu.", Interrupt::Yes);
   speech.flush();
   EXPECT_EQ(speech.last_outlet(), SpeechBackend::SystemVoice);
   EXPECT_TRUE(speech.last_outlet_was_system_voice());
