@@ -278,7 +278,7 @@ void BM_MixKernel(benchmark::State& state, const MixKernel* kernel) {
       std::fill(left.begin(), left.end(), 0.0f);
       std::fill(right.begin(), right.end(), 0.0f);
       mix_voices(voices, 0.8f, left, right, *kernel);
-      remove_finished_one_shots(voices);
+      remove_finished_voices(voices);
       benchmark::DoNotOptimize(left.data());
       benchmark::DoNotOptimize(right.data());
     }

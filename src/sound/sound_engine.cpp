@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "sound/group_table.h"
 
@@ -42,7 +43,8 @@ void SoundEngine::start_output(std::unique_ptr<AudioOutput> output) {
     return;
   if (config->format != SampleFormat::Float32 && config->format != SampleFormat::Int16)
     return;
-  if (!output->start(std::make_unique<MixerCallback>(mixer_, config->channels)))
+  if (!output->start(
+          std::make_unique<MixerCallback>(mixer_, config->channels, config->sample_rate)))
     return;
   output_ = std::move(output);
   rate_ = config->sample_rate;
@@ -82,16 +84,24 @@ void SoundEngine::play(std::string_view group, float pan, float volume, float pi
 
   const std::lock_guard<std::mutex> guard(mixer_->lock);
   std::vector<Voice>& voices = mixer_->voices;
-  const auto one_shots = static_cast<size_t>(std::count_if(
-      voices.begin(), voices.end(), [](const Voice& v) { return !v.key.has_value(); }));
+  const auto one_shots = static_cast<size_t>(
+      std::count_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.loops(); }));
   if (one_shots >= MAX_ONE_SHOTS)
     return;
   voices.push_back(std::move(voice));
 }
 
 void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
-  // Everything that compares texts happens here, before the lock, so that the callback finds the
-  // lock free as often as possible.
+  // Everything that compares texts happens before the lock, so that the callback finds the lock
+  // free as often as possible.
+  index_requests(requests);
+  plan_kept_sources(requests);
+  plan_new_voices(requests);
+  edit_voice_list();
+  update_sources();
+}
+
+void SoundEngine::index_requests(const std::vector<LoopRequest>& requests) {
   requests_by_key_.clear();
   for (size_t i = 0; i < requests.size(); ++i) {
     const auto [entry, inserted] =
@@ -99,8 +109,11 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
     if (!inserted)
       entry->second.last = i;
   }
+}
 
-  // A source stays when some request names both its key and its group.
+// A source stays when some request names both its key and its group; the last request with its
+// key gives the targets.
+void SoundEngine::plan_kept_sources(const std::vector<LoopRequest>& requests) {
   changes_.clear();
   for (const ContinuousSource& source : sources_) {
     SourceChange change;
@@ -118,11 +131,15 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
     }
     changes_.push_back(change);
   }
+}
 
-  // A key without a voice starts one from its group's first variant; every later request with
-  // that key only moves the targets, so the last one's pan and volume win.
+// A key without a voice starts one from its group's first variant, fading in; every later request
+// with that key only moves the targets, so the last one's pan and volume win.
+void SoundEngine::plan_new_voices(const std::vector<LoopRequest>& requests) {
   new_voices_.clear();
   new_sources_.clear();
+  const auto fade_length =
+      static_cast<uint32_t>(std::max(1.0, std::round(FADE_SECONDS * static_cast<double>(rate_))));
   for (const LoopRequest& request : requests) {
     KeyRequests& entry = requests_by_key_.find(request.key)->second;
     if (entry.has_voice)
@@ -136,30 +153,41 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
     const LoopRequest& last = requests[entry.last];
     voice.target_pan = clamp_pan(last.pan);
     voice.target_volume = last.volume;
+    voice.fade = Fade::In;
+    voice.fade_level = 0;
+    voice.fade_length = fade_length;
     new_voices_.push_back(std::move(voice));
     new_sources_.push_back(ContinuousSource{request.key, group->first});
     entry.has_voice = true;
   }
+}
 
+void SoundEngine::edit_voice_list() {
+  const auto stopping = static_cast<size_t>(std::count_if(
+      changes_.begin(), changes_.end(), [](const SourceChange& c) { return !c.keep; }));
+  // Room for everything that may leave the list, so that nothing is allocated under the lock.
   removed_voices_.clear();
-  removed_voices_.reserve(sources_.size());
+  removed_voices_.reserve(stopping + fading_out_);
+  released_keys_.clear();
+  released_keys_.reserve(stopping);
   {
     const std::lock_guard<std::mutex> guard(mixer_->lock);
     std::vector<Voice>& voices = mixer_->voices;
+    const auto fading = static_cast<size_t>(std::count_if(
+        voices.begin(), voices.end(), [](const Voice& v) { return v.fade == Fade::Out; }));
+    size_t fading_to_drop = fading + stopping > MAX_FADING_OUT
+                                ? std::min(fading, fading + stopping - MAX_FADING_OUT)
+                                : 0;
     size_t source = 0;
     size_t kept = 0;
+    fading_out_ = 0;
     for (size_t i = 0; i < voices.size(); ++i) {
       Voice& voice = voices[i];
-      if (voice.key) {
-        assert(source < changes_.size() && *voice.key == sources_[source].key);
-        const SourceChange& change = changes_[source++];
-        if (!change.keep) {
-          removed_voices_.push_back(std::move(voice));
-          continue;
-        }
-        voice.target_pan = change.target_pan;
-        voice.target_volume = change.target_volume;
+      if (!edit_voice(voice, source, fading_to_drop)) {
+        removed_voices_.push_back(std::move(voice));
+        continue;
       }
+      fading_out_ += voice.fade == Fade::Out ? 1 : 0;
       if (kept != i)
         voices[kept] = std::move(voice);
       ++kept;
@@ -168,8 +196,37 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
     voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(kept), voices.end());
     for (Voice& voice : new_voices_) voices.push_back(std::move(voice));
   }
-  removed_voices_.clear();  // their keys are freed here, outside the lock
+  // Their keys are freed here, outside the lock.
+  removed_voices_.clear();
+  released_keys_.clear();
+}
 
+bool SoundEngine::edit_voice(Voice& voice, size_t& source, size_t& fading_to_drop) {
+  if (!voice.key) {
+    if (voice.fade != Fade::Out || fading_to_drop == 0)
+      return true;
+    --fading_to_drop;
+    return false;
+  }
+  assert(source < changes_.size() && *voice.key == sources_[source].key);
+  const SourceChange& change = changes_[source++];
+  if (change.keep) {
+    voice.target_pan = change.target_pan;
+    voice.target_volume = change.target_volume;
+    return true;
+  }
+  // Nothing of it has been heard yet (nor will be, without a stream): it can go at once.
+  if (voice.fade == Fade::In && voice.fade_level == 0)
+    return false;
+  // Keyless from now on, so that the callback may remove it when it has faded out without
+  // freeing anything, and the keyed voices still match the sources one for one.
+  released_keys_.push_back(std::move(*voice.key));
+  voice.key.reset();
+  voice.fade = Fade::Out;
+  return true;
+}
+
+void SoundEngine::update_sources() {
   size_t kept = 0;
   for (size_t i = 0; i < sources_.size(); ++i) {
     if (!changes_[i].keep)

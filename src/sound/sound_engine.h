@@ -23,6 +23,11 @@ class SoundEngine final : public SoundSink {
  public:
   static constexpr uint32_t RATE_WITHOUT_STREAM = 48000;
   static constexpr uint64_t CHOOSER_SEED = 0x12345678;
+  // How long a loop takes to fade in when it starts and out when it stops.
+  static constexpr double FADE_SECONDS = 0.008;
+  // Stopped loops still fading out at most; beyond it the oldest go at once. Only a stream that
+  // has stopped calling back gets near it.
+  static constexpr size_t MAX_FADING_OUT = 256;
 
   // Reads "sounds.dat" in the game folder, then starts `output`. Never fails: without a file every
   // sound is silent, and without a stream nothing is heard.
@@ -37,15 +42,16 @@ class SoundEngine final : public SoundSink {
   // Starts a one-shot. A group that does not exist plays nothing; a 33rd one-shot is dropped.
   void play(std::string_view group, float pan, float volume, float pitch,
             float delay_seconds) override;
-  // Every continuous sound wanted this frame; sounds not named again stop, an empty list stops
-  // them all.
+  // Every continuous sound wanted this frame; sounds not named again fade out and stop, an empty
+  // list stops them all. New ones fade in.
   void set_continuous(const std::vector<LoopRequest>& requests) override;
   void set_master_volume(float master) override;
 
   uint32_t rate() const { return rate_; }
   bool has_stream() const { return output_ != nullptr; }
   const GroupTable& groups() const { return groups_; }
-  // A copy of the voice list as it stands, for tests and the simulator.
+  // A copy of the voice list as it stands, for tests and the simulator. Stopped loops still
+  // fading out are in it, without their keys.
   std::vector<Voice> voices() const;
 
  private:
@@ -72,6 +78,17 @@ class SoundEngine final : public SoundSink {
                    float pitch) const;
   void start_output(std::unique_ptr<AudioOutput> output);
 
+  // The steps of set_continuous: all but edit_voice_list work on the window thread's own record.
+  void index_requests(const std::vector<LoopRequest>& requests);
+  void plan_kept_sources(const std::vector<LoopRequest>& requests);
+  void plan_new_voices(const std::vector<LoopRequest>& requests);
+  void edit_voice_list();
+  void update_sources();
+  // Under the lock, for each voice in list order: moves a kept loop's targets, lets a stopped one
+  // fade out (or drops it when it was never heard), and drops the oldest fading ones beyond the
+  // limit. False when the voice leaves the list.
+  bool edit_voice(Voice& voice, size_t& source, size_t& fading_to_drop);
+
   // Declared first, destroyed last: the voices point at the group names.
   GroupTable groups_;
   std::shared_ptr<MixerShared> mixer_;
@@ -84,7 +101,11 @@ class SoundEngine final : public SoundSink {
   std::vector<SourceChange> changes_;
   std::vector<Voice> new_voices_;
   std::vector<Voice> removed_voices_;
+  std::vector<std::string> released_keys_;
   std::vector<ContinuousSource> new_sources_;
+  // Stopped loops fading out in the list after the last set_continuous, at most: the callback
+  // removes them as they finish.
+  size_t fading_out_ = 0;
 
   // Declared last, destroyed first: the stream stops before anything it reads goes away.
   std::unique_ptr<AudioOutput> output_;

@@ -12,6 +12,9 @@ namespace tinbrawl {
 namespace {
 
 constexpr OutputConfig STEREO_FLOAT{48000, 2, SampleFormat::Float32};
+// Frames of a loop's fade at 48 kHz.
+constexpr size_t FADE_FRAMES = 384;
+static_assert(FADE_FRAMES == static_cast<size_t>(SoundEngine::FADE_SECONDS * 48000 + 0.5));
 
 std::vector<float> ramp(size_t length) {
   std::vector<float> samples(length);
@@ -203,6 +206,7 @@ TEST(SoundEngine, AMovingLoopGlidesTowardsItsNewPan) {
   Rig rig(single(constant_variant(480, 0.5f, 48000)));
   const std::vector<LoopRequest> start = {{"thing 1", "tone", -1, 1, 1}};
   rig.engine->set_continuous(start);
+  rig.render(FADE_FRAMES - 1);
   std::vector<float> out = rig.render(1);
   EXPECT_FLOAT_EQ(left(out, 0), 0.5f);
   EXPECT_FLOAT_EQ(right(out, 0), 0.0f);
@@ -245,20 +249,27 @@ TEST(SoundEngine, ANewKeyOrAChangedGroupStartsTheLoopFromItsBeginning) {
   rig.engine->set_continuous(first);
   EXPECT_DOUBLE_EQ(rig.engine->voices().at(0).position, 40.0);
 
+  // The old voice stays behind, keyless, to fade out while the new one fades in.
   const std::vector<LoopRequest> new_key = {{"b", "tone", 0, 1, 1}};
   rig.engine->set_continuous(new_key);
-  ASSERT_EQ(rig.engine->voices().size(), 1u);
-  EXPECT_EQ(*rig.engine->voices().at(0).key, "b");
-  EXPECT_DOUBLE_EQ(rig.engine->voices().at(0).position, 0.0);
+  std::vector<Voice> voices = rig.engine->voices();
+  ASSERT_EQ(voices.size(), 2u);
+  EXPECT_FALSE(voices[0].key.has_value());
+  EXPECT_EQ(voices[0].fade, Fade::Out);
+  EXPECT_EQ(*voices[1].key, "b");
+  EXPECT_DOUBLE_EQ(voices[1].position, 0.0);
   rig.render(40);
 
   const std::vector<LoopRequest> new_group = {{"b", "other", 0, 1, 2}};
   rig.engine->set_continuous(new_group);
-  const std::vector<Voice> voices = rig.engine->voices();
-  ASSERT_EQ(voices.size(), 1u);
-  EXPECT_EQ(voices[0].group, "other");
-  EXPECT_DOUBLE_EQ(voices[0].position, 0.0);
-  EXPECT_DOUBLE_EQ(voices[0].step, 2.0);
+  // "a" was 40 frames into its fade in, so it took 40 frames to fade out and is gone.
+  voices = rig.engine->voices();
+  ASSERT_EQ(voices.size(), 2u);
+  EXPECT_EQ(voices[0].fade, Fade::Out);
+  EXPECT_EQ(voices[0].fade_level, 40u);
+  EXPECT_EQ(voices[1].group, "other");
+  EXPECT_DOUBLE_EQ(voices[1].position, 0.0);
+  EXPECT_DOUBLE_EQ(voices[1].step, 2.0);
 }
 
 TEST(SoundEngine, AnEmptyListStopsEveryLoopButNotTheOneShots) {
@@ -267,13 +278,15 @@ TEST(SoundEngine, AnEmptyListStopsEveryLoopButNotTheOneShots) {
   const std::vector<LoopRequest> loops = {{"ambience", "tone", 0, 1, 1},
                                           {"door 0", "tone", 0, 1, 1}};
   rig.engine->set_continuous(loops);
-  EXPECT_FLOAT_EQ(left(rig.render(1), 0), 0.75f);
+  EXPECT_FLOAT_EQ(left(rig.render(FADE_FRAMES), FADE_FRAMES - 1), 0.75f);
 
   rig.engine->set_continuous({});
+  std::vector<float> out = rig.render(FADE_FRAMES);
+  EXPECT_FLOAT_EQ(left(out, FADE_FRAMES - 1), 0.25f);
   ASSERT_EQ(rig.engine->voices().size(), 1u);
-  EXPECT_FALSE(rig.engine->voices()[0].key.has_value());
-  std::vector<float> out = rig.render(999);
-  EXPECT_FLOAT_EQ(left(out, 998), 0.25f);
+  EXPECT_FALSE(rig.engine->voices()[0].loops());
+  out = rig.render(1000 - 2 * FADE_FRAMES);
+  EXPECT_FLOAT_EQ(left(out, 1000 - 2 * FADE_FRAMES - 1), 0.25f);
   out = rig.render(1);
   EXPECT_FLOAT_EQ(left(out, 0), 0.0f);
   EXPECT_TRUE(rig.engine->voices().empty());
@@ -342,6 +355,7 @@ TEST(SoundEngine, TheLastSampleInterpolatesTowardsItselfOrTheLoopStart) {
   Rig loop(single(make_variant(samples, 24000)));
   const std::vector<LoopRequest> request = {{"k", "tone", -1, 1, 1}};
   loop.engine->set_continuous(request);
+  loop.render(FADE_FRAMES);  // a whole number of rounds: back at the start
   out = loop.render(10);
   EXPECT_FLOAT_EQ(left(out, 7), 0.5f);  // position 3.5: halfway back to the first sample
   EXPECT_FLOAT_EQ(left(out, 8), 0.2f);  // wrapped to position 0
@@ -353,6 +367,7 @@ TEST(SoundEngine, ALoopWhoseStepSpansItWholeStaysInsideItsSamples) {
   Rig rig(single(make_variant(samples, 48000)));
   const std::vector<LoopRequest> request = {{"k", "tone", -1, 1, 10}};
   rig.engine->set_continuous(request);
+  rig.render(FADE_FRAMES);  // a whole number of rounds: back at the start
   const std::vector<float> out = rig.render(6);
   for (size_t f = 0; f < 6; ++f) EXPECT_FLOAT_EQ(left(out, f), samples[(f * 10) % 3]) << f;
 }
@@ -378,7 +393,7 @@ TEST(SoundEngine, MonoDevicesHearTheLeftChannelAndSurroundDevicesTheFirstTwo) {
   }
 }
 
-TEST(SoundEngine, SixteenBitOutputScalesClampsAndTruncates) {
+TEST(SoundEngine, SixteenBitOutputScalesTruncatesAndStaysBelowFullScale) {
   GroupTable groups = single(constant_variant(100, 0.5f, 48000));
   groups["loud"].push_back(constant_variant(100, 0.8f, 48000));
   auto output = std::make_unique<CaptureOutput>(OutputConfig{44100, 2, SampleFormat::Int16});
@@ -394,20 +409,24 @@ TEST(SoundEngine, SixteenBitOutputScalesClampsAndTruncates) {
   engine.play("loud", 0, 1, 1, 0);
   engine.play("loud", 0, 1, 1, 0);
   engine.play("loud", 0, 1, 1, 0);
+  // 1.05 and 1.3: both sides lowered together until the louder one is at the limiter's threshold.
   out = capture->render_int16(1);
-  EXPECT_EQ(out, (std::vector<int16_t>{32767, 32767}));
+  const int16_t threshold = 29203;  // 0.89125 of 32767, truncated
+  EXPECT_EQ(out[1], threshold);
+  EXPECT_NEAR(out[0], 1.05 / 1.3 * threshold, 2.0);
   engine.play("loud", 0, -4, 1, 0);
   out = capture->render_int16(1);
-  EXPECT_EQ(out, (std::vector<int16_t>{-32767, -32767}));
+  EXPECT_EQ(out[0], -threshold);
+  EXPECT_NEAR(out[1], -1.9 / 2.15 * threshold, 2.0);
 }
 
-TEST(SoundEngine, FloatOutputIsClampedToTheUnitRange) {
+TEST(SoundEngine, FloatOutputIsLimitedBelowFullScale) {
   Rig rig(single(constant_variant(100, 0.8f, 48000)));
   rig.engine->play("tone", 0, 1, 1, 0);
   rig.engine->play("tone", -1, 1, 1, 0);
   const std::vector<float> out = rig.render(1);
-  EXPECT_FLOAT_EQ(left(out, 0), 1.0f);
-  EXPECT_FLOAT_EQ(right(out, 0), 0.8f);
+  EXPECT_FLOAT_EQ(left(out, 0), LIMITER_THRESHOLD);
+  EXPECT_FLOAT_EQ(right(out, 0), LIMITER_THRESHOLD / 2);
 }
 
 TEST(SoundEngine, MasterZeroSilencesWithoutStoppingAnything) {
@@ -421,8 +440,8 @@ TEST(SoundEngine, MasterZeroSilencesWithoutStoppingAnything) {
 
   rig.engine->set_master_volume(0.5f);
   out = rig.render(1);
-  // Both voices are heard where they had got to, at position 30.
-  EXPECT_FLOAT_EQ(left(out, 0), 2 * 0.30f * 0.5f);
+  // Both voices are heard where they had got to, at position 30, the loop 31 frames into its fade.
+  EXPECT_FLOAT_EQ(left(out, 0), 0.30f * 0.5f + 0.30f * (31.0f / FADE_FRAMES) * 0.5f);
 }
 
 TEST(SoundEngine, WithoutAStreamEverythingStillWorksOnTheVoiceList) {
