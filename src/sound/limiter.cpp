@@ -25,7 +25,9 @@ float gain_needed(float peak) {
 
 PeakLimiter::PeakLimiter(uint32_t rate)
     : release_(static_cast<float>(1.0 / (RELEASE_SECONDS * std::max<uint32_t>(rate, 1)))),
-      attack_(static_cast<float>(1.0 / (ATTACK_SECONDS * std::max<uint32_t>(rate, 1)))),
+      attack_rise_(static_cast<float>(
+          std::pow(10.0, ATTACK_DB_PER_SECOND / 20.0 / std::max<uint32_t>(rate, 1)))),
+      hold_frames_(static_cast<uint32_t>(HOLD_SECONDS * rate)),
       gains_(MAX_FRAMES) {}
 
 void PeakLimiter::apply(std::span<float> left, std::span<float> right) {
@@ -40,26 +42,38 @@ void PeakLimiter::apply(std::span<float> left, std::span<float> right) {
 void PeakLimiter::apply_piece(float* left, float* right, size_t frames) {
   if (frames == 0)
     return;
-  if (gain_ == 1.0f) {
+  if (gain_ == 1.0f && previous_need_ == 1.0f && current_need_ == 1.0f) {
     // The usual case, and the one that must leave the mix untouched: nothing goes over.
     bool over = false;
     for (size_t f = 0; f < frames; ++f) over |= frame_peak(left, right, f) > LIMITER_THRESHOLD;
     if (!over)
       return;
   }
-  // Forward: each frame gets the released gain of the one before, or less if its peak needs it.
+  // Forward: the gain goes at once down to what the recent frames need, or smoothly up to it.
   float* const gains = gains_.data();
   float gain = gain_;
   for (size_t f = 0; f < frames; ++f) {
-    gain += (1.0f - gain) * release_;
-    if (1.0f - gain < SNAP)
-      gain = 1.0f;
-    gain = std::min(gain, gain_needed(frame_peak(left, right, f)));
+    current_need_ = std::min(current_need_, gain_needed(frame_peak(left, right, f)));
+    const float target = std::min(previous_need_, current_need_);
+    if (target < gain) {
+      gain = target;
+    } else {
+      gain += (target - gain) * release_;
+      if (target - gain < SNAP)
+        gain = target;
+    }
     gains[f] = gain;
+    if (++held_ >= hold_frames_) {
+      previous_need_ = current_need_;
+      current_need_ = 1.0f;
+      held_ = 0;
+    }
   }
   gain_ = gain;
-  // Backward: the gain falls towards each peak at the attack's pace rather than at once.
-  for (size_t f = frames - 1; f > 0; --f) gains[f - 1] = std::min(gains[f - 1], gains[f] + attack_);
+  // Backward: the gain falls towards each peak at the attack's pace rather than at once. Every
+  // frame keeps at most the gain it needs, so no frame goes over.
+  for (size_t f = frames - 1; f > 0; --f)
+    gains[f - 1] = std::min(gains[f - 1], gains[f] * attack_rise_);
   for (size_t f = 0; f < frames; ++f) {
     if (gains[f] < 1.0f) {
       left[f] *= gains[f];

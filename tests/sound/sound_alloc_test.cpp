@@ -55,12 +55,13 @@ void operator delete[](void* p, std::size_t) noexcept {
 namespace tinbrawl {
 namespace {
 
+// Quiet, or loud enough for the limiter to work all the time.
 template <typename Sample>
-void expect_callback_allocates_nothing(SampleFormat format) {
+void expect_callback_allocates_nothing(SampleFormat format, float level) {
   GroupTable groups;
   for (int g = 0; g < 8; ++g) {
-    groups["shot " + std::to_string(g)] = {constant_variant(200 + 700 * g, 0.01f, 44100)};
-    groups["loop " + std::to_string(g)] = {constant_variant(50 + 300 * g, 0.01f, 48000)};
+    groups["shot " + std::to_string(g)] = {constant_variant(200 + 700 * g, level, 44100)};
+    groups["loop " + std::to_string(g)] = {constant_variant(50 + 300 * g, level, 48000)};
   }
   auto output = std::make_unique<CaptureOutput>(OutputConfig{48000, 2, format});
   CaptureOutput* capture = output.get();
@@ -77,7 +78,10 @@ void expect_callback_allocates_nothing(SampleFormat format) {
         "loop " + std::to_string(i % 8), -0.5f, 0.5f, 0.7f + 0.05f * static_cast<float>(i % 12)});
   }
   engine.set_continuous(loops);
+  capture->render_float(100);
   loops[3].pan = 1;
+  // Some stop and fade out while the callback runs.
+  loops.resize(60);
   engine.set_continuous(loops);
 
   std::vector<Sample> buffer(2 * 256);
@@ -86,16 +90,18 @@ void expect_callback_allocates_nothing(SampleFormat format) {
   counting = false;
   EXPECT_EQ(allocations, 0u);
   EXPECT_EQ(releases, 0u);
-  // The one-shots finished and were removed inside the callback.
-  EXPECT_EQ(engine.voices().size(), 64u);
+  // The one-shots finished and the stopped loops faded out, and were removed inside the callback.
+  EXPECT_EQ(engine.voices().size(), 60u);
 }
 
 TEST(SoundCallback, AllocatesNothingWithFloatSamples) {
-  expect_callback_allocates_nothing<float>(SampleFormat::Float32);
+  expect_callback_allocates_nothing<float>(SampleFormat::Float32, 0.01f);
+  expect_callback_allocates_nothing<float>(SampleFormat::Float32, 0.5f);
 }
 
 TEST(SoundCallback, AllocatesNothingWithSixteenBitSamples) {
-  expect_callback_allocates_nothing<int16_t>(SampleFormat::Int16);
+  expect_callback_allocates_nothing<int16_t>(SampleFormat::Int16, 0.01f);
+  expect_callback_allocates_nothing<int16_t>(SampleFormat::Int16, 0.5f);
 }
 
 TEST(SoundCallback, TheCounterSeesAllocations) {
