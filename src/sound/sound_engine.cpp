@@ -162,32 +162,28 @@ void SoundEngine::plan_new_voices(const std::vector<LoopRequest>& requests) {
   }
 }
 
+// A stopped loop fades out for no longer than it was heard, and the callback advances every
+// voice alike, so the fading ones stay few even when the callback runs rarely: nothing here needs
+// to bound them.
 void SoundEngine::edit_voice_list() {
   const auto stopping = static_cast<size_t>(std::count_if(
       changes_.begin(), changes_.end(), [](const SourceChange& c) { return !c.keep; }));
   // Room for everything that may leave the list, so that nothing is allocated under the lock.
   removed_voices_.clear();
-  removed_voices_.reserve(stopping + fading_out_);
+  removed_voices_.reserve(stopping);
   released_keys_.clear();
   released_keys_.reserve(stopping);
   {
     const std::lock_guard<std::mutex> guard(mixer_->lock);
     std::vector<Voice>& voices = mixer_->voices;
-    const auto fading = static_cast<size_t>(std::count_if(
-        voices.begin(), voices.end(), [](const Voice& v) { return v.fade == Fade::Out; }));
-    size_t fading_to_drop = fading + stopping > MAX_FADING_OUT
-                                ? std::min(fading, fading + stopping - MAX_FADING_OUT)
-                                : 0;
     size_t source = 0;
     size_t kept = 0;
-    fading_out_ = 0;
     for (size_t i = 0; i < voices.size(); ++i) {
       Voice& voice = voices[i];
-      if (!edit_voice(voice, source, fading_to_drop)) {
+      if (voice.key && !edit_loop(voice, source++)) {
         removed_voices_.push_back(std::move(voice));
         continue;
       }
-      fading_out_ += voice.fade == Fade::Out ? 1 : 0;
       if (kept != i)
         voices[kept] = std::move(voice);
       ++kept;
@@ -201,15 +197,9 @@ void SoundEngine::edit_voice_list() {
   released_keys_.clear();
 }
 
-bool SoundEngine::edit_voice(Voice& voice, size_t& source, size_t& fading_to_drop) {
-  if (!voice.key) {
-    if (voice.fade != Fade::Out || fading_to_drop == 0)
-      return true;
-    --fading_to_drop;
-    return false;
-  }
+bool SoundEngine::edit_loop(Voice& voice, size_t source) {
   assert(source < changes_.size() && *voice.key == sources_[source].key);
-  const SourceChange& change = changes_[source++];
+  const SourceChange& change = changes_[source];
   if (change.keep) {
     voice.target_pan = change.target_pan;
     voice.target_volume = change.target_volume;

@@ -25,9 +25,6 @@ class SoundEngine final : public SoundSink {
   static constexpr uint64_t CHOOSER_SEED = 0x12345678;
   // How long a loop takes to fade in when it starts and out when it stops.
   static constexpr double FADE_SECONDS = 0.008;
-  // Stopped loops still fading out at most; beyond it the oldest go at once. Only a stream that
-  // has stopped calling back gets near it.
-  static constexpr size_t MAX_FADING_OUT = 256;
 
   // Reads "sounds.dat" in the game folder, then starts `output`. Never fails: without a file every
   // sound is silent, and without a stream nothing is heard.
@@ -84,10 +81,9 @@ class SoundEngine final : public SoundSink {
   void plan_new_voices(const std::vector<LoopRequest>& requests);
   void edit_voice_list();
   void update_sources();
-  // Under the lock, for each voice in list order: moves a kept loop's targets, lets a stopped one
-  // fade out (or drops it when it was never heard), and drops the oldest fading ones beyond the
-  // limit. False when the voice leaves the list.
-  bool edit_voice(Voice& voice, size_t& source, size_t& fading_to_drop);
+  // Under the lock, for each keyed voice in list order: moves a kept loop's targets, or lets a
+  // stopped one fade out. False when it leaves the list at once, never having been heard.
+  bool edit_loop(Voice& voice, size_t source);
 
   // Declared first, destroyed last: the voices point at the group names.
   GroupTable groups_;
@@ -103,9 +99,6 @@ class SoundEngine final : public SoundSink {
   std::vector<Voice> removed_voices_;
   std::vector<std::string> released_keys_;
   std::vector<ContinuousSource> new_sources_;
-  // Stopped loops fading out in the list after the last set_continuous, at most: the callback
-  // removes them as they finish.
-  size_t fading_out_ = 0;
 
   // Declared last, destroyed first: the stream stops before anything it reads goes away.
   std::unique_ptr<AudioOutput> output_;

@@ -499,3 +499,112 @@ TEST(SoundEngine, ReadsSoundsDatFromTheGameFolder) {
 
 }  // namespace
 }  // namespace tinbrawl
+
+namespace tinbrawl {
+namespace {
+
+// A tone whose largest step from sample to sample is known: 0.1 from a sawtooth's edges.
+std::vector<float> sawtooth(size_t length) {
+  std::vector<float> samples(length);
+  for (size_t i = 0; i < length; ++i) samples[i] = 0.2f + 0.1f * static_cast<float>(i % 10) / 10.0f;
+  return samples;
+}
+
+float largest_step(const std::vector<float>& stereo, float before) {
+  float largest = 0.0f;
+  for (size_t f = 0; f < stereo.size() / 2; ++f) {
+    largest = std::max(largest, std::fabs(left(stereo, f) - before));
+    before = left(stereo, f);
+  }
+  return largest;
+}
+
+TEST(LoopFades, ALoopFadesInWhenItStartsAndOutWhenItStopsThenGoes) {
+  Rig rig(single(make_variant(sawtooth(1000), 48000)));
+  rig.engine->play("tone", 0, 1, 1, 0);  // a one-shot starts at once, as ever
+  EXPECT_FLOAT_EQ(left(rig.render(1), 0), 0.2f);
+  rig.engine->set_continuous({{"k", "tone", 0, 1, 1}});
+  std::vector<float> out = rig.render(FADE_FRAMES);
+  // The one-shot's share is known, so the loop's is what is left.
+  for (size_t f = 0; f < FADE_FRAMES; ++f) {
+    const float loop = left(out, f) - sawtooth(1000)[(f + 1) % 1000];
+    ASSERT_NEAR(loop, sawtooth(1000)[f % 1000] * static_cast<float>(f + 1) / FADE_FRAMES, 1e-6f)
+        << f;
+  }
+  EXPECT_EQ(rig.engine->voices().at(1).fade, Fade::Steady);
+
+  Rig alone(single(make_variant(sawtooth(1000), 48000)));
+  alone.engine->set_continuous({{"k", "tone", 0, 1, 1}});
+  out = alone.render(FADE_FRAMES);
+  EXPECT_LE(largest_step(out, 0.0f), 0.1f);
+  EXPECT_LT(left(out, 0), 0.001f);
+  const float last = left(alone.render(FADE_FRAMES), FADE_FRAMES - 1);
+
+  alone.engine->set_continuous({});
+  // Stopped, it is no longer one of the loops but is still heard, fading.
+  std::vector<Voice> voices = alone.engine->voices();
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_FALSE(voices[0].key.has_value());
+  EXPECT_TRUE(voices[0].loops());
+  EXPECT_EQ(voices[0].fade, Fade::Out);
+  out = alone.render(FADE_FRAMES / 2);
+  EXPECT_LE(largest_step(out, last), 0.1f);
+  EXPECT_EQ(alone.engine->voices().size(), 1u);
+  const float halfway = left(out, FADE_FRAMES / 2 - 1);
+  out = alone.render(FADE_FRAMES);
+  EXPECT_LE(largest_step(out, halfway), 0.1f);
+  EXPECT_EQ(left(out, FADE_FRAMES / 2), 0.0f);
+  EXPECT_TRUE(alone.engine->voices().empty());
+}
+
+TEST(LoopFades, StopsAndStartsOfTheSameKeyCrossFadeAndAnUnheardLoopGoesAtOnce) {
+  Rig rig(single(constant_variant(1000, 0.5f, 48000)));
+  rig.engine->set_continuous({{"k", "tone", 0, 1, 1}});
+  rig.engine->set_continuous({});
+  EXPECT_TRUE(rig.engine->voices().empty());  // never heard: nothing to fade
+
+  rig.engine->set_continuous({{"k", "tone", 0, 1, 1}});
+  rig.render(100);
+  rig.engine->set_continuous({});
+  rig.engine->set_continuous({{"k", "tone", 0, 1, 1}});
+  // The stopped one fades out from where its fade in had got to while the new one fades in.
+  std::vector<Voice> voices = rig.engine->voices();
+  ASSERT_EQ(voices.size(), 2u);
+  EXPECT_EQ(voices[0].fade, Fade::Out);
+  EXPECT_EQ(voices[0].fade_level, 100u);
+  EXPECT_EQ(*voices[1].key, "k");
+  EXPECT_EQ(voices[1].fade, Fade::In);
+  const std::vector<float> out = rig.render(200);
+  for (size_t f = 0; f < 100; ++f)
+    ASSERT_NEAR(left(out, f), 0.5f * 100.0f / FADE_FRAMES, 1e-6f) << f;
+  EXPECT_NEAR(left(out, 150), 0.5f * 151.0f / FADE_FRAMES, 1e-6f);
+  ASSERT_EQ(rig.engine->voices().size(), 1u);
+  EXPECT_EQ(*rig.engine->voices()[0].key, "k");
+}
+
+TEST(LoopFades, WithoutAStreamOrWithAStalledOneStoppedLoopsDoNotPileUp) {
+  SoundEngine silent(single(constant_variant(1000, 0.5f, 24000)), 1.0f,
+                     std::make_unique<NullOutput>());
+  for (int frame = 0; frame < 100; ++frame)
+    silent.set_continuous({{"thing " + std::to_string(frame), "tone", 0, 1, 1}});
+  EXPECT_EQ(silent.voices().size(), 1u);
+
+  // A stream that called back once and then never again: the loops it had started fade no
+  // further, and those started since were never heard and go at once.
+  Rig rig(single(constant_variant(1000, 0.5f, 48000)));
+  std::vector<LoopRequest> many;
+  for (int i = 0; i < 100; ++i) many.push_back({"thing " + std::to_string(i), "tone", 0, 1, 1});
+  rig.engine->set_continuous(many);
+  rig.render(1);
+  for (int frame = 0; frame < 50; ++frame) {
+    for (LoopRequest& r : many) r.key += "+";
+    rig.engine->set_continuous(many);
+  }
+  const std::vector<Voice> voices = rig.engine->voices();
+  ASSERT_EQ(voices.size(), 200u);
+  EXPECT_EQ(voices[99].fade, Fade::Out);
+  EXPECT_EQ(voices[100].fade_level, 0u);
+}
+
+}  // namespace
+}  // namespace tinbrawl
