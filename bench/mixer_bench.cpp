@@ -1,6 +1,7 @@
 // The mixer callback against OpenAL Soft's loopback device, on the same voices: 32 one-shots and
 // 64 loops at varied pitches and pans, rendered as 48 kHz stereo float in 256-frame buffers. One
-// iteration is one second of audio.
+// iteration is one second of audio. Each side has a still scene and a moving one, in which every
+// loop is given a new place each 20 ms, as in play.
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -26,6 +27,7 @@ constexpr uint32_t RATE = 48000;
 constexpr size_t BUFFER_FRAMES = 256;
 constexpr int ONE_SHOTS = 32;
 constexpr int LOOPS = 64;
+constexpr size_t FRAMES_PER_TICK = RATE / 50;
 
 struct VoicePlan {
   std::string group;
@@ -91,11 +93,13 @@ class TinbrawlRig {
 
   // The next frame's requests: every loop moves to the other side and changes its volume.
   void move_loops() {
-    for (LoopRequest& r : requests_) {
-      r.pan = -r.pan * 0.9f;
-      r.volume = 0.3f - r.volume;
-    }
+    for (LoopRequest& r : requests_) move(r.pan, r.volume);
     engine_->set_continuous(requests_);
+  }
+
+  static void move(float& pan, float& volume) {
+    pan = -pan * 0.9f;
+    volume = 0.3f - volume;
   }
 
   void render() { capture_->render(std::span<float>(buffer_)); }
@@ -134,7 +138,6 @@ void BM_TinbrawlMixer(benchmark::State& state) {
 // The same voices while every loop moves, as the locators do while the player walks: each 20 ms
 // frame asks for new pans and volumes, so the loops glide all the time.
 void BM_TinbrawlMixerGliding(benchmark::State& state) {
-  constexpr size_t FRAMES_PER_TICK = RATE / 50;
   TinbrawlRig rig(scene());
   for (auto _ : state) {
     state.PauseTiming();
@@ -154,7 +157,9 @@ void BM_TinbrawlMixerGliding(benchmark::State& state) {
   rig.stop();
 }
 
-void BM_OpenAlSoftLoopback(benchmark::State& state) {
+enum class Motion { Still, Moving };
+
+void run_openal_loopback(benchmark::State& state, Motion motion) {
   const Scene& s = scene();
   ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
   if (device == nullptr ||
@@ -208,12 +213,15 @@ void BM_OpenAlSoftLoopback(benchmark::State& state) {
   };
   std::vector<ALuint> sources(ONE_SHOTS + LOOPS);
   alGenSources(static_cast<ALsizei>(sources.size()), sources.data());
+  // A pan as a direction on the listener's horizontal plane.
+  const auto aim = [](ALuint source, const VoicePlan& v) {
+    alSource3f(source, AL_POSITION, v.pan, 0.0f, -std::sqrt(1.0f - v.pan * v.pan));
+    alSourcef(source, AL_GAIN, v.volume);
+  };
   const auto place = [&](ALuint source, const VoicePlan& v, bool looping) {
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer_of(v.group)));
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-    // A pan as a direction on the listener's horizontal plane.
-    alSource3f(source, AL_POSITION, v.pan, 0.0f, -std::sqrt(1.0f - v.pan * v.pan));
-    alSourcef(source, AL_GAIN, v.volume);
+    aim(source, v);
     alSourcef(source, AL_PITCH, v.pitch);
     alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
     if (linear >= 0)
@@ -227,15 +235,32 @@ void BM_OpenAlSoftLoopback(benchmark::State& state) {
   }
 
   std::vector<float> out(2 * BUFFER_FRAMES);
+  std::vector<VoicePlan> loops;
   for (auto _ : state) {
     state.PauseTiming();
+    loops = s.loops;
+    for (int i = 0; i < LOOPS; ++i) aim(sources[ONE_SHOTS + i], loops[i]);
     alSourceRewindv(static_cast<ALsizei>(sources.size()), sources.data());
     alSourcePlayv(static_cast<ALsizei>(sources.size()), sources.data());
     state.ResumeTiming();
     for (size_t frames = 0; frames < RATE; frames += BUFFER_FRAMES) {
+      // The same moves as our loops make, once each 20 ms; the library works out the new
+      // placements when it next renders, which is timed.
+      if (motion == Motion::Moving && frames % FRAMES_PER_TICK < BUFFER_FRAMES) {
+        state.PauseTiming();
+        for (int i = 0; i < LOOPS; ++i) {
+          TinbrawlRig::move(loops[i].pan, loops[i].volume);
+          aim(sources[ONE_SHOTS + i], loops[i]);
+        }
+        state.ResumeTiming();
+      }
       alcRenderSamplesSOFT(device, out.data(), BUFFER_FRAMES);
     }
     benchmark::DoNotOptimize(out.data());
+  }
+  if (alGetError() != AL_NO_ERROR) {
+    state.SkipWithError("OpenAL could not move the sources");
+    return;
   }
   // Every source still sounds at the end of the second, as every voice of ours does.
   int playing = 0;
@@ -252,6 +277,14 @@ void BM_OpenAlSoftLoopback(benchmark::State& state) {
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(context);
   alcCloseDevice(device);
+}
+
+void BM_OpenAlSoftLoopback(benchmark::State& state) {
+  run_openal_loopback(state, Motion::Still);
+}
+
+void BM_OpenAlSoftLoopbackMoving(benchmark::State& state) {
+  run_openal_loopback(state, Motion::Moving);
 }
 
 // The mixing alone, by each kernel this processor can run, on the voices the engine made for the
@@ -305,6 +338,7 @@ void BM_SetContinuous(benchmark::State& state) {
 BENCHMARK(BM_TinbrawlMixer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TinbrawlMixerGliding)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAlSoftLoopback)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAlSoftLoopbackMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetContinuous)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -313,7 +347,10 @@ BENCHMARK(BM_SetContinuous)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> ratios = {
       {"BM_TinbrawlMixer", "BM_OpenAlSoftLoopback"},
-      {"BM_TinbrawlMixerGliding", "BM_OpenAlSoftLoopback"}};
+      {"BM_TinbrawlMixerGliding", "BM_OpenAlSoftLoopback"},
+      {"BM_OpenAlSoftLoopback", "BM_OpenAlSoftLoopbackMoving"},
+      // Our gliding scene against theirs that moves: the comparison that play makes.
+      {"BM_TinbrawlMixerGliding", "BM_OpenAlSoftLoopbackMoving"}};
   for (const tinbrawl::MixKernel& kernel : tinbrawl::usable_mix_kernels()) {
     const std::string name = "BM_MixKernel/" + std::string(kernel.name);
     benchmark::RegisterBenchmark(name.c_str(), tinbrawl::BM_MixKernel, &kernel)

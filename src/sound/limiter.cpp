@@ -49,11 +49,13 @@ void PeakLimiter::apply_piece(float* left, float* right, size_t frames) {
     if (!over)
       return;
   }
-  // Forward: the gain goes at once down to what the recent frames need, or smoothly up to it.
+  // What each frame needs, worked out first where nothing waits for the frame before.
   float* const gains = gains_.data();
+  for (size_t f = 0; f < frames; ++f) gains[f] = gain_needed(frame_peak(left, right, f));
+  // Forward: the gain goes at once down to what the recent frames need, or smoothly up to it.
   float gain = gain_;
   for (size_t f = 0; f < frames; ++f) {
-    current_need_ = std::min(current_need_, gain_needed(frame_peak(left, right, f)));
+    current_need_ = std::min(current_need_, gains[f]);
     const float target = std::min(previous_need_, current_need_);
     if (target < gain) {
       gain = target;
