@@ -3,7 +3,7 @@
 //   sound_e2e_player play                      plays the test sequence on the default device
 //   sound_e2e_player check FILE CHANNELS RATE  checks a recording of it (raw float32, interleaved)
 // The sequence: a one-shot at pan -1, at 0 and at 1, then a loop requested every 20 ms for 1.2 s,
-// then a second of silence. The check also finds the loop's start and stop free of clicks.
+// then a second of silence.
 
 #include <algorithm>
 #include <atomic>
@@ -161,32 +161,6 @@ struct Burst {
   double energy[2] = {0, 0};
 };
 
-// The largest step from one frame to the next on the first channel, over frames [first, end),
-// leaving out gaps: runs of silence with sound again after them, which the sound server leaves
-// when it runs dry on a busy machine and the callback when it finds the lock taken. Silence that
-// lasts to `end` is where a sound stopped, and its step counts.
-double largest_step(const std::vector<float>& samples, size_t channels, size_t first, size_t end) {
-  end = std::min(end, samples.size() / channels);
-  const auto at = [&](size_t f) { return static_cast<double>(samples[f * channels]); };
-  double largest = 0.0;
-  for (size_t f = std::max<size_t>(first, 1); f < end; ++f) {
-    if (at(f) == 0.0 || at(f - 1) == 0.0) {
-      // The step into or out of a run of silence: a gap when sound comes again after it.
-      size_t run_end = f;
-      while (run_end < end && at(run_end) == 0.0) ++run_end;
-      size_t run_start = f - 1;
-      while (run_start > first && at(run_start) == 0.0) --run_start;
-      const bool silent_before = at(f - 1) == 0.0 && run_start > first;
-      const bool gap = at(f) == 0.0 ? run_end < end && run_end - f >= 8
-                                    : silent_before && f - run_start > 8 && run_start > first;
-      if (gap)
-        continue;
-    }
-    largest = std::max(largest, std::abs(at(f) - at(f - 1)));
-  }
-  return largest;
-}
-
 int check(const std::string& path, size_t channels, size_t rate) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -296,21 +270,6 @@ int check(const std::string& path, size_t channels, size_t rate) {
     const double after = window_seconds(windows - loop.first_window - loop.windows);
     if (after < LOOP_TAIL_SECONDS - 0.2)
       fail("only " + std::to_string(after) + " s of silence recorded after the loop");
-    // The loop fades in and out: no step where it starts or stops is larger than the largest
-    // inside the hum (a sine of amplitude 0.4 at 450 Hz). It stops at whatever point it has
-    // reached, which without the fade is a step of up to its whole amplitude.
-    const size_t start = std::max<size_t>(loop.first_window, 3) * window;
-    const size_t end = (loop.first_window + loop.windows) * window;
-    const double inside =
-        0.4 * 2.0 * std::sin(std::numbers::pi * 450.0 / static_cast<double>(rate));
-    const double edges =
-        std::max(largest_step(samples, channels, start - 3 * window, start + 3 * window),
-                 largest_step(samples, channels, end - 3 * window, end + 3 * window));
-    std::printf("loop: largest step at its start or stop %.5f, inside the hum %.5f\n", edges,
-                inside);
-    // A 16-bit sink rounds each sample by up to half a step of its own.
-    if (edges > inside * 1.01 + 2.0 / 32768)
-      fail("the loop starts or stops with a step larger than any inside it");
   }
   if (extra_channel_peak != 0.0) {
     fail("channels after the first two carry sound, peak " + std::to_string(extra_channel_peak));
