@@ -1,7 +1,8 @@
 // The mixer callback against OpenAL Soft's loopback device, on the same voices: 32 one-shots and
 // 64 loops at varied pitches and pans, rendered as 48 kHz stereo float in 256-frame buffers. One
-// iteration is one second of audio. The headphone mode is compared with OpenAL Soft's HRTF
-// rendering of the same voices, each placed in the direction its pan gives.
+// iteration is one second of audio. Each side has a still scene and a moving one, in which every
+// loop is given a new place each 20 ms, as in play. The headphone mode is compared with OpenAL
+// Soft's HRTF rendering of the same voices, each placed in the direction its pan gives.
 
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -27,6 +28,7 @@ constexpr uint32_t RATE = 48000;
 constexpr size_t BUFFER_FRAMES = 256;
 constexpr int ONE_SHOTS = 32;
 constexpr int LOOPS = 64;
+constexpr size_t FRAMES_PER_TICK = RATE / 50;
 
 struct VoicePlan {
   std::string group;
@@ -110,8 +112,7 @@ class TinbrawlRig {
   void move_loops() {
     for (size_t i = 0; i < requests_.size(); ++i) {
       LoopRequest& r = requests_[i];
-      r.pan = -r.pan * 0.9f;
-      r.volume = 0.3f - r.volume;
+      move(r.pan, r.volume);
       offsets_[i] = offset_of(r.pan);
     }
     if (mode_ == Headphones::Off) {
@@ -119,6 +120,11 @@ class TinbrawlRig {
     } else {
       engine_->set_continuous(requests_, offsets_);
     }
+  }
+
+  static void move(float& pan, float& volume) {
+    pan = -pan * 0.9f;
+    volume = 0.3f - volume;
   }
 
   void render() { capture_->render(std::span<float>(buffer_)); }
@@ -159,7 +165,6 @@ void BM_TinbrawlMixer(benchmark::State& state, Headphones mode) {
 // The same voices while every loop moves, as the locators do while the player walks: each 20 ms
 // frame asks for new pans and volumes, so the loops glide all the time.
 void BM_TinbrawlMixerGliding(benchmark::State& state, Headphones mode) {
-  constexpr size_t FRAMES_PER_TICK = RATE / 50;
   TinbrawlRig rig(scene(), mode);
   for (auto _ : state) {
     state.PauseTiming();
@@ -179,9 +184,10 @@ void BM_TinbrawlMixerGliding(benchmark::State& state, Headphones mode) {
   rig.stop();
 }
 
+enum class Motion : uint8_t { Still, Moving };
 enum class Hrtf : uint8_t { Off, On };
 
-void BM_OpenAlSoftLoopback(benchmark::State& state, Hrtf hrtf) {
+void run_openal_loopback(benchmark::State& state, Motion motion, Hrtf hrtf) {
   const Scene& s = scene();
   ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
   if (device == nullptr ||
@@ -245,12 +251,15 @@ void BM_OpenAlSoftLoopback(benchmark::State& state, Hrtf hrtf) {
   };
   std::vector<ALuint> sources(ONE_SHOTS + LOOPS);
   alGenSources(static_cast<ALsizei>(sources.size()), sources.data());
+  // A pan as a direction on the listener's horizontal plane.
+  const auto aim = [](ALuint source, const VoicePlan& v) {
+    alSource3f(source, AL_POSITION, v.pan, 0.0f, -std::sqrt(1.0f - v.pan * v.pan));
+    alSourcef(source, AL_GAIN, v.volume);
+  };
   const auto place = [&](ALuint source, const VoicePlan& v, bool looping) {
     alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer_of(v.group)));
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-    // A pan as a direction on the listener's horizontal plane.
-    alSource3f(source, AL_POSITION, v.pan, 0.0f, -std::sqrt(1.0f - v.pan * v.pan));
-    alSourcef(source, AL_GAIN, v.volume);
+    aim(source, v);
     alSourcef(source, AL_PITCH, v.pitch);
     alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
     if (linear >= 0)
@@ -264,15 +273,32 @@ void BM_OpenAlSoftLoopback(benchmark::State& state, Hrtf hrtf) {
   }
 
   std::vector<float> out(2 * BUFFER_FRAMES);
+  std::vector<VoicePlan> loops;
   for (auto _ : state) {
     state.PauseTiming();
+    loops = s.loops;
+    for (int i = 0; i < LOOPS; ++i) aim(sources[ONE_SHOTS + i], loops[i]);
     alSourceRewindv(static_cast<ALsizei>(sources.size()), sources.data());
     alSourcePlayv(static_cast<ALsizei>(sources.size()), sources.data());
     state.ResumeTiming();
     for (size_t frames = 0; frames < RATE; frames += BUFFER_FRAMES) {
+      // The same moves as our loops make, once each 20 ms; the library works out the new
+      // placements when it next renders, which is timed.
+      if (motion == Motion::Moving && frames % FRAMES_PER_TICK < BUFFER_FRAMES) {
+        state.PauseTiming();
+        for (int i = 0; i < LOOPS; ++i) {
+          TinbrawlRig::move(loops[i].pan, loops[i].volume);
+          aim(sources[ONE_SHOTS + i], loops[i]);
+        }
+        state.ResumeTiming();
+      }
       alcRenderSamplesSOFT(device, out.data(), BUFFER_FRAMES);
     }
     benchmark::DoNotOptimize(out.data());
+  }
+  if (alGetError() != AL_NO_ERROR) {
+    state.SkipWithError("OpenAL could not move the sources");
+    return;
   }
   // Every source still sounds at the end of the second, as every voice of ours does.
   int playing = 0;
@@ -290,6 +316,18 @@ void BM_OpenAlSoftLoopback(benchmark::State& state, Hrtf hrtf) {
   alcMakeContextCurrent(nullptr);
   alcDestroyContext(context);
   alcCloseDevice(device);
+}
+
+void BM_OpenAlSoftLoopback(benchmark::State& state) {
+  run_openal_loopback(state, Motion::Still, Hrtf::Off);
+}
+
+void BM_OpenAlSoftLoopbackMoving(benchmark::State& state) {
+  run_openal_loopback(state, Motion::Moving, Hrtf::Off);
+}
+
+void BM_OpenAlSoftHrtf(benchmark::State& state) {
+  run_openal_loopback(state, Motion::Still, Hrtf::On);
 }
 
 // The mixing alone, by each kernel this processor can run, on the voices the engine made for the
@@ -316,7 +354,7 @@ void BM_MixKernel(benchmark::State& state, const MixKernel* kernel) {
       std::fill(left.begin(), left.end(), 0.0f);
       std::fill(right.begin(), right.end(), 0.0f);
       mix_voices(voices, 0.8f, left, right, *kernel);
-      remove_finished_one_shots(voices);
+      remove_finished_voices(voices);
       benchmark::DoNotOptimize(left.data());
       benchmark::DoNotOptimize(right.data());
     }
@@ -346,18 +384,15 @@ BENCHMARK_CAPTURE(BM_TinbrawlMixer, speakers, Headphones::Off)
 BENCHMARK_CAPTURE(BM_TinbrawlMixerGliding, speakers, Headphones::Off)
     ->Name("BM_TinbrawlMixerGliding")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenAlSoftLoopback, speakers, Hrtf::Off)
-    ->Name("BM_OpenAlSoftLoopback")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAlSoftLoopback)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAlSoftLoopbackMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TinbrawlMixer, headphones, Headphones::On)
     ->Name("BM_TinbrawlHeadphones")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TinbrawlMixerGliding, headphones, Headphones::On)
     ->Name("BM_TinbrawlHeadphonesGliding")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_OpenAlSoftLoopback, hrtf, Hrtf::On)
-    ->Name("BM_OpenAlSoftHrtf")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAlSoftHrtf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetContinuous)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -367,6 +402,9 @@ int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> ratios = {
       {"BM_TinbrawlMixer", "BM_OpenAlSoftLoopback"},
       {"BM_TinbrawlMixerGliding", "BM_OpenAlSoftLoopback"},
+      {"BM_OpenAlSoftLoopback", "BM_OpenAlSoftLoopbackMoving"},
+      // Our gliding scene against theirs that moves: the comparison that play makes.
+      {"BM_TinbrawlMixerGliding", "BM_OpenAlSoftLoopbackMoving"},
       {"BM_TinbrawlHeadphones", "BM_OpenAlSoftHrtf"},
       {"BM_TinbrawlHeadphonesGliding", "BM_OpenAlSoftHrtf"}};
   for (const tinbrawl::MixKernel& kernel : tinbrawl::usable_mix_kernels()) {

@@ -24,7 +24,7 @@ struct PlaySound {
   double pitch = 1.0;
   double delay_seconds = 0.0;
   // Where the source is, for headphones; none for a sound of no place, which keeps its pan.
-  std::optional<SoundOffset> offset;
+  std::optional<SoundOffset> offset = std::nullopt;
 };
 
 struct CheatReport {

@@ -75,11 +75,11 @@ bool glide_changes(const Voice& voice) {
          voice.pan + (voice.target_pan - voice.pan) * GLIDE_PER_FRAME != voice.pan;
 }
 
-// A gliding loop that sounds in every frame of the block, so that its glide does not depend on
-// its position. A NaN position is left to the rules, which start the loop again.
+// A steady gliding loop that sounds in every frame of the block, so that its glide does not
+// depend on its position. A NaN position is left to the rules, which start the loop again.
 bool glides_throughout(const Voice& voice) {
-  return voice.key && !voice.variant->samples.empty() && voice.position >= 0.0 &&
-         voice.step > 0.0 && glide_changes(voice);
+  return voice.key && voice.fade == Fade::Steady && !voice.variant->samples.empty() &&
+         voice.position >= 0.0 && voice.step > 0.0 && glide_changes(voice);
 }
 
 // The volumes and pans of up to GLIDE_LANES such loops over the frames of one block, worked out
@@ -148,8 +148,8 @@ class VoiceMixer {
         end_(static_cast<double>(length_)),
         last_sample_(end_ - 1.0),
         // What follows the last sample: itself again for a one-shot, the first one for a loop.
-        after_last_(voice.key ? data_[0] : data_[length_ - 1]),
-        looping_(voice.key.has_value()),
+        after_last_(voice.loops() ? data_[0] : data_[length_ - 1]),
+        looping_(voice.loops()),
         step_(voice.step),
         runs_(length_ >= 2 && length_ <= MAX_RUN_SAMPLES && step_ > 0.0 &&
               step_ < std::numeric_limits<double>::infinity()),
@@ -159,7 +159,9 @@ class VoiceMixer {
         frames_(std::min(left.size(), right.size())),
         position_(voice.position),
         volume_(voice.volume),
-        pan_(voice.pan) {}
+        pan_(voice.pan),
+        fade_(voice.fade),
+        fade_level_(voice.fade_level) {}
 
   // Mixes the frames by the rules.
   void mix() {
@@ -192,6 +194,10 @@ class VoiceMixer {
       }
       if (!ensure_inside())
         break;
+      if (fade_ != Fade::Steady) {
+        f = fade(f);
+        continue;
+      }
       const float next_volume = volume_ + (voice_.target_volume - volume_) * GLIDE_PER_FRAME;
       const float next_pan = pan_ + (voice_.target_pan - pan_) * GLIDE_PER_FRAME;
       if (next_volume == volume_ && next_pan == pan_) {
@@ -206,6 +212,8 @@ class VoiceMixer {
     voice_.position = position_;
     voice_.volume = volume_;
     voice_.pan = pan_;
+    voice_.fade = fade_;
+    voice_.fade_level = fade_level_;
   }
 
   // Brings the position inside the samples; false when a one-shot has reached its end.
@@ -245,6 +253,46 @@ class VoiceMixer {
       volume_ = volumes[end - f - 1];
       pan_ = pans[end - f - 1];
     }
+    return end;
+  }
+
+  // Frames from `f` on while the voice fades, with its glide and its fade worked out ahead for
+  // them. Returns the frame where the fade went steady, or the end when it has faded out.
+  size_t fade(size_t f) {
+    const uint32_t length = voice_.fade_length;
+    if (fade_ == Fade::In && fade_level_ >= length) {
+      fade_ = Fade::Steady;
+      return f;
+    }
+    if (fade_ == Fade::Out && (fade_level_ == 0 || length == 0))
+      return frames_;  // faded out: silent for good
+    const bool in = fade_ == Fade::In;
+    const size_t count = std::min<size_t>(frames_ - f, in ? length - fade_level_ : fade_level_);
+    float glided[GLIDE_BLOCK];
+    float volumes[GLIDE_BLOCK];
+    float pans[GLIDE_BLOCK];
+    float volume = volume_;
+    float pan = pan_;
+    uint32_t level = fade_level_;
+    const float target_volume = voice_.target_volume;
+    const float target_pan = voice_.target_pan;
+    for (size_t k = 0; k < count; ++k) {
+      volume += (target_volume - volume) * GLIDE_PER_FRAME;
+      pan += (target_pan - pan) * GLIDE_PER_FRAME;
+      level = in ? level + 1 : level - 1;
+      glided[k] = volume;
+      volumes[k] = volume * (static_cast<float>(level) / static_cast<float>(length));
+      pans[k] = pan;
+    }
+    const size_t end = sound(f, f + count, GlidingGains{volumes, pans}, f);
+    const auto sounded = static_cast<uint32_t>(end - f);
+    if (sounded > 0) {
+      volume_ = glided[sounded - 1];
+      pan_ = pans[sounded - 1];
+      fade_level_ = in ? fade_level_ + sounded : fade_level_ - sounded;
+    }
+    if (in && fade_level_ == length)
+      fade_ = Fade::Steady;
     return end;
   }
 
@@ -318,6 +366,8 @@ class VoiceMixer {
   double position_;
   float volume_;
   float pan_;
+  Fade fade_;
+  uint32_t fade_level_;
 };
 
 // Asks the processor to fetch the samples that `voice` will read in the next `frames` frames while
@@ -392,7 +442,7 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> left,
       // Two voices ahead: one was not early enough.
       if (n + 2 < voices.size())
         prefetch_block(voices[n + 2], count);
-      if (voice.variant->samples.empty())
+      if (voice.variant->samples.empty() || voice.finished())
         continue;
       if (headphones == Headphones::On && voice.offset && voice.binaural) {
         if (mix_placed(voice, kernel, master, placed))
@@ -436,31 +486,38 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo,
   }
 }
 
-bool finished_one_shot(const Voice& voice) {
-  const auto end = static_cast<double>(voice.variant->samples.size());
-  // An empty one-shot is done at once, even while its delay runs: it would never advance.
-  return !voice.key && (end == 0.0 || !(voice.position < end));
+bool Voice::finished() const {
+  if (key)
+    return false;
+  const auto end = static_cast<double>(variant->samples.size());
+  // An empty voice is done at once, even while a one-shot's delay runs: it would never advance.
+  if (end == 0.0)
+    return true;
+  if (fade == Fade::Out)
+    return fade_level == 0 || fade_length == 0;
+  return !(position < end);
 }
 
-void remove_finished_one_shots(std::vector<Voice>& voices) {
+void remove_finished_voices(std::vector<Voice>& voices) {
   size_t kept = 0;
   for (size_t i = 0; i < voices.size(); ++i) {
     Voice& voice = voices[i];
-    if (finished_one_shot(voice) && !voice.binaural)
+    if (voice.finished() && !voice.binaural)
       continue;
     if (kept != i)
       voices[kept] = std::move(voice);
     ++kept;
   }
-  // Only moved-from voices and finished one-shots without a renderer are dropped: no key text or
-  // renderer is freed here.
+  // Only moved-from voices and finished keyless ones without a renderer are dropped: no key text
+  // or renderer is freed here.
   voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(kept), voices.end());
 }
 
-MixerCallback::MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels)
+MixerCallback::MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels, uint32_t rate)
     : shared_(std::move(shared)),
       channels_(channels),
       kernel_(best_mix_kernel()),
+      limiter_(rate),
       left_(FRAMES_PER_PASS),
       right_(FRAMES_PER_PASS) {}
 
@@ -500,7 +557,9 @@ void MixerCallback::fill_device(std::span<Sample> samples) {
     std::fill(left.begin(), left.end(), 0.0f);
     std::fill(right.begin(), right.end(), 0.0f);
     mix_voices(shared_->voices, master, left, right, kernel_, headphones);
-    remove_finished_one_shots(shared_->voices);
+    remove_finished_voices(shared_->voices);
+    // A mono device hears the left side alone, so only that side is limited.
+    limiter_.apply(left, channels == 1 ? std::span<float>() : right);
 
     Sample* out = samples.data() + done * channels;
     if (channels == 1) {

@@ -12,6 +12,7 @@
 
 #include "sound/audio_output.h"
 #include "sound/binaural.h"
+#include "sound/limiter.h"
 #include "sound/mixer_runs.h"
 #include "sound/sound_variant.h"
 
@@ -19,9 +20,15 @@ namespace tinbrawl {
 
 inline constexpr size_t MAX_ONE_SHOTS = 32;
 
+// A loop fades in when it starts and out when it stops, so that neither is a step in the output.
+// One-shots are always steady.
+enum class Fade : uint8_t { Steady, In, Out };
+
 struct Voice {
-  std::optional<std::string> key;  // present for a continuous sound, absent for a one-shot
-  std::string_view group;          // points at the name held by the group table
+  // Present for a continuous sound that is still wanted; absent for a one-shot, and for a loop
+  // that has stopped and is fading out.
+  std::optional<std::string> key;
+  std::string_view group;  // points at the name held by the group table
   SharedVariant variant;
   double position = 0.0;  // in samples of the variant; negative while a delayed one-shot waits
   double step = 1.0;      // samples of the variant per output frame
@@ -33,6 +40,17 @@ struct Voice {
   // is made with the voice by the window thread.
   std::optional<SoundOffset> offset;
   BinauralHandle binaural;
+
+  // While fading, each frame that sounds moves `fade_level` one step towards `fade_length` (in)
+  // or 0 (out), and the voice is heard at volume * fade_level / fade_length. Steady voices are
+  // heard at their volume alone; a loop that has faded out is finished.
+  Fade fade = Fade::Steady;
+  uint32_t fade_level = 0;
+  uint32_t fade_length = 0;
+
+  // Wraps at its end rather than stopping there.
+  bool loops() const { return key.has_value() || fade == Fade::Out; }
+  bool finished() const;
 };
 
 // What the window thread and the audio callback share. The window thread waits for `lock`; the
@@ -55,20 +73,19 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo,
                 const MixKernel& kernel = best_mix_kernel(),
                 Headphones headphones = Headphones::Off);
 
-// A one-shot that has played to its end.
-bool finished_one_shot(const Voice& voice);
-// Removes the one-shots that have played to their end, keeping the order of the rest. Those with
-// a renderer stay for the window thread to free.
-void remove_finished_one_shots(std::vector<Voice>& voices);
+// Removes the one-shots that have played to their end and the stopped loops that have faded out,
+// keeping the order of the rest. Those with a renderer stay for the window thread to free; the
+// others have no key, so nothing is freed but moved-from voices.
+void remove_finished_voices(std::vector<Voice>& voices);
 
-// The audio callback: mixes the shared voice list into each device buffer. Never allocates and
-// never waits: when the window thread holds the lock, that buffer is silent.
+// The audio callback: mixes the shared voice list into each device buffer and limits it. Never
+// allocates and never waits: when the window thread holds the lock, that buffer is silent.
 class MixerCallback final : public AudioCallback {
  public:
   // Frames mixed per pass; a longer device buffer is mixed in several passes under one lock.
   static constexpr size_t FRAMES_PER_PASS = 4096;
 
-  MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels);
+  MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels, uint32_t rate = 48000);
 
   void fill(std::span<float> samples) override;
   void fill(std::span<int16_t> samples) override;
@@ -81,6 +98,7 @@ class MixerCallback final : public AudioCallback {
   uint16_t channels_;
   const MixKernel& kernel_;
   Headphones headphones_ = Headphones::Off;  // as the last buffer mixed them
+  PeakLimiter limiter_;
   // FRAMES_PER_PASS frames of each side, allocated once.
   std::vector<float> left_;
   std::vector<float> right_;

@@ -324,6 +324,81 @@ __attribute__((target("avx2"))) void run_avx2(const float* data, size_t length, 
     mix_one(data, base + static_cast<double>(j) * increment, gains, j, master, left, right);
 }
 
+// Eight frames of the glide of eight lanes, turned from frame by frame into lane by lane on the
+// way out: the same steps as glide_step, eight lanes to a vector, so that twice as many glides are
+// in flight for the instructions they take.
+__attribute__((target("avx2"))) inline void glide_eight_frames(__m256& current, __m256 target,
+                                                               __m256 rate,
+                                                               float (*out)[GLIDE_BLOCK],
+                                                               size_t first, size_t k) {
+  __m256 f[8];
+  for (__m256& frame : f) {
+    current = _mm256_add_ps(current, _mm256_mul_ps(_mm256_sub_ps(target, current), rate));
+    frame = current;
+  }
+  const __m256 t0 = _mm256_unpacklo_ps(f[0], f[1]);
+  const __m256 t1 = _mm256_unpackhi_ps(f[0], f[1]);
+  const __m256 t2 = _mm256_unpacklo_ps(f[2], f[3]);
+  const __m256 t3 = _mm256_unpackhi_ps(f[2], f[3]);
+  const __m256 t4 = _mm256_unpacklo_ps(f[4], f[5]);
+  const __m256 t5 = _mm256_unpackhi_ps(f[4], f[5]);
+  const __m256 t6 = _mm256_unpacklo_ps(f[6], f[7]);
+  const __m256 t7 = _mm256_unpackhi_ps(f[6], f[7]);
+  const __m256 u0 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(1, 0, 1, 0));
+  const __m256 u1 = _mm256_shuffle_ps(t0, t2, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m256 u2 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(1, 0, 1, 0));
+  const __m256 u3 = _mm256_shuffle_ps(t1, t3, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m256 u4 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(1, 0, 1, 0));
+  const __m256 u5 = _mm256_shuffle_ps(t4, t6, _MM_SHUFFLE(3, 2, 3, 2));
+  const __m256 u6 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(1, 0, 1, 0));
+  const __m256 u7 = _mm256_shuffle_ps(t5, t7, _MM_SHUFFLE(3, 2, 3, 2));
+  _mm256_storeu_ps(out[first] + k, _mm256_permute2f128_ps(u0, u4, 0x20));
+  _mm256_storeu_ps(out[first + 1] + k, _mm256_permute2f128_ps(u1, u5, 0x20));
+  _mm256_storeu_ps(out[first + 2] + k, _mm256_permute2f128_ps(u2, u6, 0x20));
+  _mm256_storeu_ps(out[first + 3] + k, _mm256_permute2f128_ps(u3, u7, 0x20));
+  _mm256_storeu_ps(out[first + 4] + k, _mm256_permute2f128_ps(u0, u4, 0x31));
+  _mm256_storeu_ps(out[first + 5] + k, _mm256_permute2f128_ps(u1, u5, 0x31));
+  _mm256_storeu_ps(out[first + 6] + k, _mm256_permute2f128_ps(u2, u6, 0x31));
+  _mm256_storeu_ps(out[first + 7] + k, _mm256_permute2f128_ps(u3, u7, 0x31));
+}
+
+__attribute__((target("avx2"))) void glide_avx2(GlideLanes& lanes, size_t frames) {
+  static_assert(GLIDE_LANES % 8 == 0);
+  constexpr size_t GROUPS = GLIDE_LANES / 8;
+  const __m256 rate = _mm256_set1_ps(GLIDE_PER_FRAME);
+  __m256 volume[GROUPS];
+  __m256 pan[GROUPS];
+  __m256 target_volume[GROUPS];
+  __m256 target_pan[GROUPS];
+  for (size_t g = 0; g < GROUPS; ++g) {
+    volume[g] = _mm256_loadu_ps(lanes.volume + 8 * g);
+    pan[g] = _mm256_loadu_ps(lanes.pan + 8 * g);
+    target_volume[g] = _mm256_loadu_ps(lanes.target_volume + 8 * g);
+    target_pan[g] = _mm256_loadu_ps(lanes.target_pan + 8 * g);
+  }
+  size_t k = 0;
+  for (; k + 8 <= frames; k += 8) {
+    for (size_t g = 0; g < GROUPS; ++g) {
+      glide_eight_frames(volume[g], target_volume[g], rate, lanes.volumes, 8 * g, k);
+      glide_eight_frames(pan[g], target_pan[g], rate, lanes.pans, 8 * g, k);
+    }
+  }
+  alignas(32) float last_volume[GLIDE_LANES];
+  alignas(32) float last_pan[GLIDE_LANES];
+  for (size_t g = 0; g < GROUPS; ++g) {
+    _mm256_store_ps(last_volume + 8 * g, volume[g]);
+    _mm256_store_ps(last_pan + 8 * g, pan[g]);
+  }
+  for (; k < frames; ++k) {
+    for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
+      last_volume[lane] += (lanes.target_volume[lane] - last_volume[lane]) * GLIDE_PER_FRAME;
+      last_pan[lane] += (lanes.target_pan[lane] - last_pan[lane]) * GLIDE_PER_FRAME;
+      lanes.volumes[lane][k] = last_volume[lane];
+      lanes.pans[lane][k] = last_pan[lane];
+    }
+  }
+}
+
 template <bool PerFrame>
 __attribute__((target("avx2"))) void run_avx2_fetching(const float* data, size_t length,
                                                        double base, double increment, size_t count,
@@ -368,7 +443,7 @@ KernelList find_usable_kernels() {
   // SSE2 is part of every 64-bit x86 processor; AVX2 needs asking.
   list.add({"sse2", run_sse2_kernel, glide_sse2});
   if (processor_has_avx2())
-    list.add({"avx2", run_avx2_kernel, glide_sse2});
+    list.add({"avx2", run_avx2_kernel, glide_avx2});
 #endif
   return list;
 }

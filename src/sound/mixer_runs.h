@@ -12,7 +12,7 @@ inline constexpr float GLIDE_PER_FRAME = 0.0005f;
 // Frames mixed for all voices before the next ones, and so the frames of glide worked out ahead:
 // small enough for the stack and the first-level cache.
 inline constexpr size_t GLIDE_BLOCK = 256;
-// Gliding loops whose glides are worked out side by side (twice as many measured no faster).
+// Gliding loops whose glides are worked out side by side (twice as many measured slower).
 inline constexpr size_t GLIDE_LANES = 8;
 
 // The linear balance law: the side away from the pan is lowered, the other keeps the signal.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "sound/group_table.h"
 
@@ -43,7 +44,8 @@ void SoundEngine::start_output(std::unique_ptr<AudioOutput> output) {
     return;
   if (config->format != SampleFormat::Float32 && config->format != SampleFormat::Int16)
     return;
-  if (!output->start(std::make_unique<MixerCallback>(mixer_, config->channels)))
+  if (!output->start(
+          std::make_unique<MixerCallback>(mixer_, config->channels, config->sample_rate)))
     return;
   output_ = std::move(output);
   rate_ = config->sample_rate;
@@ -113,19 +115,19 @@ void SoundEngine::add_one_shot(Voice voice, float delay_seconds) {
   {
     const std::lock_guard<std::mutex> guard(mixer_->lock);
     std::vector<Voice>& voices = mixer_->voices;
-    take_finished_one_shots(voices);
-    const auto one_shots = static_cast<size_t>(std::count_if(
-        voices.begin(), voices.end(), [](const Voice& v) { return !v.key.has_value(); }));
+    take_finished_voices(voices);
+    const auto one_shots = static_cast<size_t>(
+        std::count_if(voices.begin(), voices.end(), [](const Voice& v) { return !v.loops(); }));
     if (one_shots < MAX_ONE_SHOTS)
       voices.push_back(std::move(voice));
   }
   finished_voices_.clear();  // renderers are freed here, outside the lock
 }
 
-void SoundEngine::take_finished_one_shots(std::vector<Voice>& voices) {
+void SoundEngine::take_finished_voices(std::vector<Voice>& voices) {
   size_t kept = 0;
   for (size_t i = 0; i < voices.size(); ++i) {
-    if (finished_one_shot(voices[i]) && voices[i].binaural) {
+    if (voices[i].finished() && voices[i].binaural) {
       finished_voices_.push_back(std::move(voices[i]));
       continue;
     }
@@ -142,11 +144,19 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests) {
 
 void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests,
                                  std::span<const std::optional<SoundOffset>> offsets) {
-  const auto offset_of = [offsets, &requests](size_t request) {
+  const OffsetOf offset_of = [offsets, &requests](size_t request) {
     return request < offsets.size() ? offsets[request] : requests[request].offset;
   };
-  // Everything that compares texts happens here, before the lock, so that the callback finds the
-  // lock free as often as possible.
+  // Everything that compares texts happens before the lock, so that the callback finds the lock
+  // free as often as possible.
+  index_requests(requests);
+  plan_kept_sources(requests, offset_of);
+  plan_new_voices(requests, offset_of);
+  edit_voice_list();
+  update_sources();
+}
+
+void SoundEngine::index_requests(const std::vector<LoopRequest>& requests) {
   requests_by_key_.clear();
   for (size_t i = 0; i < requests.size(); ++i) {
     const auto [entry, inserted] =
@@ -154,8 +164,12 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests,
     if (!inserted)
       entry->second.last = i;
   }
+}
 
-  // A source stays when some request names both its key and its group.
+// A source stays when some request names both its key and its group; the last request with its
+// key gives the targets and the place. A loop placed for the first time gets its renderer here.
+void SoundEngine::plan_kept_sources(const std::vector<LoopRequest>& requests,
+                                    const OffsetOf& offset_of) {
   changes_.clear();
   for (ContinuousSource& source : sources_) {
     SourceChange change;
@@ -178,11 +192,16 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests,
     }
     changes_.push_back(std::move(change));
   }
+}
 
-  // A key without a voice starts one from its group's first variant; every later request with
-  // that key only moves the targets, so the last one's pan and volume win.
+// A key without a voice starts one from its group's first variant, fading in; every later request
+// with that key only moves the targets, so the last one's pan, volume and place win.
+void SoundEngine::plan_new_voices(const std::vector<LoopRequest>& requests,
+                                  const OffsetOf& offset_of) {
   new_voices_.clear();
   new_sources_.clear();
+  const auto fade_length =
+      static_cast<uint32_t>(std::max(1.0, std::round(FADE_SECONDS * static_cast<double>(rate_))));
   for (const LoopRequest& request : requests) {
     KeyRequests& entry = requests_by_key_.find(request.key)->second;
     if (entry.has_voice)
@@ -200,13 +219,26 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests,
     const bool placed = voice.offset.has_value();
     if (placed)
       voice.binaural = BinauralHandle(rate_);
+    voice.fade = Fade::In;
+    voice.fade_level = 0;
+    voice.fade_length = fade_length;
     new_voices_.push_back(std::move(voice));
     new_sources_.push_back(ContinuousSource{request.key, group->first, placed});
     entry.has_voice = true;
   }
+}
 
+// A stopped loop fades out for no longer than it was heard, and the callback advances every
+// voice alike, so the fading ones stay few even when the callback runs rarely: nothing here needs
+// to bound them.
+void SoundEngine::edit_voice_list() {
+  const auto stopping = static_cast<size_t>(std::count_if(
+      changes_.begin(), changes_.end(), [](const SourceChange& c) { return !c.keep; }));
+  // Room for everything that may leave the list, so that nothing is allocated under the lock.
   removed_voices_.clear();
-  removed_voices_.reserve(sources_.size());
+  removed_voices_.reserve(stopping);
+  released_keys_.clear();
+  released_keys_.reserve(stopping);
   {
     const std::lock_guard<std::mutex> guard(mixer_->lock);
     std::vector<Voice>& voices = mixer_->voices;
@@ -214,22 +246,12 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests,
     size_t kept = 0;
     for (size_t i = 0; i < voices.size(); ++i) {
       Voice& voice = voices[i];
-      if (voice.key) {
-        assert(source < changes_.size() && *voice.key == sources_[source].key);
-        SourceChange& change = changes_[source++];
-        if (!change.keep) {
-          removed_voices_.push_back(std::move(voice));
-          continue;
-        }
-        voice.target_pan = change.target_pan;
-        voice.target_volume = change.target_volume;
-        if (change.binaural)
-          voice.binaural = std::move(change.binaural);
-        // A loop placed again after a while without an offset starts its renderer afresh.
-        if (change.offset && !voice.offset && voice.binaural)
-          voice.binaural->reset();
-        voice.offset = change.offset;
-      } else if (finished_one_shot(voice) && voice.binaural) {
+      if (voice.key && !edit_loop(voice, source++)) {
+        removed_voices_.push_back(std::move(voice));
+        continue;
+      }
+      // Done voices with a renderer are freed by this thread, never by the callback.
+      if (!voice.key && voice.finished() && voice.binaural) {
         finished_voices_.push_back(std::move(voice));
         continue;
       }
@@ -241,9 +263,38 @@ void SoundEngine::set_continuous(const std::vector<LoopRequest>& requests,
     voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(kept), voices.end());
     for (Voice& voice : new_voices_) voices.push_back(std::move(voice));
   }
-  removed_voices_.clear();  // their keys are freed here, outside the lock
+  // Their keys and renderers are freed here, outside the lock.
+  removed_voices_.clear();
+  released_keys_.clear();
   finished_voices_.clear();
+}
 
+bool SoundEngine::edit_loop(Voice& voice, size_t source) {
+  assert(source < changes_.size() && *voice.key == sources_[source].key);
+  SourceChange& change = changes_[source];
+  if (change.keep) {
+    voice.target_pan = change.target_pan;
+    voice.target_volume = change.target_volume;
+    if (change.binaural)
+      voice.binaural = std::move(change.binaural);
+    // A loop placed again after a while without an offset starts its renderer afresh.
+    if (change.offset && !voice.offset && voice.binaural)
+      voice.binaural->reset();
+    voice.offset = change.offset;
+    return true;
+  }
+  // Nothing of it has been heard yet (nor will be, without a stream): it can go at once.
+  if (voice.fade == Fade::In && voice.fade_level == 0)
+    return false;
+  // Keyless from now on, so that the callback may let it fade out, and the keyed voices still
+  // match the sources one for one. A renderer keeps it in the list until this thread frees it.
+  released_keys_.push_back(std::move(*voice.key));
+  voice.key.reset();
+  voice.fade = Fade::Out;
+  return true;
+}
+
+void SoundEngine::update_sources() {
   size_t kept = 0;
   for (size_t i = 0; i < sources_.size(); ++i) {
     if (!changes_[i].keep)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -25,6 +26,8 @@ class SoundEngine final : public SoundSink {
  public:
   static constexpr uint32_t RATE_WITHOUT_STREAM = 48000;
   static constexpr uint64_t CHOOSER_SEED = 0x12345678;
+  // How long a loop takes to fade in when it starts and out when it stops.
+  static constexpr double FADE_SECONDS = 0.008;
 
   // Reads "sounds.dat" in the game folder, then starts `output`. Never fails: without a file every
   // sound is silent, and without a stream nothing is heard.
@@ -41,8 +44,8 @@ class SoundEngine final : public SoundSink {
   // The same, placed at the offset when there is one (see play_at).
   void play(std::string_view group, float pan, float volume, float pitch, float delay_seconds,
             std::optional<SoundOffset> offset) override;
-  // Every continuous sound wanted this frame; sounds not named again stop, an empty list stops
-  // them all.
+  // Every continuous sound wanted this frame; sounds not named again fade out and stop, an empty
+  // list stops them all. New ones fade in.
   void set_continuous(const std::vector<LoopRequest>& requests) override;
   void set_master_volume(float master) override;
 
@@ -61,7 +64,8 @@ class SoundEngine final : public SoundSink {
   uint32_t rate() const { return rate_; }
   bool has_stream() const { return output_ != nullptr; }
   const GroupTable& groups() const { return groups_; }
-  // A copy of the voice list as it stands, for tests and the simulator.
+  // A copy of the voice list as it stands, for tests and the simulator. Stopped loops still
+  // fading out are in it, without their keys.
   std::vector<Voice> voices() const;
 
  private:
@@ -90,9 +94,22 @@ class SoundEngine final : public SoundSink {
   Voice make_voice(const SharedVariant& variant, std::string_view group, float pan, float volume,
                    float pitch) const;
   void add_one_shot(Voice voice, float delay_seconds);
-  // Under the lock: moves the finished one-shots that own a renderer out, to be freed after it.
-  void take_finished_one_shots(std::vector<Voice>& voices);
+  // Under the lock: moves the finished voices that own a renderer (one-shots played out, loops
+  // faded out) out of the list, to be freed after it.
+  void take_finished_voices(std::vector<Voice>& voices);
   void start_output(std::unique_ptr<AudioOutput> output);
+
+  // Where the request at an index is placed, if it is.
+  using OffsetOf = std::function<std::optional<SoundOffset>(size_t request)>;
+  // The steps of set_continuous: all but edit_voice_list work on the window thread's own record.
+  void index_requests(const std::vector<LoopRequest>& requests);
+  void plan_kept_sources(const std::vector<LoopRequest>& requests, const OffsetOf& offset_of);
+  void plan_new_voices(const std::vector<LoopRequest>& requests, const OffsetOf& offset_of);
+  void edit_voice_list();
+  void update_sources();
+  // Under the lock, for each keyed voice in list order: moves a kept loop's targets, or lets a
+  // stopped one fade out. False when it leaves the list at once, never having been heard.
+  bool edit_loop(Voice& voice, size_t source);
 
   // Declared first, destroyed last: the voices point at the group names.
   GroupTable groups_;
@@ -106,6 +123,7 @@ class SoundEngine final : public SoundSink {
   std::vector<SourceChange> changes_;
   std::vector<Voice> new_voices_;
   std::vector<Voice> removed_voices_;
+  std::vector<std::string> released_keys_;
   std::vector<ContinuousSource> new_sources_;
   std::vector<Voice> finished_voices_;
 

@@ -16,7 +16,7 @@ struct LoopRequest {
   float volume = 1.0f;
   float pitch = 1.0f;
   // Where the source is, for headphones; none for sounds of the whole room, which keep their pan.
-  std::optional<SoundOffset> offset;
+  std::optional<SoundOffset> offset = std::nullopt;
 };
 
 }  // namespace tinbrawl

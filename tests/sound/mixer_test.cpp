@@ -27,6 +27,16 @@ Voice loop(SharedVariant variant, std::string key) {
   return voice;
 }
 
+// A loop partway through its fade in, or a stopped one (keyless) partway through its fade out,
+// with fades short enough to end inside a buffer or long enough to span several.
+void start_fading(Voice& v, uint32_t length, uint32_t level, Fade fade) {
+  v.fade = fade;
+  v.fade_length = length;
+  v.fade_level = std::min(level, fade == Fade::In ? length - 1 : length);
+  if (fade == Fade::Out)
+    v.key.reset();
+}
+
 // The mixing rules applied frame by frame, exactly as they are stated; the mixer takes shortcuts
 // and must give the same bits.
 void mix_frame_by_frame(std::vector<Voice>& voices, float master, std::vector<float>& stereo) {
@@ -41,18 +51,29 @@ void mix_frame_by_frame(std::vector<Voice>& voices, float master, std::vector<fl
         v.position += v.step;
         continue;
       }
+      const bool loops = v.key || v.fade == Fade::Out;
       if (v.position >= end) {
-        if (!v.key)
+        if (!loops)
           break;
         v.position -= end;
       }
+      // A stopped loop that has faded out is silent for good.
+      if (v.fade == Fade::Out && v.fade_level == 0)
+        break;
       const auto i = static_cast<size_t>(v.position);
       const float a = s[i];
-      const float b = i + 1 < length ? s[i + 1] : (v.key ? s[0] : s[length - 1]);
+      const float b = i + 1 < length ? s[i + 1] : (loops ? s[0] : s[length - 1]);
       const float x = a + (b - a) * static_cast<float>(v.position - static_cast<double>(i));
       v.volume += (v.target_volume - v.volume) * 0.0005f;
       v.pan += (v.target_pan - v.pan) * 0.0005f;
-      const float y = x * v.volume * master;
+      float volume = v.volume;
+      if (v.fade != Fade::Steady) {
+        v.fade_level += v.fade == Fade::In ? 1 : -1;
+        volume = v.volume * (static_cast<float>(v.fade_level) / static_cast<float>(v.fade_length));
+        if (v.fade == Fade::In && v.fade_level == v.fade_length)
+          v.fade = Fade::Steady;
+      }
+      const float y = x * volume * master;
       stereo[2 * f] += y * std::min(1.0f, 1.0f - v.pan);
       stereo[2 * f + 1] += y * std::min(1.0f, 1.0f + v.pan);
       v.position += v.step;
@@ -81,6 +102,9 @@ TEST(MixVoices, GivesExactlyTheFrameByFrameResult) {
       v.target_volume = next(2) == 0 ? v.volume : static_cast<float>(next(100)) / 100.0f;
       v.pan = static_cast<float>(next(201)) / 100.0f - 1.0f;
       v.target_pan = next(2) == 0 ? v.pan : static_cast<float>(next(201)) / 100.0f - 1.0f;
+      if (v.key && next(2) == 0) {
+        start_fading(v, 1 + next(2000), next(2000), next(2) == 0 ? Fade::In : Fade::Out);
+      }
       voices.push_back(v);
     }
     for (const MixKernel& kernel : usable_mix_kernels()) {
@@ -98,6 +122,8 @@ TEST(MixVoices, GivesExactlyTheFrameByFrameResult) {
         EXPECT_EQ(mixed_voices[n].position, expected_voices[n].position) << n;
         EXPECT_EQ(mixed_voices[n].volume, expected_voices[n].volume) << n;
         EXPECT_EQ(mixed_voices[n].pan, expected_voices[n].pan) << n;
+        EXPECT_EQ(mixed_voices[n].fade, expected_voices[n].fade) << n;
+        EXPECT_EQ(mixed_voices[n].fade_level, expected_voices[n].fade_level) << n;
       }
     }
   }
@@ -184,17 +210,33 @@ TEST(MixVoices, GivesExactlyTheFrameByFrameResultFarIntoLongRecordings) {
 }
 
 // The whole callback by the rules, plainly: mix frame by frame, drop the one-shots that have
-// reached their end, clamp, and lay the frames out for the device.
+// reached their end and the stopped loops that have faded out, limit (the limiter has tests of its
+// own), clamp, and lay the frames out for the device.
 template <typename Sample>
 std::vector<Sample> reference_callback(std::vector<Voice>& voices, float master, size_t channels,
-                                       size_t sample_count) {
+                                       size_t sample_count, PeakLimiter& limiter) {
   const size_t frames = sample_count / channels;
   std::vector<float> stereo(2 * frames, 0.0f);
   mix_frame_by_frame(voices, master, stereo);
   std::erase_if(voices, [](const Voice& v) {
     const auto end = static_cast<double>(v.variant->samples.size());
-    return !v.key && (end == 0 || v.position >= end);
+    if (v.key)
+      return false;
+    if (v.fade == Fade::Out)
+      return end == 0 || v.fade_level == 0;
+    return end == 0 || v.position >= end;
   });
+  std::vector<float> left(frames);
+  std::vector<float> right(frames);
+  for (size_t f = 0; f < frames; ++f) {
+    left[f] = stereo[2 * f];
+    right[f] = stereo[2 * f + 1];
+  }
+  limiter.apply(left, channels == 1 ? std::span<float>() : std::span<float>(right));
+  for (size_t f = 0; f < frames; ++f) {
+    stereo[2 * f] = left[f];
+    stereo[2 * f + 1] = right[f];
+  }
   std::vector<Sample> device(sample_count, Sample{});
   for (size_t f = 0; f < frames; ++f) {
     for (size_t c = 0; c < std::min<size_t>(channels, 2); ++c) {
@@ -252,15 +294,19 @@ Voice random_voice(Dice& dice, int number) {
     v.target_volume = dice.between(0.0f, 1.2f);
     v.target_pan = dice.between(-1.0f, 1.0f);
   }
+  if (looping && dice.below(3) == 0) {
+    start_fading(v, 1 + dice.below(1500), dice.below(1500),
+                 dice.below(2) == 0 ? Fade::In : Fade::Out);
+  }
   return v;
 }
 
 template <typename Sample>
 void expect_callback_follows_the_rules(MixerCallback& callback, MixerShared& shared,
-                                       size_t channels, size_t sample_count) {
+                                       size_t channels, size_t sample_count, PeakLimiter& limiter) {
   std::vector<Voice> expected_voices = shared.voices;
-  const std::vector<Sample> expected =
-      reference_callback<Sample>(expected_voices, shared.master.load(), channels, sample_count);
+  const std::vector<Sample> expected = reference_callback<Sample>(
+      expected_voices, shared.master.load(), channels, sample_count, limiter);
   std::vector<Sample> mixed(sample_count, Sample{1});
   callback.fill(std::span<Sample>(mixed));
   for (size_t s = 0; s < sample_count; ++s) {
@@ -278,6 +324,8 @@ void expect_callback_follows_the_rules(MixerCallback& callback, MixerShared& sha
     ASSERT_NEAR(v.position, e.position, 1e-9) << n;
     ASSERT_NEAR(v.volume, e.volume, 1e-7f) << n;
     ASSERT_NEAR(v.pan, e.pan, 1e-7f) << n;
+    ASSERT_EQ(v.fade, e.fade) << n;
+    ASSERT_EQ(v.fade_level, e.fade_level) << n;
   }
 }
 
@@ -296,6 +344,7 @@ TEST(MixerCallback, FollowsThePlainRulesOverRandomVoicesAndBuffers) {
     const size_t channels = CHANNELS[dice.below(3)];
     const bool sixteen_bits = dice.below(3) == 0;
     MixerCallback callback(shared, static_cast<uint16_t>(channels));
+    PeakLimiter limiter(48000);
     for (int buffer = 0; buffer < 12; ++buffer) {
       SCOPED_TRACE(buffer);
       // What the window thread may do between two buffers.
@@ -313,9 +362,11 @@ TEST(MixerCallback, FollowsThePlainRulesOverRandomVoicesAndBuffers) {
       const size_t sample_count =
           FRAME_COUNTS[dice.below(std::size(FRAME_COUNTS))] * channels + dice.below(2);
       if (sixteen_bits) {
-        expect_callback_follows_the_rules<int16_t>(callback, *shared, channels, sample_count);
+        expect_callback_follows_the_rules<int16_t>(callback, *shared, channels, sample_count,
+                                                   limiter);
       } else {
-        expect_callback_follows_the_rules<float>(callback, *shared, channels, sample_count);
+        expect_callback_follows_the_rules<float>(callback, *shared, channels, sample_count,
+                                                 limiter);
       }
       if (HasFatalFailure())
         return;
@@ -325,8 +376,8 @@ TEST(MixerCallback, FollowsThePlainRulesOverRandomVoicesAndBuffers) {
 
 TEST(MixerCallback, WhileTheWindowThreadHoldsTheLockTheBufferIsSilentAndNothingMoves) {
   auto shared = std::make_shared<MixerShared>();
-  shared->voices.push_back(one_shot(constant_variant(100, 0.5f, 48000)));
-  shared->voices.push_back(loop(constant_variant(100, 0.5f, 48000), "k"));
+  shared->voices.push_back(one_shot(constant_variant(100, 0.25f, 48000)));
+  shared->voices.push_back(loop(constant_variant(100, 0.25f, 48000), "k"));
   MixerCallback callback(shared, 2);
   std::vector<float> out(64, 1.0f);
   {
@@ -338,7 +389,7 @@ TEST(MixerCallback, WhileTheWindowThreadHoldsTheLockTheBufferIsSilentAndNothingM
   EXPECT_EQ(shared->voices[1].position, 0.0);
 
   callback.fill(std::span<float>(out));
-  EXPECT_FLOAT_EQ(out[0], 1.0f);
+  EXPECT_FLOAT_EQ(out[0], 0.5f);
   EXPECT_EQ(shared->voices[0].position, 32.0);
 }
 
@@ -358,7 +409,7 @@ TEST(MixerCallback, ReadsTheMasterVolumeForEachBuffer) {
 TEST(MixerCallback, ABufferLongerThanOnePassIsMixedSeamlessly) {
   constexpr size_t frames = MixerCallback::FRAMES_PER_PASS * 2 + 100;
   std::vector<float> samples(frames);
-  for (size_t i = 0; i < frames; ++i) samples[i] = static_cast<float>(i % 1000) / 1000.0f;
+  for (size_t i = 0; i < frames; ++i) samples[i] = static_cast<float>(i % 1000) / 2000.0f;
   auto shared = std::make_shared<MixerShared>();
   shared->voices.push_back(one_shot(make_variant(samples, 48000)));
   shared->voices.back().pan = shared->voices.back().target_pan = -1.0f;
@@ -393,7 +444,7 @@ TEST(MixVoices, EmptyVariantsAreSkippedAndEmptyOneShotsRemovedEvenWhileWaiting) 
   std::vector<float> stereo(8);
   mix_voices(voices, 1.0f, stereo);
   EXPECT_EQ(stereo, (std::vector<float>{0, 0, 0, 0, 0.5f, 0.5f, 0.5f, 0.5f}));
-  remove_finished_one_shots(voices);
+  remove_finished_voices(voices);
   ASSERT_EQ(voices.size(), 2u);
   EXPECT_TRUE(voices[0].key.has_value());
   EXPECT_DOUBLE_EQ(voices[1].position, 2.0);
@@ -407,7 +458,7 @@ TEST(MixVoices, ANanPositionEndsAOneShotAndRestartsALoop) {
   std::vector<float> stereo(4);
   mix_voices(voices, 1.0f, stereo);
   EXPECT_EQ(stereo, (std::vector<float>{0.25f, 0.25f, 0.25f, 0.25f}));
-  remove_finished_one_shots(voices);
+  remove_finished_voices(voices);
   ASSERT_EQ(voices.size(), 1u);
   EXPECT_DOUBLE_EQ(voices[0].position, 2.0);
 }

@@ -56,12 +56,14 @@ void operator delete[](void* p, std::size_t) noexcept {
 namespace tinbrawl {
 namespace {
 
+// Quiet, or loud enough for the limiter to work all the time.
 template <typename Sample>
-void expect_callback_allocates_nothing(SampleFormat format, Headphones mode = Headphones::Off) {
+void expect_callback_allocates_nothing(SampleFormat format, float level,
+                                       Headphones mode = Headphones::Off) {
   GroupTable groups;
   for (int g = 0; g < 8; ++g) {
-    groups["shot " + std::to_string(g)] = {constant_variant(200 + 700 * g, 0.01f, 44100)};
-    groups["loop " + std::to_string(g)] = {constant_variant(50 + 300 * g, 0.01f, 48000)};
+    groups["shot " + std::to_string(g)] = {constant_variant(200 + 700 * g, level, 44100)};
+    groups["loop " + std::to_string(g)] = {constant_variant(50 + 300 * g, level, 48000)};
   }
   auto output = std::make_unique<CaptureOutput>(OutputConfig{48000, 2, format});
   CaptureOutput* capture = output.get();
@@ -94,8 +96,12 @@ void expect_callback_allocates_nothing(SampleFormat format, Headphones mode = He
       offsets.push_back(std::nullopt);
   }
   engine.set_continuous(loops, offsets);
+  capture->render_float(100);
   loops[3].pan = 1;
   offsets[3] = SoundOffset{-2, -2, 1};
+  // Some stop and fade out while the callback runs.
+  loops.resize(60);
+  offsets.resize(60);
   engine.set_continuous(loops, offsets);
 
   std::vector<Sample> buffer(2 * 256);
@@ -104,23 +110,27 @@ void expect_callback_allocates_nothing(SampleFormat format, Headphones mode = He
   counting = false;
   EXPECT_EQ(allocations, 0u);
   EXPECT_EQ(releases, 0u);
-  // The one-shots finished and were removed inside the callback, but for the placed ones, whose
-  // renderers the next call from the window thread frees.
-  EXPECT_EQ(engine.voices().size(), placed ? 96u : 64u);
+  // The one-shots finished and the stopped loops faded out, and were removed inside the callback,
+  // but for the placed ones (32 one-shots, loops 61 to 63), whose renderers the next call from the
+  // window thread frees.
+  EXPECT_EQ(engine.voices().size(), placed ? 95u : 60u);
   engine.set_continuous(loops, offsets);
-  EXPECT_EQ(engine.voices().size(), 64u);
+  EXPECT_EQ(engine.voices().size(), 60u);
 }
 
 TEST(SoundCallback, AllocatesNothingWithFloatSamples) {
-  expect_callback_allocates_nothing<float>(SampleFormat::Float32);
+  expect_callback_allocates_nothing<float>(SampleFormat::Float32, 0.01f);
+  expect_callback_allocates_nothing<float>(SampleFormat::Float32, 0.5f);
 }
 
 TEST(SoundCallback, AllocatesNothingWithSixteenBitSamples) {
-  expect_callback_allocates_nothing<int16_t>(SampleFormat::Int16);
+  expect_callback_allocates_nothing<int16_t>(SampleFormat::Int16, 0.01f);
+  expect_callback_allocates_nothing<int16_t>(SampleFormat::Int16, 0.5f);
 }
 
 TEST(SoundCallback, AllocatesNothingWithHeadphones) {
-  expect_callback_allocates_nothing<float>(SampleFormat::Float32, Headphones::On);
+  expect_callback_allocates_nothing<float>(SampleFormat::Float32, 0.01f, Headphones::On);
+  expect_callback_allocates_nothing<float>(SampleFormat::Float32, 0.5f, Headphones::On);
 }
 
 TEST(SoundCallback, TheCounterSeesAllocations) {

@@ -12,6 +12,9 @@ namespace tinbrawl {
 namespace {
 
 constexpr OutputConfig STEREO_FLOAT{48000, 2, SampleFormat::Float32};
+// Frames of a loop's fade at 48 kHz.
+constexpr size_t FADE_FRAMES = 384;
+static_assert(FADE_FRAMES == static_cast<size_t>(SoundEngine::FADE_SECONDS * 48000 + 0.5));
 
 std::vector<float> ramp(size_t length) {
   std::vector<float> samples(length);
@@ -203,6 +206,7 @@ TEST(SoundEngine, AMovingLoopGlidesTowardsItsNewPan) {
   Rig rig(single(constant_variant(480, 0.5f, 48000)));
   const std::vector<LoopRequest> start = {{"thing 1", "tone", -1, 1, 1}};
   rig.engine->set_continuous(start);
+  rig.render(FADE_FRAMES - 1);
   std::vector<float> out = rig.render(1);
   EXPECT_FLOAT_EQ(left(out, 0), 0.5f);
   EXPECT_FLOAT_EQ(right(out, 0), 0.0f);
@@ -245,20 +249,27 @@ TEST(SoundEngine, ANewKeyOrAChangedGroupStartsTheLoopFromItsBeginning) {
   rig.engine->set_continuous(first);
   EXPECT_DOUBLE_EQ(rig.engine->voices().at(0).position, 40.0);
 
+  // The old voice stays behind, keyless, to fade out while the new one fades in.
   const std::vector<LoopRequest> new_key = {{"b", "tone", 0, 1, 1}};
   rig.engine->set_continuous(new_key);
-  ASSERT_EQ(rig.engine->voices().size(), 1u);
-  EXPECT_EQ(*rig.engine->voices().at(0).key, "b");
-  EXPECT_DOUBLE_EQ(rig.engine->voices().at(0).position, 0.0);
+  std::vector<Voice> voices = rig.engine->voices();
+  ASSERT_EQ(voices.size(), 2u);
+  EXPECT_FALSE(voices[0].key.has_value());
+  EXPECT_EQ(voices[0].fade, Fade::Out);
+  EXPECT_EQ(*voices[1].key, "b");
+  EXPECT_DOUBLE_EQ(voices[1].position, 0.0);
   rig.render(40);
 
   const std::vector<LoopRequest> new_group = {{"b", "other", 0, 1, 2}};
   rig.engine->set_continuous(new_group);
-  const std::vector<Voice> voices = rig.engine->voices();
-  ASSERT_EQ(voices.size(), 1u);
-  EXPECT_EQ(voices[0].group, "other");
-  EXPECT_DOUBLE_EQ(voices[0].position, 0.0);
-  EXPECT_DOUBLE_EQ(voices[0].step, 2.0);
+  // "a" was 40 frames into its fade in, so it took 40 frames to fade out and is gone.
+  voices = rig.engine->voices();
+  ASSERT_EQ(voices.size(), 2u);
+  EXPECT_EQ(voices[0].fade, Fade::Out);
+  EXPECT_EQ(voices[0].fade_level, 40u);
+  EXPECT_EQ(voices[1].group, "other");
+  EXPECT_DOUBLE_EQ(voices[1].position, 0.0);
+  EXPECT_DOUBLE_EQ(voices[1].step, 2.0);
 }
 
 TEST(SoundEngine, AnEmptyListStopsEveryLoopButNotTheOneShots) {
@@ -267,13 +278,15 @@ TEST(SoundEngine, AnEmptyListStopsEveryLoopButNotTheOneShots) {
   const std::vector<LoopRequest> loops = {{"ambience", "tone", 0, 1, 1},
                                           {"door 0", "tone", 0, 1, 1}};
   rig.engine->set_continuous(loops);
-  EXPECT_FLOAT_EQ(left(rig.render(1), 0), 0.75f);
+  EXPECT_FLOAT_EQ(left(rig.render(FADE_FRAMES), FADE_FRAMES - 1), 0.75f);
 
   rig.engine->set_continuous({});
+  std::vector<float> out = rig.render(FADE_FRAMES);
+  EXPECT_FLOAT_EQ(left(out, FADE_FRAMES - 1), 0.25f);
   ASSERT_EQ(rig.engine->voices().size(), 1u);
-  EXPECT_FALSE(rig.engine->voices()[0].key.has_value());
-  std::vector<float> out = rig.render(999);
-  EXPECT_FLOAT_EQ(left(out, 998), 0.25f);
+  EXPECT_FALSE(rig.engine->voices()[0].loops());
+  out = rig.render(1000 - 2 * FADE_FRAMES);
+  EXPECT_FLOAT_EQ(left(out, 1000 - 2 * FADE_FRAMES - 1), 0.25f);
   out = rig.render(1);
   EXPECT_FLOAT_EQ(left(out, 0), 0.0f);
   EXPECT_TRUE(rig.engine->voices().empty());
@@ -342,6 +355,7 @@ TEST(SoundEngine, TheLastSampleInterpolatesTowardsItselfOrTheLoopStart) {
   Rig loop(single(make_variant(samples, 24000)));
   const std::vector<LoopRequest> request = {{"k", "tone", -1, 1, 1}};
   loop.engine->set_continuous(request);
+  loop.render(FADE_FRAMES);  // a whole number of rounds: back at the start
   out = loop.render(10);
   EXPECT_FLOAT_EQ(left(out, 7), 0.5f);  // position 3.5: halfway back to the first sample
   EXPECT_FLOAT_EQ(left(out, 8), 0.2f);  // wrapped to position 0
@@ -353,6 +367,7 @@ TEST(SoundEngine, ALoopWhoseStepSpansItWholeStaysInsideItsSamples) {
   Rig rig(single(make_variant(samples, 48000)));
   const std::vector<LoopRequest> request = {{"k", "tone", -1, 1, 10}};
   rig.engine->set_continuous(request);
+  rig.render(FADE_FRAMES);  // a whole number of rounds: back at the start
   const std::vector<float> out = rig.render(6);
   for (size_t f = 0; f < 6; ++f) EXPECT_FLOAT_EQ(left(out, f), samples[(f * 10) % 3]) << f;
 }
@@ -378,7 +393,7 @@ TEST(SoundEngine, MonoDevicesHearTheLeftChannelAndSurroundDevicesTheFirstTwo) {
   }
 }
 
-TEST(SoundEngine, SixteenBitOutputScalesClampsAndTruncates) {
+TEST(SoundEngine, SixteenBitOutputScalesTruncatesAndStaysBelowFullScale) {
   GroupTable groups = single(constant_variant(100, 0.5f, 48000));
   groups["loud"].push_back(constant_variant(100, 0.8f, 48000));
   auto output = std::make_unique<CaptureOutput>(OutputConfig{44100, 2, SampleFormat::Int16});
@@ -394,20 +409,24 @@ TEST(SoundEngine, SixteenBitOutputScalesClampsAndTruncates) {
   engine.play("loud", 0, 1, 1, 0);
   engine.play("loud", 0, 1, 1, 0);
   engine.play("loud", 0, 1, 1, 0);
+  // 1.05 and 1.3: both sides lowered together until the louder one is at the limiter's threshold.
   out = capture->render_int16(1);
-  EXPECT_EQ(out, (std::vector<int16_t>{32767, 32767}));
+  const int16_t threshold = 29203;  // 0.89125 of 32767, truncated
+  EXPECT_EQ(out[1], threshold);
+  EXPECT_NEAR(out[0], 1.05 / 1.3 * threshold, 2.0);
   engine.play("loud", 0, -4, 1, 0);
   out = capture->render_int16(1);
-  EXPECT_EQ(out, (std::vector<int16_t>{-32767, -32767}));
+  EXPECT_EQ(out[0], -threshold);
+  EXPECT_NEAR(out[1], -1.9 / 2.15 * threshold, 2.0);
 }
 
-TEST(SoundEngine, FloatOutputIsClampedToTheUnitRange) {
+TEST(SoundEngine, FloatOutputIsLimitedBelowFullScale) {
   Rig rig(single(constant_variant(100, 0.8f, 48000)));
   rig.engine->play("tone", 0, 1, 1, 0);
   rig.engine->play("tone", -1, 1, 1, 0);
   const std::vector<float> out = rig.render(1);
-  EXPECT_FLOAT_EQ(left(out, 0), 1.0f);
-  EXPECT_FLOAT_EQ(right(out, 0), 0.8f);
+  EXPECT_FLOAT_EQ(left(out, 0), LIMITER_THRESHOLD);
+  EXPECT_FLOAT_EQ(right(out, 0), LIMITER_THRESHOLD / 2);
 }
 
 TEST(SoundEngine, MasterZeroSilencesWithoutStoppingAnything) {
@@ -421,8 +440,8 @@ TEST(SoundEngine, MasterZeroSilencesWithoutStoppingAnything) {
 
   rig.engine->set_master_volume(0.5f);
   out = rig.render(1);
-  // Both voices are heard where they had got to, at position 30.
-  EXPECT_FLOAT_EQ(left(out, 0), 2 * 0.30f * 0.5f);
+  // Both voices are heard where they had got to, at position 30, the loop 31 frames into its fade.
+  EXPECT_FLOAT_EQ(left(out, 0), 0.30f * 0.5f + 0.30f * (31.0f / FADE_FRAMES) * 0.5f);
 }
 
 TEST(SoundEngine, WithoutAStreamEverythingStillWorksOnTheVoiceList) {
@@ -476,6 +495,115 @@ TEST(SoundEngine, ReadsSoundsDatFromTheGameFolder) {
   std::filesystem::remove_all(folder);
   engine.play("buy", 0, 1, 1, 0);
   EXPECT_FLOAT_EQ(capture->render_float(1)[0], 0.25f);
+}
+
+}  // namespace
+}  // namespace tinbrawl
+
+namespace tinbrawl {
+namespace {
+
+// A tone whose largest step from sample to sample is known: 0.1 from a sawtooth's edges.
+std::vector<float> sawtooth(size_t length) {
+  std::vector<float> samples(length);
+  for (size_t i = 0; i < length; ++i) samples[i] = 0.2f + 0.1f * static_cast<float>(i % 10) / 10.0f;
+  return samples;
+}
+
+float largest_step(const std::vector<float>& stereo, float before) {
+  float largest = 0.0f;
+  for (size_t f = 0; f < stereo.size() / 2; ++f) {
+    largest = std::max(largest, std::fabs(left(stereo, f) - before));
+    before = left(stereo, f);
+  }
+  return largest;
+}
+
+TEST(LoopFades, ALoopFadesInWhenItStartsAndOutWhenItStopsThenGoes) {
+  Rig rig(single(make_variant(sawtooth(1000), 48000)));
+  rig.engine->play("tone", 0, 1, 1, 0);  // a one-shot starts at once, as ever
+  EXPECT_FLOAT_EQ(left(rig.render(1), 0), 0.2f);
+  rig.engine->set_continuous({{"k", "tone", 0, 1, 1}});
+  std::vector<float> out = rig.render(FADE_FRAMES);
+  // The one-shot's share is known, so the loop's is what is left.
+  for (size_t f = 0; f < FADE_FRAMES; ++f) {
+    const float loop = left(out, f) - sawtooth(1000)[(f + 1) % 1000];
+    ASSERT_NEAR(loop, sawtooth(1000)[f % 1000] * static_cast<float>(f + 1) / FADE_FRAMES, 1e-6f)
+        << f;
+  }
+  EXPECT_EQ(rig.engine->voices().at(1).fade, Fade::Steady);
+
+  Rig alone(single(make_variant(sawtooth(1000), 48000)));
+  alone.engine->set_continuous({{"k", "tone", 0, 1, 1}});
+  out = alone.render(FADE_FRAMES);
+  EXPECT_LE(largest_step(out, 0.0f), 0.1f);
+  EXPECT_LT(left(out, 0), 0.001f);
+  const float last = left(alone.render(FADE_FRAMES), FADE_FRAMES - 1);
+
+  alone.engine->set_continuous({});
+  // Stopped, it is no longer one of the loops but is still heard, fading.
+  std::vector<Voice> voices = alone.engine->voices();
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_FALSE(voices[0].key.has_value());
+  EXPECT_TRUE(voices[0].loops());
+  EXPECT_EQ(voices[0].fade, Fade::Out);
+  out = alone.render(FADE_FRAMES / 2);
+  EXPECT_LE(largest_step(out, last), 0.1f);
+  EXPECT_EQ(alone.engine->voices().size(), 1u);
+  const float halfway = left(out, FADE_FRAMES / 2 - 1);
+  out = alone.render(FADE_FRAMES);
+  EXPECT_LE(largest_step(out, halfway), 0.1f);
+  EXPECT_EQ(left(out, FADE_FRAMES / 2), 0.0f);
+  EXPECT_TRUE(alone.engine->voices().empty());
+}
+
+TEST(LoopFades, StopsAndStartsOfTheSameKeyCrossFadeAndAnUnheardLoopGoesAtOnce) {
+  Rig rig(single(constant_variant(1000, 0.5f, 48000)));
+  rig.engine->set_continuous({{"k", "tone", 0, 1, 1}});
+  rig.engine->set_continuous({});
+  EXPECT_TRUE(rig.engine->voices().empty());  // never heard: nothing to fade
+
+  rig.engine->set_continuous({{"k", "tone", 0, 1, 1}});
+  rig.render(100);
+  rig.engine->set_continuous({});
+  rig.engine->set_continuous({{"k", "tone", 0, 1, 1}});
+  // The stopped one fades out from where its fade in had got to while the new one fades in.
+  std::vector<Voice> voices = rig.engine->voices();
+  ASSERT_EQ(voices.size(), 2u);
+  EXPECT_EQ(voices[0].fade, Fade::Out);
+  EXPECT_EQ(voices[0].fade_level, 100u);
+  EXPECT_EQ(*voices[1].key, "k");
+  EXPECT_EQ(voices[1].fade, Fade::In);
+  const std::vector<float> out = rig.render(200);
+  for (size_t f = 0; f < 100; ++f)
+    ASSERT_NEAR(left(out, f), 0.5f * 100.0f / FADE_FRAMES, 1e-6f) << f;
+  EXPECT_NEAR(left(out, 150), 0.5f * 151.0f / FADE_FRAMES, 1e-6f);
+  ASSERT_EQ(rig.engine->voices().size(), 1u);
+  EXPECT_EQ(*rig.engine->voices()[0].key, "k");
+}
+
+TEST(LoopFades, WithoutAStreamOrWithAStalledOneStoppedLoopsDoNotPileUp) {
+  SoundEngine silent(single(constant_variant(1000, 0.5f, 24000)), 1.0f,
+                     std::make_unique<NullOutput>());
+  for (int frame = 0; frame < 100; ++frame)
+    silent.set_continuous({{"thing " + std::to_string(frame), "tone", 0, 1, 1}});
+  EXPECT_EQ(silent.voices().size(), 1u);
+
+  // A stream that called back once and then never again: the loops it had started fade no
+  // further, and those started since were never heard and go at once.
+  Rig rig(single(constant_variant(1000, 0.5f, 48000)));
+  std::vector<LoopRequest> many;
+  for (int i = 0; i < 100; ++i) many.push_back({"thing " + std::to_string(i), "tone", 0, 1, 1});
+  rig.engine->set_continuous(many);
+  rig.render(1);
+  for (int frame = 0; frame < 50; ++frame) {
+    for (LoopRequest& r : many) r.key += "+";
+    rig.engine->set_continuous(many);
+  }
+  const std::vector<Voice> voices = rig.engine->voices();
+  ASSERT_EQ(voices.size(), 200u);
+  EXPECT_EQ(voices[99].fade, Fade::Out);
+  EXPECT_EQ(voices[100].fade_level, 0u);
 }
 
 }  // namespace
