@@ -1,7 +1,6 @@
 #include "app/app.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <type_traits>
 #include <utility>
 
