@@ -153,11 +153,6 @@ TEST_F(UpdateServicesTest, WorkersAnswerThroughTheInbox) {
 }
 
 TEST_F(UpdateServicesTest, APlatformFolderHoldsTheUpdatesButTheManualNamesTheWebsite) {
-  std::vector<std::string> addresses;
-  platform->runner.answer = [&addresses](const FakeRunner::Call& call) {
-    addresses.push_back(call.arguments.back());
-    return ProcessRun{};
-  };
   const auto updates = services(false, "https://tinbrawl.example/game/", "linux");
   EXPECT_EQ(updates->website(), "https://tinbrawl.example/game");
   EXPECT_EQ(updates->update_address(), "https://tinbrawl.example/game/linux");
@@ -167,6 +162,10 @@ TEST_F(UpdateServicesTest, APlatformFolderHoldsTheUpdatesButTheManualNamesTheWeb
   info.file_name = "p.tar.gz";
   updates->launcher().start_download(info);
   updates->wait_for_workers();
+  // The runner keeps the calls of both workers under its lock.
+  std::vector<std::string> addresses;
+  for (const FakeRunner::Call& call : platform->runner.calls)
+    addresses.push_back(call.arguments.back());
   std::sort(addresses.begin(), addresses.end());
   EXPECT_EQ(addresses,
             (std::vector<std::string>{
