@@ -89,7 +89,8 @@ TEST(PeakLimiter, AboveItNoFrameGoesOverAndTonesKeepTheirShape) {
   // A tone that swells past the threshold and back.
   Stereo swell = sine(220, 1.0, RATE);
   for (size_t f = 0; f < RATE; ++f) {
-    const float envelope = 0.5f + 1.5f * std::sin(static_cast<float>(PI * static_cast<double>(f) / RATE));
+    const float envelope =
+        0.5f + 1.5f * std::sin(static_cast<float>(PI * static_cast<double>(f) / RATE));
     swell.left[f] *= envelope;
     swell.right[f] *= envelope;
   }
