@@ -26,7 +26,10 @@ echo "Tinbrawl.exe imports only system libraries: $(echo $imports)"
 
 # One prefix, made once, before tests run side by side in it.
 [[ -f $WINEPREFIX/system.reg ]] || "$wine_run" wineboot --init >/dev/null 2>&1
-ctest --preset windows -j "$(nproc)"
+# Under a heavily loaded Wine a test program has been seen to hang once in three runs (all its
+# tests pass alone and in repeats): such a program is stopped after 10 minutes and run once more,
+# and its first attempt stays in the log.
+ctest --preset windows -j "$(nproc)" --timeout 600 --repeat until-pass:2
 
 # With Wine's audio drivers switched off there is no device: no stream, and a silent engine.
 echo "WASAPI with Wine's audio drivers switched off"
