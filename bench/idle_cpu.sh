@@ -18,26 +18,8 @@ rounds=${5:-3}
 settle=8
 here=$(cd "$(dirname "$0")" && pwd)
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
+source "$here/../tests/sound/listening_session.sh"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || skip "Xvfb and xdotool are needed"
-
-work=$(mktemp -d)
-source "$here/../tests/sound/pulse_server.sh"
-source "$here/../tests/speech/speechd_server.sh"
-others=()
-cleanup() {
-  local pid
-  for pid in "${others[@]}"; do end_process "$pid"; done
-  stop_speechd
-  stop_pulse_server
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 start_pulse_server
 add_null_sink speech s16le 22050 1 mono

@@ -22,32 +22,8 @@ GAME_RATE=48000
 # Between key presses: each menu sound stands apart from the next.
 KEY_GAP=1.5
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
+source "$here/listening_session.sh"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || skip "Xvfb and xdotool are needed"
-
-work=$(mktemp -d)
-source "$here/pulse_server.sh"
-source "$here/../speech/speechd_server.sh"
-others=()
-cleanup() {
-  local pid
-  for pid in "${others[@]}"; do end_process "$pid"; done
-  stop_speechd
-  stop_pulse_server
-  if [[ -n ${TINBRAWL_KEEP_RECORDINGS:-} ]]; then
-    mkdir -p "$TINBRAWL_KEEP_RECORDINGS"
-    cp "$work"/*.raw "$TINBRAWL_KEEP_RECORDINGS"/ 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-# Third-party libraries (glib, libspeechd, libpulse) keep small allocations for the process's life.
-export ASAN_OPTIONS=detect_leaks=0
 
 start_pulse_server
 add_null_sink speech s16le $SPEECH_RATE 1 mono

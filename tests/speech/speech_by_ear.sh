@@ -15,33 +15,7 @@ mode=$1
 say=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-
-work=$(mktemp -d)
-source "$here/../sound/pulse_server.sh"
-source "$here/speechd_server.sh"
-others=()
-
-cleanup() {
-  local pid
-  for pid in "${others[@]}"; do end_process "$pid"; done
-  stop_speechd
-  stop_pulse_server
-  if [[ -n ${TINBRAWL_KEEP_RECORDINGS:-} ]]; then
-    mkdir -p "$TINBRAWL_KEEP_RECORDINGS"
-    cp "$work"/*.raw "$TINBRAWL_KEEP_RECORDINGS"/ 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-
-# Third-party libraries (glib, libspeechd, libpulse) keep small allocations for the process's life.
-export ASAN_OPTIONS=detect_leaks=0
+source "$here/../sound/listening_session.sh"
 RATE=16000
 
 start_pulse_server
