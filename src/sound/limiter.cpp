@@ -53,25 +53,34 @@ void PeakLimiter::apply_piece(float* left, float* right, size_t frames) {
   float* const gains = gains_.data();
   for (size_t f = 0; f < frames; ++f) gains[f] = gain_needed(frame_peak(left, right, f));
   // Forward: the gain goes at once down to what the recent frames need, or smoothly up to it.
+  // The state is kept in locals while the frames are written, which may not move it.
   float gain = gain_;
+  float current_need = current_need_;
+  float previous_need = previous_need_;
+  uint32_t held = held_;
+  const float release = release_;
+  const uint32_t hold_frames = hold_frames_;
   for (size_t f = 0; f < frames; ++f) {
-    current_need_ = std::min(current_need_, gains[f]);
-    const float target = std::min(previous_need_, current_need_);
+    current_need = std::min(current_need, gains[f]);
+    const float target = std::min(previous_need, current_need);
     if (target < gain) {
       gain = target;
     } else {
-      gain += (target - gain) * release_;
+      gain += (target - gain) * release;
       if (target - gain < SNAP)
         gain = target;
     }
     gains[f] = gain;
-    if (++held_ >= hold_frames_) {
-      previous_need_ = current_need_;
-      current_need_ = 1.0f;
-      held_ = 0;
+    if (++held >= hold_frames) {
+      previous_need = current_need;
+      current_need = 1.0f;
+      held = 0;
     }
   }
   gain_ = gain;
+  current_need_ = current_need;
+  previous_need_ = previous_need;
+  held_ = held;
   // Backward: the gain falls towards each peak at the attack's pace rather than at once. Every
   // frame keeps at most the gain it needs, so no frame goes over.
   for (size_t f = frames - 1; f > 0; --f)

@@ -95,15 +95,17 @@ class GlideBatch {
       if (n == first || glides_throughout(voices[n]))
         members_[lanes_++] = n;
     }
-    for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
-      // Unused lanes repeat the first voice and are never read.
+    // Lanes up to the next multiple of eight repeat the first voice, for the kernels that work
+    // eight at a time; they are never read.
+    const size_t filled = std::min(GLIDE_LANES, (lanes_ + 7) / 8 * 8);
+    for (size_t lane = 0; lane < filled; ++lane) {
       const Voice& voice = voices[members_[lane < lanes_ ? lane : 0]];
       glides_.volume[lane] = voice.volume;
       glides_.pan[lane] = voice.pan;
       glides_.target_volume[lane] = voice.target_volume;
       glides_.target_pan[lane] = voice.target_pan;
     }
-    kernel.glide(glides_, frames);
+    kernel.glide(glides_, lanes_, frames);
   }
 
   // The lane of the voice at `n`, if it is in the batch.

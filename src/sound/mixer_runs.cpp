@@ -92,13 +92,13 @@ void run_plain_kernel(const float* data, size_t length, double base, double incr
 
 // Each glide is a chain in which every frame waits for the one before; the lanes' chains are
 // independent, so they are worked out side by side, frame by frame.
-void glide_plain(GlideLanes& lanes, size_t frames) {
+void glide_plain(GlideLanes& lanes, size_t used, size_t frames) {
   float volume[GLIDE_LANES];
   float pan[GLIDE_LANES];
-  std::copy_n(lanes.volume, GLIDE_LANES, volume);
-  std::copy_n(lanes.pan, GLIDE_LANES, pan);
+  std::copy_n(lanes.volume, used, volume);
+  std::copy_n(lanes.pan, used, pan);
   for (size_t k = 0; k < frames; ++k) {
-    for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
+    for (size_t lane = 0; lane < used; ++lane) {
       volume[lane] += (lanes.target_volume[lane] - volume[lane]) * GLIDE_PER_FRAME;
       pan[lane] += (lanes.target_pan[lane] - pan[lane]) * GLIDE_PER_FRAME;
       lanes.volumes[lane][k] = volume[lane];
@@ -201,48 +201,55 @@ inline void glide_four_frames(__m128& current, __m128 target, __m128 rate,
   _mm_storeu_ps(out[first + 3] + k, f3);
 }
 
-void glide_sse2(GlideLanes& lanes, size_t frames) {
-  static_assert(GLIDE_LANES % 4 == 0);
-  constexpr size_t GROUPS = GLIDE_LANES / 4;
+// The glides of the eight lanes from `first`, in two groups of four.
+void glide_sse2_eight(GlideLanes& lanes, size_t first, size_t frames) {
+  constexpr size_t GROUPS = 2;
   const __m128 rate = _mm_set1_ps(GLIDE_PER_FRAME);
   __m128 volume[GROUPS];
   __m128 pan[GROUPS];
   __m128 target_volume[GROUPS];
   __m128 target_pan[GROUPS];
   for (size_t g = 0; g < GROUPS; ++g) {
-    volume[g] = _mm_loadu_ps(lanes.volume + 4 * g);
-    pan[g] = _mm_loadu_ps(lanes.pan + 4 * g);
-    target_volume[g] = _mm_loadu_ps(lanes.target_volume + 4 * g);
-    target_pan[g] = _mm_loadu_ps(lanes.target_pan + 4 * g);
+    const size_t lane = first + 4 * g;
+    volume[g] = _mm_loadu_ps(lanes.volume + lane);
+    pan[g] = _mm_loadu_ps(lanes.pan + lane);
+    target_volume[g] = _mm_loadu_ps(lanes.target_volume + lane);
+    target_pan[g] = _mm_loadu_ps(lanes.target_pan + lane);
   }
   size_t k = 0;
   for (; k + 4 <= frames; k += 4) {
     for (size_t g = 0; g < GROUPS; ++g) {
-      glide_four_frames(volume[g], target_volume[g], rate, lanes.volumes, 4 * g, k);
-      glide_four_frames(pan[g], target_pan[g], rate, lanes.pans, 4 * g, k);
+      glide_four_frames(volume[g], target_volume[g], rate, lanes.volumes, first + 4 * g, k);
+      glide_four_frames(pan[g], target_pan[g], rate, lanes.pans, first + 4 * g, k);
     }
   }
-  alignas(16) float last_volume[GLIDE_LANES];
-  alignas(16) float last_pan[GLIDE_LANES];
+  alignas(16) float last_volume[4 * GROUPS];
+  alignas(16) float last_pan[4 * GROUPS];
   for (size_t g = 0; g < GROUPS; ++g) {
     _mm_store_ps(last_volume + 4 * g, volume[g]);
     _mm_store_ps(last_pan + 4 * g, pan[g]);
   }
   for (; k < frames; ++k) {
-    for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
-      last_volume[lane] += (lanes.target_volume[lane] - last_volume[lane]) * GLIDE_PER_FRAME;
-      last_pan[lane] += (lanes.target_pan[lane] - last_pan[lane]) * GLIDE_PER_FRAME;
-      lanes.volumes[lane][k] = last_volume[lane];
-      lanes.pans[lane][k] = last_pan[lane];
+    for (size_t i = 0; i < 4 * GROUPS; ++i) {
+      const size_t lane = first + i;
+      last_volume[i] += (lanes.target_volume[lane] - last_volume[i]) * GLIDE_PER_FRAME;
+      last_pan[i] += (lanes.target_pan[lane] - last_pan[i]) * GLIDE_PER_FRAME;
+      lanes.volumes[lane][k] = last_volume[i];
+      lanes.pans[lane][k] = last_pan[i];
     }
   }
 }
 
-// How the AVX2 kernel fetches the samples of eight frames. The eight indexes of a run never go
-// down and grow by less than eight times the increment, so below an increment of 1 they lie within
-// the eight samples from the first one, and below 2 within sixteen: those samples are loaded as
-// whole vectors and each frame picks its own with a permute. Faster runs load them one by one.
-enum class Fetch { Window8, Window16, OneByOne };
+void glide_sse2(GlideLanes& lanes, size_t used, size_t frames) {
+  for (size_t first = 0; first < used; first += 8) glide_sse2_eight(lanes, first, frames);
+}
+
+// How the wide kernels fetch the samples of a vector of frames. The indexes of a run never go
+// down and grow by less than the frame count times the increment, so below an increment of 1 they
+// lie within one vector's worth of samples from the first one, and below 2 within two: those
+// samples are loaded as whole vectors and each frame picks its own with a permute. Faster runs
+// load them one by one.
+enum class Fetch { Window, WideWindow, OneByOne };
 
 // Eight frames at a time, the positions in two quadruples of doubles. AVX2 without FMA: a fused
 // multiply-add would round differently from the other kernels. (The processor's gather
@@ -252,7 +259,7 @@ __attribute__((target("avx2"))) void run_avx2(const float* data, size_t length, 
                                               double increment, size_t count, const RunGains& gains,
                                               float master, float* left, float* right) {
   // The window loads read up to this many samples from the first index on.
-  constexpr size_t REACH = How == Fetch::Window8 ? 9 : 17;
+  constexpr size_t REACH = How == Fetch::Window ? 9 : 17;
   const __m256d increment8 = _mm256_set1_pd(8.0 * increment);
   __m256d p0 =
       _mm256_set_pd(base + 3.0 * increment, base + 2.0 * increment, base + increment, base);
@@ -281,7 +288,7 @@ __attribute__((target("avx2"))) void run_avx2(const float* data, size_t length, 
       // b is sample i + 1: the same pick from the window one sample on.
       a = _mm256_permutevar8x32_ps(_mm256_loadu_ps(window), relative);
       b = _mm256_permutevar8x32_ps(_mm256_loadu_ps(window + 1), relative);
-      if constexpr (How == Fetch::Window16) {
+      if constexpr (How == Fetch::WideWindow) {
         // The permutes use the low three bits of each index; the second half of the window
         // serves the indexes from 8 on.
         const __m256 upper = _mm256_castsi256_ps(_mm256_cmpgt_epi32(relative, seven));
@@ -324,18 +331,10 @@ __attribute__((target("avx2"))) void run_avx2(const float* data, size_t length, 
     mix_one(data, base + static_cast<double>(j) * increment, gains, j, master, left, right);
 }
 
-// Eight frames of the glide of eight lanes, turned from frame by frame into lane by lane on the
-// way out: the same steps as glide_step, eight lanes to a vector, so that twice as many glides are
-// in flight for the instructions they take.
-__attribute__((target("avx2"))) inline void glide_eight_frames(__m256& current, __m256 target,
-                                                               __m256 rate,
-                                                               float (*out)[GLIDE_BLOCK],
-                                                               size_t first, size_t k) {
-  __m256 f[8];
-  for (__m256& frame : f) {
-    current = _mm256_add_ps(current, _mm256_mul_ps(_mm256_sub_ps(target, current), rate));
-    frame = current;
-  }
+// Eight frames of eight lanes, one vector a frame, stored lane by lane from `first` at frame `k`.
+__attribute__((target("avx2"))) inline void store_transposed(const __m256 (&f)[8],
+                                                             float (*out)[GLIDE_BLOCK],
+                                                             size_t first, size_t k) {
   const __m256 t0 = _mm256_unpacklo_ps(f[0], f[1]);
   const __m256 t1 = _mm256_unpackhi_ps(f[0], f[1]);
   const __m256 t2 = _mm256_unpacklo_ps(f[2], f[3]);
@@ -362,35 +361,45 @@ __attribute__((target("avx2"))) inline void glide_eight_frames(__m256& current, 
   _mm256_storeu_ps(out[first + 7] + k, _mm256_permute2f128_ps(u3, u7, 0x31));
 }
 
-__attribute__((target("avx2"))) void glide_avx2(GlideLanes& lanes, size_t frames) {
-  static_assert(GLIDE_LANES % 8 == 0);
-  constexpr size_t GROUPS = GLIDE_LANES / 8;
+// The glides of `Groups` groups of eight lanes, in two passes over each eight frames: first every
+// chain (a volume and a pan per group) steps frame by frame, all of them side by side so that each
+// step's wait for the one before is spent on the others, into a small table of frames; then each
+// chain's eight frames are turned lane by lane on the way out, which waits for nothing.
+template <size_t Groups>
+__attribute__((target("avx2"))) void glide_avx2_groups(GlideLanes& lanes, size_t frames) {
+  constexpr size_t CHAINS = 2 * Groups;  // the volumes of each group, then the pans of each
   const __m256 rate = _mm256_set1_ps(GLIDE_PER_FRAME);
-  __m256 volume[GROUPS];
-  __m256 pan[GROUPS];
-  __m256 target_volume[GROUPS];
-  __m256 target_pan[GROUPS];
-  for (size_t g = 0; g < GROUPS; ++g) {
-    volume[g] = _mm256_loadu_ps(lanes.volume + 8 * g);
-    pan[g] = _mm256_loadu_ps(lanes.pan + 8 * g);
-    target_volume[g] = _mm256_loadu_ps(lanes.target_volume + 8 * g);
-    target_pan[g] = _mm256_loadu_ps(lanes.target_pan + 8 * g);
+  __m256 current[CHAINS];
+  __m256 target[CHAINS];
+  for (size_t g = 0; g < Groups; ++g) {
+    current[g] = _mm256_loadu_ps(lanes.volume + 8 * g);
+    target[g] = _mm256_loadu_ps(lanes.target_volume + 8 * g);
+    current[Groups + g] = _mm256_loadu_ps(lanes.pan + 8 * g);
+    target[Groups + g] = _mm256_loadu_ps(lanes.target_pan + 8 * g);
   }
   size_t k = 0;
   for (; k + 8 <= frames; k += 8) {
-    for (size_t g = 0; g < GROUPS; ++g) {
-      glide_eight_frames(volume[g], target_volume[g], rate, lanes.volumes, 8 * g, k);
-      glide_eight_frames(pan[g], target_pan[g], rate, lanes.pans, 8 * g, k);
+    __m256 table[CHAINS][8];
+    for (size_t frame = 0; frame < 8; ++frame) {
+      for (size_t c = 0; c < CHAINS; ++c) {
+        current[c] =
+            _mm256_add_ps(current[c], _mm256_mul_ps(_mm256_sub_ps(target[c], current[c]), rate));
+        table[c][frame] = current[c];
+      }
+    }
+    for (size_t g = 0; g < Groups; ++g) {
+      store_transposed(table[g], lanes.volumes, 8 * g, k);
+      store_transposed(table[Groups + g], lanes.pans, 8 * g, k);
     }
   }
-  alignas(32) float last_volume[GLIDE_LANES];
-  alignas(32) float last_pan[GLIDE_LANES];
-  for (size_t g = 0; g < GROUPS; ++g) {
-    _mm256_store_ps(last_volume + 8 * g, volume[g]);
-    _mm256_store_ps(last_pan + 8 * g, pan[g]);
+  alignas(32) float last_volume[8 * Groups];
+  alignas(32) float last_pan[8 * Groups];
+  for (size_t g = 0; g < Groups; ++g) {
+    _mm256_store_ps(last_volume + 8 * g, current[g]);
+    _mm256_store_ps(last_pan + 8 * g, current[Groups + g]);
   }
   for (; k < frames; ++k) {
-    for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
+    for (size_t lane = 0; lane < 8 * Groups; ++lane) {
       last_volume[lane] += (lanes.target_volume[lane] - last_volume[lane]) * GLIDE_PER_FRAME;
       last_pan[lane] += (lanes.target_pan[lane] - last_pan[lane]) * GLIDE_PER_FRAME;
       lanes.volumes[lane][k] = last_volume[lane];
@@ -399,17 +408,36 @@ __attribute__((target("avx2"))) void glide_avx2(GlideLanes& lanes, size_t frames
   }
 }
 
+// The glides of the first `groups` groups, at most `Groups`.
+template <size_t Groups>
+__attribute__((target("avx2"))) void glide_avx2_up_to(GlideLanes& lanes, size_t groups,
+                                                      size_t frames) {
+  if constexpr (Groups > 1) {
+    if (groups < Groups) {
+      glide_avx2_up_to<Groups - 1>(lanes, groups, frames);
+      return;
+    }
+  }
+  glide_avx2_groups<Groups>(lanes, frames);
+}
+
+__attribute__((target("avx2"))) void glide_avx2(GlideLanes& lanes, size_t used, size_t frames) {
+  static_assert(GLIDE_LANES % 8 == 0);
+  if (used > 0)
+    glide_avx2_up_to<GLIDE_LANES / 8>(lanes, (used + 7) / 8, frames);
+}
+
 template <bool PerFrame>
 __attribute__((target("avx2"))) void run_avx2_fetching(const float* data, size_t length,
                                                        double base, double increment, size_t count,
                                                        const RunGains& gains, float master,
                                                        float* left, float* right) {
   if (increment < 1.0) {
-    run_avx2<PerFrame, Fetch::Window8>(data, length, base, increment, count, gains, master, left,
-                                       right);
+    run_avx2<PerFrame, Fetch::Window>(data, length, base, increment, count, gains, master, left,
+                                      right);
   } else if (increment < 2.0) {
-    run_avx2<PerFrame, Fetch::Window16>(data, length, base, increment, count, gains, master, left,
-                                        right);
+    run_avx2<PerFrame, Fetch::WideWindow>(data, length, base, increment, count, gains, master, left,
+                                          right);
   } else {
     run_avx2<PerFrame, Fetch::OneByOne>(data, length, base, increment, count, gains, master, left,
                                         right);
@@ -427,10 +455,120 @@ __attribute__((target("avx2"))) void run_avx2_kernel(const float* data, size_t l
   }
 }
 
+// GCC 12's own AVX-512 conversions start from a deliberately undefined vector, which it then
+// warns about in every caller.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+// Sixteen frames at a time in 512-bit vectors. The indexes of sixteen frames lie within the
+// sixteen samples from the first below an increment of 1, and within thirty-two below 2, so one
+// permute of one or two loaded vectors picks every frame's pair. Faster runs, the frames where a
+// window would read past the samples, and the last frames of a run go to the AVX2 kernel, which
+// gives the same bits.
+template <bool PerFrame, Fetch How>
+__attribute__((target("avx2,avx512f"))) void run_avx512(const float* data, size_t length,
+                                                        double base, double increment, size_t count,
+                                                        const RunGains& gains, float master,
+                                                        float* left, float* right) {
+  constexpr size_t REACH = How == Fetch::Window ? 17 : 32;
+  const __m512d increment16 = _mm512_set1_pd(16.0 * increment);
+  const __m512d frames_low = _mm512_set_pd(7.0, 6.0, 5.0, 4.0, 3.0, 2.0, 1.0, 0.0);
+  const __m512d frames_high = _mm512_set_pd(15.0, 14.0, 13.0, 12.0, 11.0, 10.0, 9.0, 8.0);
+  const __m512d vbase = _mm512_set1_pd(base);
+  const __m512d vincrement = _mm512_set1_pd(increment);
+  // Each product is exact and so is each sum, as the run promises.
+  __m512d p0 = _mm512_add_pd(vbase, _mm512_mul_pd(frames_low, vincrement));
+  __m512d p1 = _mm512_add_pd(vbase, _mm512_mul_pd(frames_high, vincrement));
+  const __m512 one = _mm512_set1_ps(1.0f);
+  const __m512 vmaster = _mm512_set1_ps(master);
+  const __m512 settled_volume = _mm512_set1_ps(gains.volume[0]);
+  const __m512 settled_left = _mm512_set1_ps(gains.left);
+  const __m512 settled_right = _mm512_set1_ps(gains.right);
+  // Copies, so that writing the buffers cannot be feared to move them.
+  const float* const volumes = gains.volume;
+  const float* const pans = gains.pan;
+  size_t j = 0;
+  for (; j + 16 <= count; j += 16) {
+    const __m256i i0 = _mm512_cvttpd_epi32(p0);
+    const auto first = static_cast<size_t>(_mm_cvtsi128_si32(_mm256_castsi256_si128(i0)));
+    if (first + REACH > length)
+      break;
+    const __m256i i1 = _mm512_cvttpd_epi32(p1);
+    const __m512d f0 = _mm512_sub_pd(p0, _mm512_cvtepi32_pd(i0));
+    const __m512d f1 = _mm512_sub_pd(p1, _mm512_cvtepi32_pd(i1));
+    const __m512 fraction = _mm512_castpd_ps(
+        _mm512_insertf64x4(_mm512_castps_pd(_mm512_castps256_ps512(_mm512_cvtpd_ps(f0))),
+                           _mm256_castps_pd(_mm512_cvtpd_ps(f1)), 1));
+    const __m512i relative = _mm512_sub_epi32(_mm512_inserti64x4(_mm512_castsi256_si512(i0), i1, 1),
+                                              _mm512_set1_epi32(static_cast<int32_t>(first)));
+    const float* window = data + first;
+    __m512 a;
+    __m512 b;
+    if constexpr (How == Fetch::Window) {
+      a = _mm512_permutexvar_ps(relative, _mm512_loadu_ps(window));
+      b = _mm512_permutexvar_ps(relative, _mm512_loadu_ps(window + 1));
+    } else {
+      // The indexes reach at most 30 from the first, so b, one on, comes from the same samples.
+      const __m512 low = _mm512_loadu_ps(window);
+      const __m512 high = _mm512_loadu_ps(window + 16);
+      a = _mm512_permutex2var_ps(low, relative, high);
+      b = _mm512_permutex2var_ps(low, _mm512_add_epi32(relative, _mm512_set1_epi32(1)), high);
+    }
+    const __m512 x = _mm512_add_ps(a, _mm512_mul_ps(_mm512_sub_ps(b, a), fraction));
+    __m512 volume = settled_volume;
+    __m512 side_left = settled_left;
+    __m512 side_right = settled_right;
+    if constexpr (PerFrame) {
+      volume = _mm512_loadu_ps(volumes + j);
+      const __m512 pan = _mm512_loadu_ps(pans + j);
+      side_left = _mm512_min_ps(_mm512_sub_ps(one, pan), one);
+      side_right = _mm512_min_ps(_mm512_add_ps(one, pan), one);
+    }
+    const __m512 y = _mm512_mul_ps(_mm512_mul_ps(x, volume), vmaster);
+    _mm512_storeu_ps(left + j,
+                     _mm512_add_ps(_mm512_loadu_ps(left + j), _mm512_mul_ps(y, side_left)));
+    _mm512_storeu_ps(right + j,
+                     _mm512_add_ps(_mm512_loadu_ps(right + j), _mm512_mul_ps(y, side_right)));
+    p0 = _mm512_add_pd(p0, increment16);
+    p1 = _mm512_add_pd(p1, increment16);
+  }
+  if (j == count)
+    return;
+  const RunGains rest = PerFrame ? RunGains{true, volumes + j, pans + j, 0.0f, 0.0f} : gains;
+  run_avx2<PerFrame, How>(data, length, base + static_cast<double>(j) * increment, increment,
+                          count - j, rest, master, left + j, right + j);
+}
+
+__attribute__((target("avx2,avx512f"))) void run_avx512_kernel(const float* data, size_t length,
+                                                               double base, double increment,
+                                                               size_t count, const RunGains& gains,
+                                                               float master, float* left,
+                                                               float* right) {
+  if (increment >= 2.0) {
+    run_avx2_kernel(data, length, base, increment, count, gains, master, left, right);
+  } else if (gains.per_frame) {
+    if (increment < 1.0) {
+      run_avx512<true, Fetch::Window>(data, length, base, increment, count, gains, master, left,
+                                      right);
+    } else {
+      run_avx512<true, Fetch::WideWindow>(data, length, base, increment, count, gains, master, left,
+                                          right);
+    }
+  } else if (increment < 1.0) {
+    run_avx512<false, Fetch::Window>(data, length, base, increment, count, gains, master, left,
+                                     right);
+  } else {
+    run_avx512<false, Fetch::WideWindow>(data, length, base, increment, count, gains, master, left,
+                                         right);
+  }
+}
+
+#pragma GCC diagnostic pop
+
 #endif  // TINBRAWL_X86_KERNELS
 
 struct KernelList {
-  std::array<MixKernel, 3> kernels;
+  std::array<MixKernel, 4> kernels;
   size_t count = 0;
 
   void add(MixKernel kernel) { kernels[count++] = kernel; }
@@ -444,6 +582,8 @@ KernelList find_usable_kernels() {
   list.add({"sse2", run_sse2_kernel, glide_sse2});
   if (processor_has_avx2())
     list.add({"avx2", run_avx2_kernel, glide_avx2});
+  if (processor_has_avx2() && processor_has_avx512())
+    list.add({"avx512", run_avx512_kernel, glide_avx2});
 #endif
   return list;
 }

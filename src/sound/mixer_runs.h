@@ -12,8 +12,9 @@ inline constexpr float GLIDE_PER_FRAME = 0.0005f;
 // Frames mixed for all voices before the next ones, and so the frames of glide worked out ahead:
 // small enough for the stack and the first-level cache.
 inline constexpr size_t GLIDE_BLOCK = 256;
-// Gliding loops whose glides are worked out side by side (twice as many measured slower).
-inline constexpr size_t GLIDE_LANES = 8;
+// Gliding loops whose glides are worked out side by side: enough that their chains keep the
+// processor busy while each frame waits for the one before.
+inline constexpr size_t GLIDE_LANES = 16;
 
 // The linear balance law: the side away from the pan is lowered, the other keeps the signal.
 inline float left_gain(float pan) {
@@ -35,7 +36,7 @@ struct RunGains {
   float right;
 };
 
-// The glides of GLIDE_LANES voices over up to GLIDE_BLOCK frames: each lane starts from its
+// The glides of up to GLIDE_LANES voices over up to GLIDE_BLOCK frames: each lane starts from its
 // current volume and pan and moves them towards the targets once per frame; frame k's values are
 // at [lane][k].
 struct GlideLanes {
@@ -56,7 +57,8 @@ using RunKernel = void (*)(const float* data, size_t length, double base, double
                            size_t count, const RunGains& gains, float master, float* left,
                            float* right);
 
-using GlideKernel = void (*)(GlideLanes& lanes, size_t frames);
+// Works out the first `used` lanes; the others are left as they are.
+using GlideKernel = void (*)(GlideLanes& lanes, size_t used, size_t frames);
 
 struct MixKernel {
   std::string_view name;

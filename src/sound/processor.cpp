@@ -15,4 +15,16 @@ bool processor_has_avx2() {
 #endif
 }
 
+bool processor_has_avx512() {
+#if defined(__x86_64__)
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0;
+  }();
+  return has;
+#else
+  return false;
+#endif
+}
+
 }  // namespace tinbrawl

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -90,7 +91,9 @@ TEST(MixVoices, GivesExactlyTheFrameByFrameResult) {
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE(round);
     std::vector<Voice> voices;
-    for (int n = 0; n < 12; ++n) {
+    // The later rounds have more gliding loops than one group of lanes holds.
+    const int count = round < 14 ? 12 : 70;
+    for (int n = 0; n < count; ++n) {
       std::vector<float> samples(1 + next(900));
       for (float& x : samples) x = static_cast<float>(next(2001)) / 1000.0f - 1.0f;
       Voice v = next(2) == 0 ? one_shot(make_variant(samples, 44100))
@@ -139,28 +142,38 @@ TEST(MixKernels, ThePlainOneIsAlwaysThereAndEveryOneCanGlide) {
   ASSERT_GE(kernels.size(), 2u);
   EXPECT_EQ(kernels[1].name, "sse2");
 #endif
-  // The glides of every lane, against the rule worked out one lane at a time, over a block that
-  // does not end on a multiple of four frames.
+  // The glides of every lane in use, against the rule worked out one lane at a time, over a block
+  // that does not end on a multiple of four frames; lanes beyond those in use stay as they were.
   for (const MixKernel& kernel : kernels) {
     SCOPED_TRACE(kernel.name);
-    GlideLanes lanes{};
-    for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
-      lanes.volume[lane] = 0.1f * static_cast<float>(lane);
-      lanes.target_volume[lane] = 1.0f - 0.07f * static_cast<float>(lane);
-      lanes.pan[lane] = -1.0f + 0.25f * static_cast<float>(lane);
-      lanes.target_pan[lane] = lane % 2 == 0 ? 1.0f : -0.5f;
-    }
-    constexpr size_t FRAMES = GLIDE_BLOCK - 3;
-    GlideLanes expected = lanes;
-    kernel.glide(lanes, FRAMES);
-    for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
-      float volume = expected.volume[lane];
-      float pan = expected.pan[lane];
-      for (size_t k = 0; k < FRAMES; ++k) {
-        volume += (expected.target_volume[lane] - volume) * 0.0005f;
-        pan += (expected.target_pan[lane] - pan) * 0.0005f;
-        ASSERT_EQ(lanes.volumes[lane][k], volume) << lane << " " << k;
-        ASSERT_EQ(lanes.pans[lane][k], pan) << lane << " " << k;
+    for (const size_t used : {size_t{1}, size_t{8}, GLIDE_LANES - 3, GLIDE_LANES}) {
+      SCOPED_TRACE(used);
+      const auto lanes_ptr = std::make_unique<GlideLanes>();
+      GlideLanes& lanes = *lanes_ptr;
+      for (size_t lane = 0; lane < GLIDE_LANES; ++lane) {
+        lanes.volume[lane] = 0.03f * static_cast<float>(lane);
+        lanes.target_volume[lane] = 1.0f - 0.02f * static_cast<float>(lane);
+        lanes.pan[lane] = -1.0f + 0.06f * static_cast<float>(lane);
+        lanes.target_pan[lane] = lane % 2 == 0 ? 1.0f : -0.5f;
+      }
+      constexpr size_t FRAMES = GLIDE_BLOCK - 3;
+      const auto expected_ptr = std::make_unique<GlideLanes>(lanes);
+      const GlideLanes& expected = *expected_ptr;
+      kernel.glide(lanes, used, FRAMES);
+      // Kernels that work several lanes at a time are handed lanes up to a multiple of eight.
+      for (size_t lane = (used + 7) / 8 * 8; lane < GLIDE_LANES; ++lane) {
+        ASSERT_EQ(lanes.volumes[lane][0], 0.0f) << lane;
+        ASSERT_EQ(lanes.pans[lane][FRAMES - 1], 0.0f) << lane;
+      }
+      for (size_t lane = 0; lane < used; ++lane) {
+        float volume = expected.volume[lane];
+        float pan = expected.pan[lane];
+        for (size_t k = 0; k < FRAMES; ++k) {
+          volume += (expected.target_volume[lane] - volume) * 0.0005f;
+          pan += (expected.target_pan[lane] - pan) * 0.0005f;
+          ASSERT_EQ(lanes.volumes[lane][k], volume) << lane << " " << k;
+          ASSERT_EQ(lanes.pans[lane][k], pan) << lane << " " << k;
+        }
       }
     }
   }
