@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <thread>
 
 namespace tinbrawl {
 
@@ -515,10 +516,12 @@ void remove_finished_voices(std::vector<Voice>& voices) {
   voices.erase(voices.begin() + static_cast<std::ptrdiff_t>(kept), voices.end());
 }
 
-MixerCallback::MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels, uint32_t rate)
+MixerCallback::MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels, uint32_t rate,
+                             std::chrono::microseconds patience)
     : shared_(std::move(shared)),
       channels_(channels),
       kernel_(best_mix_kernel()),
+      patience_(patience),
       limiter_(rate),
       left_(FRAMES_PER_PASS),
       right_(FRAMES_PER_PASS) {}
@@ -540,9 +543,16 @@ void MixerCallback::fill_device(std::span<Sample> samples) {
   const Headphones headphones = shared_->headphones.load(std::memory_order_relaxed);
 
   std::unique_lock<std::mutex> guard(shared_->lock, std::try_to_lock);
-  // The window thread is editing the voices: this buffer stays silent.
-  if (!guard.owns_lock())
-    return;
+  if (!guard.owns_lock()) {
+    // The window thread is editing the voices: it lets go within microseconds unless the system
+    // has paused it, and then this buffer stays silent.
+    const auto give_up = std::chrono::steady_clock::now() + patience_;
+    do {
+      std::this_thread::yield();
+    } while (!guard.try_lock() && std::chrono::steady_clock::now() < give_up);
+    if (!guard.owns_lock())
+      return;
+  }
   // Renderers left alone while headphones were off start again from where their voices are.
   if (headphones != headphones_) {
     for (Voice& voice : shared_->voices) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -79,13 +80,19 @@ void mix_voices(std::span<Voice> voices, float master, std::span<float> stereo,
 void remove_finished_voices(std::vector<Voice>& voices);
 
 // The audio callback: mixes the shared voice list into each device buffer and limits it. Never
-// allocates and never waits: when the window thread holds the lock, that buffer is silent.
+// allocates and never blocks on the window thread: it only tries the lock, again and again for a
+// short while, and when the window thread still holds it that buffer is silent.
 class MixerCallback final : public AudioCallback {
  public:
   // Frames mixed per pass; a longer device buffer is mixed in several passes under one lock.
   static constexpr size_t FRAMES_PER_PASS = 4096;
+  // The window thread holds the lock for microseconds at a time, so a buffer that found it held
+  // keeps trying for this long rather than going silent at once (a click the player hears). A
+  // small part of any device buffer.
+  static constexpr std::chrono::microseconds LOCK_PATIENCE{2000};
 
-  MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels, uint32_t rate = 48000);
+  MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels, uint32_t rate = 48000,
+                std::chrono::microseconds patience = LOCK_PATIENCE);
 
   void fill(std::span<float> samples) override;
   void fill(std::span<int16_t> samples) override;
@@ -97,6 +104,7 @@ class MixerCallback final : public AudioCallback {
   std::shared_ptr<MixerShared> shared_;
   uint16_t channels_;
   const MixKernel& kernel_;
+  std::chrono::microseconds patience_;
   Headphones headphones_ = Headphones::Off;  // as the last buffer mixed them
   PeakLimiter limiter_;
   // FRAMES_PER_PASS frames of each side, allocated once.

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <type_traits>
 
 #include "sound_fixtures.h"
@@ -403,6 +407,27 @@ TEST(MixerCallback, WhileTheWindowThreadHoldsTheLockTheBufferIsSilentAndNothingM
 
   callback.fill(std::span<float>(out));
   EXPECT_FLOAT_EQ(out[0], 0.5f);
+  EXPECT_EQ(shared->voices[0].position, 32.0);
+}
+
+TEST(MixerCallback, ALockThatTheWindowThreadLetsGoSoonDoesNotSilenceTheBuffer) {
+  auto shared = std::make_shared<MixerShared>();
+  shared->voices.push_back(loop(constant_variant(100, 0.25f, 48000), "k"));
+  // Patience far beyond how long the lock is held below, so that a slow machine passes too.
+  MixerCallback callback(shared, 2, 48000, std::chrono::seconds(10));
+  std::vector<float> out(64, 1.0f);
+  std::atomic<bool> started{false};
+  std::unique_lock<std::mutex> held(shared->lock);
+  std::thread audio([&] {
+    started = true;
+    callback.fill(std::span<float>(out));
+  });
+  while (!started) std::this_thread::yield();
+  // The callback has found the lock held, or is about to.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  held.unlock();
+  audio.join();
+  EXPECT_FLOAT_EQ(out[0], 0.25f);
   EXPECT_EQ(shared->voices[0].position, 32.0);
 }
 
