@@ -85,12 +85,10 @@ void PeakLimiter::apply_piece(float* left, float* right, size_t frames) {
   // frame keeps at most the gain it needs, so no frame goes over.
   for (size_t f = frames - 1; f > 0; --f)
     gains[f - 1] = std::min(gains[f - 1], gains[f] * attack_rise_);
-  for (size_t f = 0; f < frames; ++f) {
-    if (gains[f] < 1.0f) {
-      left[f] *= gains[f];
-      if (right != nullptr)
-        right[f] *= gains[f];
-    }
+  // A gain of exactly 1 leaves every value as it was, so the frames are scaled without a test.
+  for (size_t f = 0; f < frames; ++f) left[f] *= gains[f];
+  if (right != nullptr) {
+    for (size_t f = 0; f < frames; ++f) right[f] *= gains[f];
   }
 }
 
