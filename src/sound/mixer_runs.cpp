@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -462,9 +463,9 @@ __attribute__((target("avx2"))) void run_avx2_kernel(const float* data, size_t l
 
 // Sixteen frames at a time in 512-bit vectors. The indexes of sixteen frames lie within the
 // sixteen samples from the first below an increment of 1, and within thirty-two below 2, so one
-// permute of one or two loaded vectors picks every frame's pair. Faster runs, the frames where a
-// window would read past the samples, and the last frames of a run go to the AVX2 kernel, which
-// gives the same bits.
+// permute of one or two loaded vectors picks every frame's pair. Faster runs, runs below 1, the
+// frames where a window would read past the samples, and the last frames of a run go to the AVX2
+// kernel, which gives the same bits.
 template <bool PerFrame, Fetch How>
 __attribute__((target("avx2,avx512f"))) void run_avx512(const float* data, size_t length,
                                                         double base, double increment, size_t count,
@@ -479,6 +480,14 @@ __attribute__((target("avx2,avx512f"))) void run_avx512(const float* data, size_
   // Each product is exact and so is each sum, as the run promises.
   __m512d p0 = _mm512_add_pd(vbase, _mm512_mul_pd(frames_low, vincrement));
   __m512d p1 = _mm512_add_pd(vbase, _mm512_mul_pd(frames_high, vincrement));
+  // Every position of the run lies in the binade of `base`, at least 1: its whole part is the
+  // top bits of the significand and the rest are the fraction.
+  const uint64_t exponent_bits = std::bit_cast<uint64_t>(base) & 0x7ff0000000000000u;
+  const int exponent = static_cast<int>(exponent_bits >> 52) - 1023;
+  const __m512i fraction_mask =
+      _mm512_set1_epi64(static_cast<int64_t>((uint64_t{1} << (52 - exponent)) - 1));
+  const __m512i binade_start = _mm512_set1_epi64(static_cast<int64_t>(exponent_bits));
+  const __m512d binade_start_pd = _mm512_castsi512_pd(binade_start);
   const __m512 one = _mm512_set1_ps(1.0f);
   const __m512 vmaster = _mm512_set1_ps(master);
   const __m512 settled_volume = _mm512_set1_ps(gains.volume[0]);
@@ -494,8 +503,16 @@ __attribute__((target("avx2,avx512f"))) void run_avx512(const float* data, size_
     if (first + REACH > length)
       break;
     const __m256i i1 = _mm512_cvttpd_epi32(p1);
-    const __m512d f0 = _mm512_sub_pd(p0, _mm512_cvtepi32_pd(i0));
-    const __m512d f1 = _mm512_sub_pd(p1, _mm512_cvtepi32_pd(i1));
+    // Each position with its whole part taken out of the significand bits, less that part's
+    // power of two: exactly position - i.
+    const __m512d f0 =
+        _mm512_sub_pd(_mm512_castsi512_pd(_mm512_ternarylogic_epi64(
+                          _mm512_castpd_si512(p0), fraction_mask, binade_start, 0xEA)),
+                      binade_start_pd);
+    const __m512d f1 =
+        _mm512_sub_pd(_mm512_castsi512_pd(_mm512_ternarylogic_epi64(
+                          _mm512_castpd_si512(p1), fraction_mask, binade_start, 0xEA)),
+                      binade_start_pd);
     const __m512 fraction = _mm512_castpd_ps(
         _mm512_insertf64x4(_mm512_castps_pd(_mm512_castps256_ps512(_mm512_cvtpd_ps(f0))),
                            _mm256_castps_pd(_mm512_cvtpd_ps(f1)), 1));
@@ -544,7 +561,7 @@ __attribute__((target("avx2,avx512f"))) void run_avx512_kernel(const float* data
                                                                size_t count, const RunGains& gains,
                                                                float master, float* left,
                                                                float* right) {
-  if (increment >= 2.0) {
+  if (increment >= 2.0 || !(base >= 1.0)) {
     run_avx2_kernel(data, length, base, increment, count, gains, master, left, right);
   } else if (gains.per_frame) {
     if (increment < 1.0) {
