@@ -102,9 +102,12 @@ int play_loops(SoundEngine& engine) {
   return 0;
 }
 
-float largest_step(const Recording& r, size_t first, size_t last) {
+// Over frames [first, last), leaving out the steps into, out of and inside the dropouts.
+float largest_step(const Recording& r, size_t first, size_t last, const listening::Spans& lost) {
   float largest = 0.0f;
   for (size_t f = std::max<size_t>(first, 1); f < std::min(last, r.frames()); ++f) {
+    if (listening::inside(lost, f) || listening::inside(lost, f - 1))
+      continue;
     for (size_t c = 0; c < r.channels; ++c)
       largest = std::max(largest, std::fabs(r.at(f, c) - r.at(f - 1, c)));
   }
@@ -131,16 +134,22 @@ int loops(const std::string& path) {
       verdict = FAILED;
       continue;
     }
-    const size_t dropout = listening::find_dropout(r, first, last);
-    if (dropout < last) {
-      std::printf("DROPOUT: a run of silence at %.3f s\n", r.seconds(dropout));
+    const listening::Spans lost = listening::dropouts(r, first, last, 1);
+    const size_t judged_start = first - std::min(first, outside), judged_stop = last + outside;
+    // Where the fade is, a dropout leaves nothing to judge: that is heard again.
+    if (listening::touches(lost, judged_start, first + fade) ||
+        listening::touches(lost, last - fade, judged_stop)) {
+      std::printf("DROPOUT: a run of silence by the start or stop at %.3f s\n", r.seconds(first));
       verdict = verdict == PASSED ? DROPOUT : verdict;
       continue;
     }
-    const float start = largest_step(r, first - std::min(first, outside), first + fade);
-    const float after_start = largest_step(r, first + gap, first + gap + steady);
-    const float stop = largest_step(r, last - fade, last + outside);
-    const float before_stop = largest_step(r, last - gap - steady, last - gap);
+    if (!lost.empty())
+      std::printf("(%zu silent buffers in the steady sound at %.3f s left out)\n", lost.size(),
+                  r.seconds(first));
+    const float start = largest_step(r, judged_start, first + fade, lost);
+    const float after_start = largest_step(r, first + gap, first + gap + steady, lost);
+    const float stop = largest_step(r, last - fade, judged_stop, lost);
+    const float before_stop = largest_step(r, last - gap - steady, last - gap, lost);
     for (const auto& [what, step, inside, at] : {std::tuple{"start", start, after_start, first},
                                                  std::tuple{"stop", stop, before_stop, last}}) {
       const double ratio = static_cast<double>(step) / static_cast<double>(inside);
@@ -188,12 +197,7 @@ int boss(const std::string& path) {
   fight = listening::without_silent_ends(r, fight.first, fight.second);
   // A buffer the mixer left silent, or one the stream lost, mixes nothing and moves no voice on,
   // so it hides no full-scale sample: it is counted, not recorded again.
-  size_t dropouts = 0;
-  for (size_t f = listening::find_dropout(r, fight.first, fight.second); f < fight.second;
-       f = listening::find_dropout(r, f, fight.second)) {
-    ++dropouts;
-    while (f < fight.second && r.at(f, 0) == 0.0f && r.at(f, 1) == 0.0f) ++f;
-  }
+  const size_t dropouts = listening::dropouts(r, fight.first, fight.second, 0).size();
   float peak = 0.0f;
   size_t full = 0, runs = 0, near = 0;
   for (size_t c = 0; c < 2; ++c) {
@@ -267,14 +271,17 @@ int play_placed(SoundEngine& engine, Headphones headphones) {
 // agree best: positive when the right side leads.
 constexpr int MOST_LAG = 48;
 
-int right_lead(const Recording& r, size_t first, size_t last) {
+int right_lead(const Recording& r, size_t first, size_t last, const listening::Spans& lost) {
   int best_lag = 0;
   double best = -1e300;
   for (int lag = -MOST_LAG; lag <= MOST_LAG; ++lag) {
     double sum = 0.0;
-    for (size_t f = first + MOST_LAG; f + MOST_LAG < last; ++f)
+    for (size_t f = first + MOST_LAG; f + MOST_LAG < last; ++f) {
+      if (listening::inside(lost, f))
+        continue;
       sum += static_cast<double>(r.at(f, 0)) *
              r.at(static_cast<size_t>(static_cast<long>(f) - lag), 1);
+    }
     if (sum > best) {
       best = sum;
       best_lag = lag;
@@ -288,7 +295,7 @@ struct Energies {
 };
 
 // The power of each side over all of it and between 4 and 10 kHz.
-Energies energies(const Recording& r, size_t first, size_t last) {
+Energies energies(const Recording& r, size_t first, size_t last, const listening::Spans& lost) {
   Energies e;
   for (size_t c = 0; c < 2; ++c) {
     listening::Biquad high1 = listening::Biquad::high_pass(4000, 0.7071, RATE);
@@ -299,6 +306,8 @@ Energies energies(const Recording& r, size_t first, size_t last) {
     for (size_t f = first; f < last; ++f) {
       const double x = r.at(f, c);
       const double h = low2.run(low1.run(high2.run(high1.run(x))));
+      if (listening::inside(lost, f))
+        continue;
       all += x * x;
       high += h * h;
     }
@@ -318,17 +327,22 @@ int placed(const std::string& path) {
     const size_t from = first + r.frames_in(0.1), to = last - std::min(last, r.frames_in(0.05));
     if (to <= from + r.frames_in(0.3))
       continue;
-    if (listening::find_dropout(r, from, to) < to) {
-      std::printf("DROPOUT at %.3f s\n", r.seconds(listening::find_dropout(r, from, to)));
+    // Left out with what the filters make of their edges; when they are much of it, it is heard
+    // again.
+    const listening::Spans lost = listening::dropouts(r, from, to, r.frames_in(0.005));
+    size_t lost_frames = 0;
+    for (const auto& [a, b] : lost) lost_frames += b - a;
+    if (lost_frames * 4 > to - from) {
+      std::printf("DROPOUT: %zu silent buffers at %.3f s\n", lost.size(), r.seconds(from));
       verdict = DROPOUT;
-      continue;
     }
-    const Energies e = energies(r, from, to);
+    const Energies e = energies(r, from, to, lost);
     const double all = e.left + e.right, high = e.left_high + e.right_high;
-    // lead, level difference (right over left, dB) overall and 4-10 kHz, the share of 4-10 kHz
-    std::printf("%.3f %.3f %d %.2f %.2f %.2f\n", r.seconds(from), r.seconds(to),
-                right_lead(r, from, to), db(e.right) - db(e.left),
-                db(e.right_high) - db(e.left_high), db(high) - db(all));
+    // lead, level difference (right over left, dB) overall and 4-10 kHz, the share of 4-10 kHz,
+    // silent buffers left out
+    std::printf("%.3f %.3f %d %.2f %.2f %.2f %zu\n", r.seconds(from), r.seconds(to),
+                right_lead(r, from, to, lost), db(e.right) - db(e.left),
+                db(e.right_high) - db(e.left_high), db(high) - db(all), lost.size());
   }
   return verdict;
 }

@@ -110,20 +110,39 @@ inline std::pair<size_t, size_t> without_silent_ends(const Recording& r, size_t 
 
 // A run of exact zeros on every channel this long, inside a stretch that should sound throughout,
 // is a buffer the stream lost or one the mixer left silent; no sound of the game holds true
-// silence that long while loops play.
+// silence that long while loops play. Either way nothing was mixed in it and no voice moved on,
+// so the sound goes on after it from where it stopped: a measurement may leave it out, with
+// `margin` frames either side for what its edges disturb.
 inline constexpr size_t DROPOUT_FRAMES = 64;
 
-// The first frame of the first dropout in frames [first, last), or `last` when there is none.
-inline size_t find_dropout(const Recording& r, size_t first, size_t last) {
+using Spans = std::vector<std::pair<size_t, size_t>>;
+
+// The dropouts in frames [first, last), each widened by `margin` on either side.
+inline Spans dropouts(const Recording& r, size_t first, size_t last, size_t margin) {
+  Spans spans;
+  last = std::min(last, r.frames());
   size_t run = 0;
-  for (size_t f = first; f < std::min(last, r.frames()); ++f) {
-    bool zero = true;
+  for (size_t f = first; f <= last; ++f) {
+    bool zero = f < last;
     for (size_t c = 0; c < r.channels && zero; ++c) zero = r.at(f, c) == 0.0f;
-    run = zero ? run + 1 : 0;
-    if (run == DROPOUT_FRAMES)
-      return f + 1 - DROPOUT_FRAMES;
+    if (zero) {
+      ++run;
+      continue;
+    }
+    if (run >= DROPOUT_FRAMES)
+      spans.emplace_back(f - run > margin ? f - run - margin : 0, std::min(r.frames(), f + margin));
+    run = 0;
   }
-  return last;
+  return spans;
+}
+
+inline bool touches(const Spans& spans, size_t first, size_t last) {
+  return std::any_of(spans.begin(), spans.end(),
+                     [&](const auto& s) { return s.first < last && first < s.second; });
+}
+
+inline bool inside(const Spans& spans, size_t frame) {
+  return touches(spans, frame, frame + 1);
 }
 
 // Cookbook biquads at any rate.

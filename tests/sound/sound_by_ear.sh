@@ -9,8 +9,9 @@
 # 3. One locator left, right, ahead, behind and above the player, with headphones on: the
 #    interaural delay and level difference point to the side it is on, and ahead, behind and
 #    above differ in their share of 4 to 10 kHz.
-# A part whose recording holds a dropout, or fails, is recorded once more; only a failure that
-# repeats fails the test.
+# A silent buffer (one the stream lost, or one the mixer left silent while the player held the
+# voices) is left out of what is measured; a part it spoils, or one that fails, is recorded once
+# more, and only a failure that repeats fails the test.
 # Usage: sound_by_ear.sh SOUNDS_DAT PLAYER
 # Exits 77 (skipped) only when the audio server cannot be started.
 # TINBRAWL_KEEP_RECORDINGS=FOLDER keeps the recordings (raw float32, stereo, 48 kHz);
@@ -75,6 +76,7 @@ placed() {
       side = $1; share[side] = $10
       printf "%-7s at (%s, %s, %s): right ear leads by %3d frames; right over left %+6.2f dB, " \
         "%+6.2f dB at 4-10 kHz; 4-10 kHz share %6.2f dB", side, $2, $3, $4, $7, $8, $9, $10
+      if ($11 > 0) printf " (%d silent buffers left out)", $11
       if (side == "left" || side == "right") {
         s = side == "left" ? -1 : 1
         printf "  %s\n", verdict(s * $7 >= lead && s * $9 >= level && s * ($9 - $8) >= shadow,
