@@ -15,19 +15,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <numbers>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/game.h"
 #include "game/game_fixture.h"
 #include "saves/settings.h"
 #include "sound/output_sdl.h"
+#include "sound/recordings.h"
 #include "sound/sound_engine.h"
 #include "things/rooms.h"
 #include "things/thing_kinds.h"
@@ -42,12 +38,10 @@ constexpr double LOOP_SECONDS = 1.2;
 constexpr int STEPS = 4;
 constexpr double STEP_SECONDS = 0.4;
 constexpr double FRAME_SECONDS = 0.02;
-// A stretch of sound is where some 10 ms window reaches this level.
-constexpr double SOUNDING = 0.001;
 
-void sleep_seconds(double seconds) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+using listening::db;
+using listening::Recording;
+using listening::sleep_seconds;
 
 // The loop list of a game whose one source stands one cell from the player, without the room's
 // ambience: what the game asks for when the player stands next to it.
@@ -108,12 +102,7 @@ int play(const std::string& game_folder) {
     std::cerr << "no output stream, or no sounds.dat in " << game_folder << "\n";
     return 3;
   }
-  // A sound server may take a moment to start pulling from a new stream.
-  engine.play("menu_move", 0.0f, 0.0f, 1.0f, 0.0f);
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!engine.voices().empty() && std::chrono::steady_clock::now() < give_up)
-    sleep_seconds(0.01);
-  if (!engine.voices().empty()) {
+  if (!listening::wait_until_stream_runs(engine, "menu_move")) {
     std::cerr << "the output stream never ran the callback\n";
     return 4;
   }
@@ -146,51 +135,6 @@ int play(const std::string& game_folder) {
   return 0;
 }
 
-struct Recording {
-  std::vector<float> samples;
-  size_t channels = 1;
-  size_t rate = 1;
-  size_t frames() const { return samples.size() / channels; }
-};
-
-double db(double power) {
-  return power > 0 ? 10.0 * std::log10(power) : -200.0;
-}
-
-// Cookbook biquads at any rate, for the ear's weighting: a shelf that lifts the presence range,
-// and a high-pass that drops what is too low to weigh.
-class Biquad {
- public:
-  static Biquad high_shelf(double hz, double q, double gain_db, double rate) {
-    const double a = std::pow(10.0, gain_db / 40.0), w = 2 * std::numbers::pi * hz / rate;
-    const double cw = std::cos(w), sa = 2.0 * std::sqrt(a) * std::sin(w) / (2.0 * q);
-    const double a0 = (a + 1) - (a - 1) * cw + sa;
-    return Biquad(a * ((a + 1) + (a - 1) * cw + sa) / a0, -2 * a * ((a - 1) + (a + 1) * cw) / a0,
-                  a * ((a + 1) + (a - 1) * cw - sa) / a0, 2 * ((a - 1) - (a + 1) * cw) / a0,
-                  ((a + 1) - (a - 1) * cw - sa) / a0);
-  }
-  static Biquad high_pass(double hz, double q, double rate) {
-    const double w = 2 * std::numbers::pi * hz / rate, cw = std::cos(w);
-    const double alpha = std::sin(w) / (2.0 * q), a0 = 1 + alpha;
-    return Biquad((1 + cw) / 2 / a0, -(1 + cw) / a0, (1 + cw) / 2 / a0, -2 * cw / a0,
-                  (1 - alpha) / a0);
-  }
-  double run(double x) {
-    const double y = b0_ * x + b1_ * x1_ + b2_ * x2_ - a1_ * y1_ - a2_ * y2_;
-    x2_ = x1_;
-    x1_ = x;
-    y2_ = y1_;
-    y1_ = y;
-    return y;
-  }
-
- private:
-  Biquad(double b0, double b1, double b2, double a1, double a2)
-      : b0_(b0), b1_(b1), b2_(b2), a1_(a1), a2_(a2) {}
-  double b0_, b1_, b2_, a1_, a2_;
-  double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
-};
-
 // Gated loudness (dB of the mean power of the weighted signal, about LUFS) and peak (dBFS) of
 // frames [first, last).
 std::pair<double, double> loudness(const Recording& r, size_t first, size_t last) {
@@ -199,8 +143,8 @@ std::pair<double, double> loudness(const Recording& r, size_t first, size_t last
   double peak = 0.0;
   std::vector<double> squares((last - first) * r.channels);
   for (size_t c = 0; c < r.channels; ++c) {
-    Biquad shelf = Biquad::high_shelf(1681.97, 0.7072, 4.0, rate);
-    Biquad high = Biquad::high_pass(38.13, 0.5003, rate);
+    listening::Biquad shelf = listening::Biquad::high_shelf(1681.97, 0.7072, 4.0, rate);
+    listening::Biquad high = listening::Biquad::high_pass(38.13, 0.5003, rate);
     for (size_t f = first; f < last; ++f) {
       const double x = r.samples[f * r.channels + c];
       peak = std::max(peak, std::abs(x));
@@ -230,51 +174,19 @@ std::pair<double, double> loudness(const Recording& r, size_t first, size_t last
 }
 
 int measure(const std::string& path, size_t channels, size_t rate, bool segments) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  Recording r;
-  r.channels = channels;
-  r.rate = rate;
-  r.samples.resize(bytes.size() / sizeof(float));
-  std::memcpy(r.samples.data(), bytes.data(), r.samples.size() * sizeof(float));
-  const auto seconds = [rate](size_t frames) {
-    return static_cast<double>(frames) / static_cast<double>(rate);
-  };
+  const Recording r = listening::read_recording(path, channels, rate);
   if (!segments) {
     const auto [loud, peak] = loudness(r, 0, r.frames());
-    std::printf("0 %.2f %.2f %.2f\n", seconds(r.frames()), loud, peak);
+    std::printf("0 %.2f %.2f %.2f\n", r.seconds(r.frames()), loud, peak);
     return 0;
   }
-  const size_t window = rate / 100;
-  const size_t pause_windows = static_cast<size_t>(SEGMENT_PAUSE_SECONDS * 100);
-  size_t begin = 0, last_sounding = 0;
-  bool open = false;
-  const auto close = [&] {
+  for (const auto& [first, sounding_end] :
+       listening::sounding_stretches(r, SEGMENT_PAUSE_SECONDS)) {
     // A click shorter than a block is weighed over one block.
-    const size_t first = begin * window;
-    const size_t last =
-        std::min(r.frames(), std::max((last_sounding + 1) * window, first + rate / 20));
+    const size_t last = std::min(r.frames(), std::max(sounding_end, first + rate / 20));
     const auto [loud, peak] = loudness(r, first, last);
-    std::printf("%.2f %.2f %.2f %.2f\n", seconds(first), seconds(last), loud, peak);
-  };
-  for (size_t w = 0; w < r.frames() / window; ++w) {
-    bool sounding = false;
-    for (size_t i = w * window * channels; i < (w + 1) * window * channels && !sounding; ++i)
-      sounding = std::abs(r.samples[i]) >= SOUNDING;
-    if (!sounding)
-      continue;
-    if (open && w - last_sounding > pause_windows) {
-      close();
-      open = false;
-    }
-    if (!open) {
-      begin = w;
-      open = true;
-    }
-    last_sounding = w;
+    std::printf("%.2f %.2f %.2f %.2f\n", r.seconds(first), r.seconds(last), loud, peak);
   }
-  if (open)
-    close();
   return 0;
 }
 

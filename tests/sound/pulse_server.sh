@@ -76,12 +76,12 @@ wait_for_recording() {
   return 1
 }
 
-# start_recording NAME RATE CHANNELS CHANNEL_MAP: records the sink's monitor as raw interleaved
-# float32 into $work/NAME.raw. A new sink's monitor may hold back its first block for a second or
-# two, so this returns once a tenth of a second has arrived.
+# start_recording NAME RATE CHANNELS CHANNEL_MAP [SINK]: records the monitor of the sink SINK
+# (else NAME) as raw interleaved float32 into $work/NAME.raw. A new sink's monitor may hold back
+# its first block for a second or two, so this returns once a tenth of a second has arrived.
 start_recording() {
   local file=$work/$1.raw
-  parec -d "$1.monitor" --raw --format=float32le --rate="$2" --channels="$3" --channel-map="$4" \
+  parec -d "${5:-$1}.monitor" --raw --format=float32le --rate="$2" --channels="$3" --channel-map="$4" \
     --latency-msec=200 >"$file" &
   recorder_pid=$!
   wait_for_recording "$file" $(($2 * $3 * 4 / 10))

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "busy_boss_room.h"
 #include "sound/group_table.h"
 #include "sound/sound_engine.h"
 
@@ -112,22 +113,12 @@ TEST(RealSounds, NoLoopStartsOrStopsWithAStepLargerThanTheLargestInsideIt) {
       loops, worst_ratio, worst_old_ratio);
 }
 
-// Everything at once that a boss fight can bring: the boss, bombs and shots, the room's loops and
-// a burst of hits and blasts, all at full volume.
+// The busiest boss fight, at full volume.
 TEST(RealSounds, ABusyBossRoomHasNoRunOfFullScaleSamples) {
   auto output = std::make_unique<CaptureOutput>(OutputConfig{RATE, 2, SampleFormat::Int16});
   CaptureOutput* capture = output.get();
   SoundEngine engine(pack(), 1.0f, std::move(output));
-  std::vector<LoopRequest> loops;
-  const char* const loop_groups[] = {"boss6_move", "boss6_move",    "boss6_move", "disc_flying",
-                                     "fan_whine",  "amb_warehouse", "loc_health", "door_locator",
-                                     "loc_money",  "floppy_flying", "boss1_move", "paper_flying"};
-  for (size_t i = 0; i < std::size(loop_groups); ++i) {
-    loops.push_back({"loop " + std::to_string(i), loop_groups[i],
-                     static_cast<float>(i % 5) / 2.0f - 1.0f, 1.0f, 1.0f});
-  }
-  const char* const hits[] = {"bomb_burst", "boss_hit",    "hit_sledge",      "dialup_blast",
-                              "boss_ram",   "modem_blast", "soundcard_blast", "thunder"};
+  testing_support::BusyBossRoom room;
   size_t samples = 0;
   size_t clamped_before = 0;  // what the clamp alone would have squared off
   size_t full_scale = 0;
@@ -136,12 +127,8 @@ TEST(RealSounds, ABusyBossRoomHasNoRunOfFullScaleSamples) {
   size_t at_threshold = 0;
   int16_t peak = 0;
   int16_t previous = 0;
-  for (int tick = 0; tick < 150; ++tick) {  // three seconds of 20 ms frames
-    for (LoopRequest& loop : loops) loop.pan = -loop.pan * 0.9f;
-    engine.set_continuous(loops);
-    if (tick % 3 == 0) {
-      for (int n = 0; n < 3; ++n) engine.play(hits[(tick + n) % std::size(hits)], 0, 1, 1, 0);
-    }
+  for (int frame = 0; frame < testing_support::BusyBossRoom::FRAMES; ++frame) {
+    room.ask(frame, engine);
     std::vector<Voice> voices = engine.voices();
     std::vector<float> unlimited(2 * RATE / 50, 0.0f);
     mix_voices(voices, 1.0f, unlimited);
