@@ -10,6 +10,8 @@
 //       measures that recording: the steps where loops start and stop beside the largest inside
 //       the steady sound; the run of full-scale samples in the fight; what tells the ears where
 //       each placed sound comes from
+//   sound_by_ear_player silent FILE
+//       counts the buffers lost or left silent in a recording of the real program in play
 // Recordings are raw float32, stereo, at 48 kHz. The measuring modes print one line per thing
 // measured and exit 0 when it passed, 1 when a check failed, and 3 when a dropout spoilt it (a
 // run of exact zeros where sound should be), so that the caller records it once more.
@@ -347,6 +349,37 @@ int placed(const std::string& path) {
   return verdict;
 }
 
+// The real program's recording from some time into play: every run of exact zeros shorter than
+// LONGEST_DROPOUT_SECONDS between the first and the last sound is a buffer lost or left silent.
+// Longer ones are the sound really stopping (the game ended) and end what is measured.
+constexpr double LONGEST_DROPOUT_SECONDS = 0.1;
+
+int silent(const std::string& path) {
+  const Recording r = listening::read_recording(path, 2, 48000);
+  const auto sounds = [&](size_t f) { return r.at(f, 0) != 0.0f || r.at(f, 1) != 0.0f; };
+  size_t first = 0;
+  while (first < r.frames() && !sounds(first)) ++first;
+  size_t last = r.frames();
+  while (last > first && !sounds(last - 1)) --last;
+  const size_t longest = r.frames_in(LONGEST_DROPOUT_SECONDS);
+  size_t count = 0;
+  size_t end = last;
+  for (const auto& [a, b] : listening::dropouts(r, first, last, 0)) {
+    if (b - a >= longest) {
+      end = a;
+      break;
+    }
+    std::printf("silent buffer at %.3f s: %zu frames\n", r.seconds(a), b - a);
+    ++count;
+  }
+  std::printf("%.1f s of play heard, %zu silent buffers\n", r.seconds(end - first), count);
+  if (r.seconds(end - first) < 10.0) {
+    std::printf("FAIL: the game sounded for less than 10 s\n");
+    return 1;
+  }
+  return count == 0 ? 0 : 1;
+}
+
 int play(const std::string& game_folder, const std::string& part) {
   SoundEngine engine(game_folder, default_master(), make_sdl_output());
   if (!engine.has_stream() || engine.groups().empty()) {
@@ -383,7 +416,9 @@ int main(int argc, char** argv) {
     return boss(args[1]);
   if (args.size() == 2 && args[0] == "placed")
     return placed(args[1]);
+  if (args.size() == 2 && args[0] == "silent")
+    return silent(args[1]);
   std::cerr << "usage: sound_by_ear_player play GAME_FOLDER loops|boss|placed|placed-off\n"
-               "       sound_by_ear_player loops|boss|placed FILE\n";
+               "       sound_by_ear_player loops|boss|placed|silent FILE\n";
   return 2;
 }

@@ -9,10 +9,12 @@
 # 3. One locator left, right, ahead, behind and above the player, with headphones on: the
 #    interaural delay and level difference point to the side it is on, and ahead, behind and
 #    above differ in their share of 4 to 10 kHz.
-# A silent buffer (one the stream lost, or one the mixer left silent while the player held the
-# voices) is left out of what is measured; a part it spoils, or one that fails, is recorded once
-# more, and only a failure that repeats fails the test.
-# Usage: sound_by_ear.sh SOUNDS_DAT PLAYER
+# 4. The real program in play for half a minute, walking to and fro: not one buffer lost or left
+#    silent (a click and a gap the player hears) while its loops play.
+# In parts 1 to 3 a silent buffer (one the stream lost, or one the mixer left silent while the
+# player held the voices) is left out of what is measured; a part it spoils, or one that fails, is
+# recorded once more, and only a failure that repeats fails the test.
+# Usage: sound_by_ear.sh SOUNDS_DAT PLAYER PROGRAM
 # Exits 77 (skipped) only when the audio server cannot be started.
 # TINBRAWL_KEEP_RECORDINGS=FOLDER keeps the recordings (raw float32, stereo, 48 kHz);
 # TINBRAWL_HEADPHONES=off plays the third part with headphones off, which must fail it.
@@ -20,6 +22,7 @@ set -euo pipefail
 shopt -s inherit_errexit
 sounds=$1
 player=$2
+program=$3
 here=$(cd "$(dirname "$0")" && pwd)
 RATE=48000
 ATTEMPTS=2
@@ -102,6 +105,47 @@ busy_boss_room() {
   "$player" boss "$work/$1.raw"
 }
 
+# The real program, under a private X server, driven by its keys: the first choice of every menu
+# from the main menu on leads into play.
+PLAY_SECONDS=30
+display=""
+real_play() {
+  if [[ -z $display ]]; then
+    display=:$((200 + RANDOM % 500))
+    Xvfb "$display" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
+    others+=($!)
+    export DISPLAY=$display
+    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+    cp "$program" "$work/game/tinbrawl"
+  fi
+  rm -f "$work/game/"*.txt
+  (cd "$work/game" && exec ./tinbrawl >"$work/$1.log" 2>&1) &
+  local game=$! window="" _
+  others+=("$game")
+  for _ in $(seq 200); do
+    window=$(xdotool search --name '^Tinbrawl$' 2>/dev/null | head -n 1 || true)
+    [[ -n $window ]] && break
+    sleep 0.05
+  done
+  [[ -n $window ]] || { echo "FAIL: no window titled Tinbrawl appeared"; return 1; }
+  sleep 2
+  for _ in 1 2 3 4 5; do
+    xdotool key --window "$window" Return
+    sleep 1.2
+  done
+  record "$1"
+  local end=$((SECONDS + PLAY_SECONDS))
+  while ((SECONDS < end)); do
+    xdotool key --window "$window" Up
+    sleep 0.7
+    xdotool key --window "$window" Down
+    sleep 0.7
+  done
+  finish_recording "$1"
+  end_process "$game"
+  "$player" silent "$work/$1.raw"
+}
+
 # attempt TITLE PART NAME ARGS...: runs the part, once more when it fails or a dropout spoilt it.
 failed=0
 attempt() {
@@ -121,4 +165,9 @@ attempt() {
 attempt "loops starting and stopping" loops loops
 attempt "the busiest boss fight" busy_boss_room boss
 attempt "headphones ${TINBRAWL_HEADPHONES:-on}" placed placed "${TINBRAWL_HEADPHONES:-on}"
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  attempt "the real program in play" real_play play
+else
+  echo "SKIPPED: the real program in play (Xvfb and xdotool are needed)"
+fi
 exit $failed
