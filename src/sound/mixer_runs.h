@@ -13,7 +13,8 @@ inline constexpr float GLIDE_PER_FRAME = 0.0005f;
 // small enough for the stack and the first-level cache.
 inline constexpr size_t GLIDE_BLOCK = 256;
 // Gliding loops whose glides are worked out side by side: enough that their chains keep the
-// processor busy while each frame waits for the one before.
+// processor busy while each frame waits for the one before (more measured slower: their table
+// outgrows the first-level cache).
 inline constexpr size_t GLIDE_LANES = 16;
 
 // The linear balance law: the side away from the pan is lowered, the other keeps the signal.
