@@ -26,11 +26,7 @@ add_null_sink speech s16le 22050 1 mono
 add_null_sink out float32le 48000 2 front-left,front-right
 start_speechd 3 speech
 
-display=:$((200 + RANDOM % 500))
-Xvfb "$display" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
-others+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb
 
 # cpu_ns PID: nanoseconds on a processor so far, of every thread of the process.
 cpu_ns() {

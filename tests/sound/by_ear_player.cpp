@@ -382,14 +382,8 @@ int silent(const std::string& path) {
 
 int play(const std::string& game_folder, const std::string& part) {
   SoundEngine engine(game_folder, default_master(), make_sdl_output());
-  if (!engine.has_stream() || engine.groups().empty()) {
-    std::cerr << "no output stream, or no sounds.dat in " << game_folder << "\n";
-    return 3;
-  }
-  if (!listening::wait_until_stream_runs(engine, "menu_move")) {
-    std::cerr << "the output stream never ran the callback\n";
-    return 4;
-  }
+  if (const int problem = listening::ready_to_play(engine, game_folder); problem != 0)
+    return problem;
   sleep_seconds(0.5);
   int result = 2;
   if (part == "loops")

@@ -2,7 +2,8 @@
 # (pulse_server.sh) and a private speech-dispatcher (speechd_server.sh) with it, and one clean-up on
 # every way out that ends the processes listed in `others`, both servers, and the folder. With
 # TINBRAWL_KEEP_RECORDINGS=FOLDER the recordings ($work/*.raw) are copied there first. Defines
-# skip() (exit 77) for the caller's own checks.
+# skip() (exit 77) for the caller's own checks, and start_xvfb and game_window for the callers that
+# start the real program.
 
 skip() {
   echo "SKIPPED: $*"
@@ -30,3 +31,23 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 # Third-party libraries (glib, libspeechd, libpulse) keep small allocations for the process's life.
 export ASAN_OPTIONS=detect_leaks=0
+
+# A private X server for the program's window, as DISPLAY, ended with the rest.
+start_xvfb() {
+  local _
+  export DISPLAY=:$((200 + RANDOM % 500))
+  Xvfb "$DISPLAY" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
+  others+=($!)
+  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+}
+
+# Prints the id of the program's window once it has appeared; nothing when none did in 10 s.
+game_window() {
+  local window="" _
+  for _ in $(seq 200); do
+    window=$(xdotool search --name '^Tinbrawl$' 2>/dev/null | head -n 1 || true)
+    [[ -n $window ]] && break
+    sleep 0.05
+  done
+  echo "$window"
+}

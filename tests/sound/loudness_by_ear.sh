@@ -30,11 +30,7 @@ add_null_sink speech s16le $SPEECH_RATE 1 mono
 add_null_sink game float32le $GAME_RATE 2 front-left,front-right
 start_speechd 3 speech
 
-display=:$((200 + RANDOM % 500))
-Xvfb "$display" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
-others+=($!)
-export DISPLAY=$display
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_xvfb
 
 # recorder NAME SINK RATE CHANNELS MAP: records the sink's monitor into $work/NAME.raw; prints the
 # recorder's process id once the recording flows.
@@ -63,12 +59,7 @@ cp "$sounds" "$work/game/sounds.dat"
 (cd "$work/game" && exec ./tinbrawl >"$work/game.log" 2>&1) &
 game=$!
 others+=("$game")
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --name '^Tinbrawl$' 2>/dev/null | head -n 1 || true)
-  [[ -n $window ]] && break
-  sleep 0.05
-done
+window=$(game_window)
 [[ -n $window ]] || { echo "FAIL: no window titled Tinbrawl appeared: $(tail -n 3 "$work/game.log")"; exit 1; }
 until_quiet speech 1.5
 xdotool windowfocus --sync "$window" 2>/dev/null || true

@@ -98,14 +98,8 @@ std::vector<Source> locators_one_cell_away() {
 
 int play(const std::string& game_folder) {
   SoundEngine engine(game_folder, master_volume(Settings{}.volume), make_sdl_output());
-  if (!engine.has_stream() || engine.groups().empty()) {
-    std::cerr << "no output stream, or no sounds.dat in " << game_folder << "\n";
-    return 3;
-  }
-  if (!listening::wait_until_stream_runs(engine, "menu_move")) {
-    std::cerr << "the output stream never ran the callback\n";
-    return 4;
-  }
+  if (const int problem = listening::ready_to_play(engine, game_folder); problem != 0)
+    return problem;
   sleep_seconds(PAUSE_SECONDS);
 
   for (const FootstepInfo& floor : FOOTSTEP_TABLE) {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <numbers>
 #include <string>
@@ -32,6 +33,20 @@ inline bool wait_until_stream_runs(SoundEngine& engine, std::string_view group) 
   while (!engine.voices().empty() && std::chrono::steady_clock::now() < give_up)
     sleep_seconds(0.01);
   return engine.voices().empty();
+}
+
+// The engine's stream is open, the pack loaded and the callback running: 0, or the player's exit
+// code after saying what is missing (3: no stream or no sounds.dat, 4: the callback never ran).
+inline int ready_to_play(SoundEngine& engine, const std::string& game_folder) {
+  if (!engine.has_stream() || engine.groups().empty()) {
+    std::cerr << "no output stream, or no sounds.dat in " << game_folder << "\n";
+    return 3;
+  }
+  if (!wait_until_stream_runs(engine, "menu_move")) {
+    std::cerr << "the output stream never ran the callback\n";
+    return 4;
+  }
+  return 0;
 }
 
 struct Recording {

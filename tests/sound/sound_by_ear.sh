@@ -108,25 +108,18 @@ busy_boss_room() {
 # The real program, under a private X server, driven by its keys: the first choice of every menu
 # from the main menu on leads into play.
 PLAY_SECONDS=30
-display=""
+xvfb_started=""
 real_play() {
-  if [[ -z $display ]]; then
-    display=:$((200 + RANDOM % 500))
-    Xvfb "$display" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
-    others+=($!)
-    export DISPLAY=$display
-    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  if [[ -z $xvfb_started ]]; then
+    start_xvfb
+    xvfb_started=yes
     cp "$program" "$work/game/tinbrawl"
   fi
   rm -f "$work/game/"*.txt
   (cd "$work/game" && exec ./tinbrawl >"$work/$1.log" 2>&1) &
-  local game=$! window="" _
+  local game=$! window _
   others+=("$game")
-  for _ in $(seq 200); do
-    window=$(xdotool search --name '^Tinbrawl$' 2>/dev/null | head -n 1 || true)
-    [[ -n $window ]] && break
-    sleep 0.05
-  done
+  window=$(game_window)
   [[ -n $window ]] || { echo "FAIL: no window titled Tinbrawl appeared"; return 1; }
   sleep 2
   for _ in 1 2 3 4 5; do

@@ -125,11 +125,7 @@ case $mode in
     start_speechd
     warm_up speech-dispatcher
     export SDL_AUDIODRIVER=dummy
-    display=:$((200 + RANDOM % 500))
-    Xvfb "$display" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
-    others+=($!)
-    export DISPLAY=$display
-    for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+    start_xvfb
 
     mkdir -p "$work/site/linux"
     python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >"$work/site.log" 2>&1 &
