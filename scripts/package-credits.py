@@ -32,7 +32,7 @@ WINDOWS_DLLS = {
 # What the Windows program's runtime is made of: the archive the compiler links, and what the
 # credits call it.
 WINDOWS_RUNTIME = [
-    ("libstdc++.a", "the GNU C++ library (libstdc++)"),
+    ("libstdc++.a", "the GNU C++ library"),
     ("libgcc.a", "libgcc, the compiler's support library"),
     ("libgcc_eh.a", "libgcc's exception handling"),
     ("libmingw32.a", "the MinGW-w64 runtime"),
@@ -178,7 +178,8 @@ def main():
             notices.append({"digest": digest, "text": text, "parts": [(name, purpose, package)]})
 
     out = [open(args.credits, encoding="utf-8").read().rstrip("\n"), ""]
-    out += [f"{heading}; the notices their licenses ask for follow, as Debian gives them:"]
+    out += textwrap.wrap(f"{heading}; the notices their licenses ask for follow, as Debian gives "
+                         "them:", 96)
     for notice in notices:
         for name, purpose, package in notice["parts"]:
             line = f"- {purpose} ({name}, Debian package {package} {version_of(package)})"
