@@ -116,6 +116,21 @@ refused=$(bash "$here/scripts/package.sh" --version 0.3.2 --build "$work/refused
   fail "a version without a section was packaged"
 [[ $refused == *"no section for 0.3.2"* && ! -e $work/refused/linux ]] ||
   fail "a version without a section was not refused before the build: $refused"
+# Change logs the packaging command must refuse, each with the reason it gives.
+while IFS='|' read -r version name expected log; do
+  printf '%b' "$log" >"$work/change_log.md"
+  said=$(python3 "$here/scripts/package-change-log.py" "$work/change_log.md" "$version" "$name" \
+    "$work/change_log.txt" 2>&1) && fail "the change log \"$log\" was taken for $version"
+  [[ $said == *"$expected"* ]] || fail "the change log \"$log\" was refused with: $said"
+done <<'LOGS'
+0.3.1|Beta 0.3.1|no section for 0.3.1|## 0.3.0 (Beta 0.3)\n- first\n
+0.3.1|Beta 0.3.1|the game "Beta 0.3.1"|## 0.3.1 (Beta 0.3.2)\n- second\n
+0.3.1|Beta 0.3.1|says nothing|## 0.3.1 (Beta 0.3.1)\n\n## 0.3.0 (Beta 0.3)\n- first\n
+0.3.0|Beta 0.3|says nothing|## 0.3.1 (Beta 0.3.1)\n- second\n## 0.3.0 (Beta 0.3)\n
+0.3.1|Beta 0.3.1|newest version comes first|## 0.3.0 (Beta 0.3)\n- first\n## 0.3.1 (Beta 0.3.1)\n- second\n
+0.3.1|Beta 0.3.1|newest version comes first|## 0.3.1 (Beta 0.3.1)\n- a\n## 0.3.1 (Beta 0.3.1)\n- b\n
+0.3.1|Beta 0.3.1|is headed|## Version 0.3.1\n- second\n
+LOGS
 echo "the change log of N+1 adds its section to N's; a version without one is refused"
 
 # -- What Windows shows of the program.
