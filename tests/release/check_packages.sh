@@ -67,8 +67,11 @@ package_of() {
   local path
   path=$(ldconfig -p | awk -v lib="$1" '$1 == lib && /x86-64/ { print $NF; exit }')
   [[ -n $path ]] || return 1
-  dpkg-query -S "$path" 2>/dev/null | head -n 1 | cut -d: -f1 ||
-    dpkg-query -S "$(readlink -f "$path")" | head -n 1 | cut -d: -f1
+  # dpkg knows a library by one of its names: as found, behind its links, or under /usr.
+  for candidate in "$path" "$(readlink -f "$path")" "/usr$path"; do
+    dpkg-query -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1 | grep . && return 0
+  done
+  return 1
 }
 credits=$linux/Credits\ and\ licenses.txt
 # What it links, and what it loads by name (braille).
