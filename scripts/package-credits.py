@@ -184,6 +184,9 @@ def main():
         for name, purpose, package in notice["parts"]:
             line = f"- {purpose} ({name}, Debian package {package} {version_of(package)})"
             out += textwrap.wrap(line, 96, subsequent_indent="  ", break_on_hyphens=False)
+    if args.platform == "linux":
+        out += ["For updates it runs curl and bsdtar, and xdg-open for the manual: programs of your",
+                "system, none of them part of this folder."]
     out.append("")
     licenses = []
     for number, notice in enumerate(notices, 1):
