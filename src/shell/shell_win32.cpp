@@ -83,6 +83,8 @@ class WindowsShell {
     WNDCLASSW window_class{};
     window_class.lpfnWndProc = window_procedure;
     window_class.hInstance = instance;
+    // The program's own icon, resource 1 of tinbrawl.rc.in, for the title bar and the taskbar.
+    window_class.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
     // A resource number, the same for both kinds of text.
     window_class.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);

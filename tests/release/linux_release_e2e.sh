@@ -45,7 +45,9 @@ fail() {
   echo "-- said:"; speechd_said
   exit 1
 }
-game=$work/game
+# The archive unpacks into a folder of its own, which the player keeps as the game folder.
+games=$work/games
+game=$games/Tinbrawl-0.3.0
 # The game's processes: whatever runs the program file of the game folder.
 game_pids() {
   local dir
@@ -57,8 +59,9 @@ game_pids() {
 
 source "$here/tests/release/release_packages.sh"
 
-mkdir -p "$game"
-tar -xzf "$release_n/Tinbrawl-0.3.0-linux.tar.gz" -C "$game"
+mkdir -p "$games"
+tar -xzf "$release_n/Tinbrawl-0.3.0-linux.tar.gz" -C "$games"
+[[ $(ls "$games") == Tinbrawl-0.3.0 ]] || fail "release N's archive unpacks into $(ls "$games")"
 [[ $(cd "$game" && ls | sort | paste -sd'|') == "Change log.txt|Credits and licenses.txt|README.txt|manual.html|sounds.dat|tinbrawl" ]] ||
   fail "release N's archive holds $(ls "$game")"
 
@@ -133,10 +136,12 @@ greeting_from=$(recording_bytes "$work/speech.raw")
 wait_for 60 said "$(menu_greeting "Beta 0.3.1")" || fail "release N+1 did not greet with its version"
 greeting_seen=$(recording_bytes "$work/speech.raw")
 echo "release N closed; the new copy runs as process $second and greeted"
-cmp -s "$game/tinbrawl" <(tar -xzOf "$release_next/Tinbrawl-0.3.1-linux.tar.gz" tinbrawl) ||
-  fail "the game folder does not hold release N+1's program"
-cmp -s "$game/README.txt" <(tar -xzOf "$release_next/Tinbrawl-0.3.1-linux.tar.gz" README.txt) ||
-  fail "the companion files were not brought up to date"
+# The update comes in its own top folder too; its files land in the game folder itself.
+for file in tinbrawl README.txt "Change log.txt" "Credits and licenses.txt"; do
+  cmp -s "$game/$file" <(tar -xzOf "$release_next/Tinbrawl-0.3.1-linux.tar.gz" "Tinbrawl-0.3.1/$file") ||
+    fail "the game folder does not hold release N+1's $file"
+done
+[[ ! -e $game/Tinbrawl-0.3.1 ]] || fail "the update left its top folder in the game folder"
 grep -q 'Beta 0.3.1' "$game/manual.html" || fail "the manual is not release N+1's"
 [[ $(grep -a '^volume=' "$game/My saves/Settings.txt" | tr -d '\r') == "$volume" ]] ||
   fail "the setting did not survive the update"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Both release tests on one pair of releases: N and N+1 packaged once (scripts/package.sh, the
-# build trees in target/release-e2e), then the Linux update round trip and the Windows one under
-# Wine, each with its own web server on the port the packages name. Both run whatever the first
-# one gives; exits 1 when either fails, 77 when both were skipped. Called by scripts/test.sh.
+# The release tests on one pair of releases: N and N+1 packaged once (scripts/package.sh, the
+# build trees in target/release-e2e), then the packages checked as they lie (credits, change
+# log, the exe's resources, the same bytes when packaged again), the Linux update round trip
+# and the Windows one under Wine, each with its own web server on the port the packages name.
+# Each runs whatever the others give; exits 1 when any fails, 77 when all were skipped. Called
+# by scripts/test.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tinbrawl-releases.XXXXXX")
@@ -12,7 +14,8 @@ export TINBRAWL_RELEASE_PACKAGES=$work TINBRAWL_RELEASE_PORT=$port
 
 skipped=0
 failed=0
-for test in linux_release_e2e.sh windows_release_e2e.sh; do
+tests=(check_packages.sh linux_release_e2e.sh windows_release_e2e.sh)
+for test in "${tests[@]}"; do
   echo "== $test"
   start=$(date +%s)
   code=0
@@ -25,4 +28,4 @@ for test in linux_release_e2e.sh windows_release_e2e.sh; do
   echo "== $test $outcome in $(($(date +%s) - start)) s"
 done
 ((failed == 0)) || exit 1
-((skipped < 2)) || exit 77
+((skipped < ${#tests[@]})) || exit 77

@@ -1,8 +1,9 @@
 # Sourced by the release tests: releases N (0.3.0) and N+1 (0.3.1) made by scripts/package.sh
-# with the website http://127.0.0.1:$port. A caller that already made them (release_e2e.sh, for
-# both tests at once) names them in TINBRAWL_RELEASE_PACKAGES (a folder holding n/ and next/)
-# and TINBRAWL_RELEASE_PORT; otherwise they are made here into $work, with the build trees in
-# TINBRAWL_RELEASE_BUILD (default target/release-e2e), where a second run rebuilds little.
+# with the website http://127.0.0.1:$port and the test's own change log (change_log.md). A
+# caller that already made them (release_e2e.sh, for all the tests at once) names them in
+# TINBRAWL_RELEASE_PACKAGES (a folder holding n/ and next/) and TINBRAWL_RELEASE_PORT;
+# otherwise they are made here into $work, with the build trees in TINBRAWL_RELEASE_BUILD
+# (default target/release-e2e), where a second run rebuilds little.
 # Sets port, website, release_n and release_next.
 
 # A port nobody listens on now; the server is started on it soon after.
@@ -13,11 +14,12 @@ free_port() {
 # make_releases FOLDER: both releases into FOLDER/n and FOLDER/next for the website of $port.
 make_releases() {
   local build=${TINBRAWL_RELEASE_BUILD:-$here/target/release-e2e} start
+  local change_log=$here/tests/release/change_log.md
   start=$(date +%s)
   bash "$here/scripts/package.sh" --version 0.3.0 --website "http://127.0.0.1:$port" \
-    --build "$build" --output "$1/n" >/dev/null
+    --build "$build" --output "$1/n" --change-log "$change_log" >/dev/null
   bash "$here/scripts/package.sh" --version 0.3.1 --website "http://127.0.0.1:$port" \
-    --build "$build" --output "$1/next" >/dev/null
+    --build "$build" --output "$1/next" --change-log "$change_log" >/dev/null
   echo "two releases packaged in $(($(date +%s) - start)) s"
 }
 

@@ -22,7 +22,8 @@ done
 # The stand-ins and the NVDA client, from the windows preset's tree.
 windows_build=$here/target/windows
 [[ -f $windows_build/build.ninja ]] || (cd "$here" && cmake --preset windows >/dev/null)
-cmake --build "$windows_build" --target stand_in_curl stand_in_tar seal_save fake_nvda_client >/dev/null
+cmake --build "$windows_build" --target stand_in_curl stand_in_tar seal_save fake_nvda_client \
+  version_info >/dev/null
 stand_ins=$windows_build/tests/release/stand-ins
 nvda_client=$windows_build/tests/speech/fake_nvda_client.dll
 
@@ -110,6 +111,10 @@ echo "a new Wine prefix in $(($(date +%s) - start)) s, with the stand-in curl.ex
 mkdir -p "$game"
 bsdtar -xf "$zip_n" -C "$game"
 cp "$nvda_client" "$game/nvdaControllerClient.dll"
+# version_wine: the program's version information, manifest and icon as Windows reads them.
+version_wine() { wine "$stand_ins/version_info.exe" "$game_windows\Tinbrawl.exe" 2>/dev/null | tr -d '\r' | paste -sd'|'; }
+[[ $(version_wine) == "fixed=0.3.0.0|FileVersion=0.3.0|ProductVersion=0.3.0|manifest|icon" ]] ||
+  fail "Windows reads release N's program as $(version_wine)"
 # A save from an earlier game, as the game writes it, in slot 2.
 wine "$stand_ins/seal_save.exe" "Z:$here/tests/scenarios/saves/one_save/Slot 2.body" \
   "$game_windows\My saves" 2 || fail "no save could be made"
@@ -225,6 +230,8 @@ wait_for 60 find_window || fail "release N+1 opened no window"
 echo "the new copy greets: $(grep -a '^speak Tinbrawl, Beta 0.3.1' "$said" | head -n 1)"
 cmp -s "$game/Tinbrawl.exe" <(bsdtar -xOf "$zip_next" Tinbrawl.exe) ||
   fail "the game folder does not hold release N+1's program"
+[[ $(version_wine) == "fixed=0.3.1.0|FileVersion=0.3.1|ProductVersion=0.3.1|manifest|icon" ]] ||
+  fail "Windows reads release N+1's program as $(version_wine)"
 for file in README.txt "Change log.txt" "Credits and licenses.txt" manual.html sounds.dat; do
   cmp -s "$game/$file" <(bsdtar -xOf "$zip_next" "$file") || fail "$file is not release N+1's"
 done

@@ -235,8 +235,23 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
   return text;
 }
 
+// The page's sentence on what the game speaks through, as the build writes it for this copy.
+std::string with_this_copys_speech(std::string text) {
+  const std::string_view from = "Tinbrawl speaks through your screen reader: ";
+  const std::string_view to = "eSpeak NG voice.";
+  const size_t start = text.find(from);
+  const size_t end = text.find(to, start);
+  if (start == std::string::npos || end == std::string::npos)
+    return text;
+  return text.replace(start, end + to.size() - start,
+                      std::string("This copy of Tinbrawl speaks through ") + SPEECH_REACH + ".");
+}
+
 TEST_F(ManualPage, TheProgramHoldsThisPageWithTheBuildsVersionAndWebPage) {
-  const std::string expected = replaced(html, "Beta 0.3", running_version_name());
+  const std::string expected =
+      with_this_copys_speech(replaced(html, "Beta 0.3", running_version_name()));
+  ASSERT_NE(expected, replaced(html, "Beta 0.3", running_version_name()))
+      << "the page lost its sentence on what the game speaks through";
   const std::string built(built_in_manual());
   const std::string_view website = TINBRAWL_WEBSITE;
   if (!website.empty()) {
