@@ -14,7 +14,7 @@ skip() {
   echo "SKIPPED: $*"
   exit 77
 }
-for tool in Xvfb xdotool python3 curl bsdtar; do
+for tool in Xvfb xdotool python3 curl bsdtar openssl; do
   command -v $tool >/dev/null || skip "$tool is needed (scripts/install-deps.sh installs it)"
 done
 
@@ -97,6 +97,8 @@ menu_greeting() { echo "Tinbrawl, $1. Main menu. New game, 1 of 4"; }
 (cd "$game" && setsid ./tinbrawl >"$work/first.log" 2>&1 &)
 wait_for 30 find_window || fail "release N opened no window"
 wait_for 30 grep -q '^/linux/update.txt 200' "$work/requests.log" || fail "release N did not check for an update"
+wait_for 30 grep -q '^/linux/update.txt.sig 200' "$work/requests.log" ||
+  fail "release N did not fetch the update's signature"
 first=$(game_pids)
 wait_for 30 said "$(menu_greeting "Beta 0.3")" || fail "release N did not greet with its version"
 news="A new version is out: Beta 0.3.1. To get it, pick Update to Beta 0.3.1 in the main menu."

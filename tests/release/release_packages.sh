@@ -1,5 +1,6 @@
 # Sourced by the release tests: releases N (0.3.0) and N+1 (0.3.1) made by scripts/package.sh
-# with the website http://127.0.0.1:$port. A caller that already made them (release_e2e.sh, for
+# with the website http://127.0.0.1:$port, both signed with an owner's key made for the run by
+# the openssl command (never kept). A caller that already made them (release_e2e.sh, for
 # both tests at once) names them in TINBRAWL_RELEASE_PACKAGES (a folder holding n/ and next/)
 # and TINBRAWL_RELEASE_PORT; otherwise they are made here into $work, with the build trees in
 # TINBRAWL_RELEASE_BUILD (default target/release-e2e), where a second run rebuilds little.
@@ -14,10 +15,13 @@ free_port() {
 make_releases() {
   local build=${TINBRAWL_RELEASE_BUILD:-$here/target/release-e2e} start
   start=$(date +%s)
+  mkdir -p "$1"
+  openssl ecparam -name prime256v1 -genkey -noout -out "$1/owner.pem" 2>/dev/null
   bash "$here/scripts/package.sh" --version 0.3.0 --website "http://127.0.0.1:$port" \
-    --build "$build" --output "$1/n" >/dev/null
+    --key "$1/owner.pem" --test-loopback --build "$build" --output "$1/n" >/dev/null
   bash "$here/scripts/package.sh" --version 0.3.1 --website "http://127.0.0.1:$port" \
-    --build "$build" --output "$1/next" >/dev/null
+    --key "$1/owner.pem" --test-loopback --build "$build" --output "$1/next" >/dev/null
+  rm -f "$1/owner.pem"
   echo "two releases packaged in $(($(date +%s) - start)) s"
 }
 

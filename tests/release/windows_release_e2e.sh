@@ -15,7 +15,7 @@ skip() {
   echo "SKIPPED: $*"
   exit 77
 }
-for tool in Xvfb xdotool python3 bsdtar wine wineboot wineserver x86_64-w64-mingw32-g++-posix; do
+for tool in Xvfb xdotool python3 bsdtar openssl wine wineboot wineserver x86_64-w64-mingw32-g++-posix; do
   command -v $tool >/dev/null || skip "$tool is needed (scripts/install-deps.sh installs it)"
 done
 
@@ -171,6 +171,7 @@ echo "release N greeted $(($(date +%s) - start)) s after its start: $(grep -am1 
 wait_for 60 heard 'A new version is out: Beta 0.3.1' || fail "release N did not find release N+1"
 grep -qxF "curl \"-s\" \"-f\" \"-L\" \"-m\" \"20\" \"--max-filesize\" \"1000000\" \"-A\" \"Tinbrawl (update check)\" \"$website/update.txt\" -> 0" "$calls" ||
   fail "the update check ran curl.exe with another command line"
+grep -q '^/update.txt.sig 200' "$work/requests.log" || fail "release N did not fetch the update's signature"
 echo "release N found release N+1 through curl.exe"
 
 # A game from the keyboard, recorded: AMD on Normal, walk, attack, radar; then quit it.
