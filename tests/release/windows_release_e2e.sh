@@ -162,6 +162,15 @@ key() {
   fi
 }
 
+# to_check_now SECOND_ITEM: from the main menu to Settings' "Check for a new version now".
+to_check_now() {
+  key Home 'New game'
+  key Down "$1"
+  key Down 'Settings'
+  key Return 'Settings.'
+  key End 'Check for a new version now, 7 of 7'
+}
+
 start=$(date +%s)
 (cd "$game" && exec wine Tinbrawl.exe >"$work/first.log" 2>&1) &
 first_pid=$!
@@ -204,6 +213,19 @@ key Page_Down 'Volume 7 of 10.'
 wait_for 10 grep -qa '^volume=7' "$game/My saves/Settings.txt" || fail "Page Down changed no setting"
 cp "$game/My saves/Settings.txt" "$saves/"
 
+# Asked for in Settings, N+1's update information with the Linux one's signature, then with none,
+# is refused with each one's sentence; the offer of N+1 stays.
+mkdir -p "$work/kept"
+cp "$release_next/website/update.txt" "$release_next/website/update.txt.sig" "$work/kept/"
+cp "$release_next/website/linux/update.txt.sig" "$release_next/website/update.txt.sig"
+to_check_now 'Load game'
+key Return "The signature of the update on the game's website doesn't match, so it wasn't used."
+rm "$release_next/website/update.txt.sig"
+key Return "The update on the game's website isn't signed by the game's makers, so it wasn't used."
+cp "$work/kept/update.txt.sig" "$release_next/website/"
+key Escape 'Main menu'
+echo "asked for, a wrongly signed and an unsigned update were refused, each with its sentence"
+
 # The main menu now ends with "Update to Beta 0.3.1", then Quit.
 key End 'Quit'
 key Up 'Update to Beta 0.3.1'
@@ -243,6 +265,14 @@ key Return 'Load game. Slot 1, empty'
 key Down 'Slot 2, level 3 done, Normal, Intel'
 key Escape 'Main menu. Load game'
 key Page_Up 'Volume 8 of 10.'
+# N+1 asks: its own version, and release N's signed update information, are no update.
+to_check_now 'Load game'
+key Return 'You have the newest version.'
+cp "$release_n/website/update.txt" "$release_n/website/update.txt.sig" "$release_next/website/"
+key Return 'You have the newest version.'
+cp "$work/kept/update.txt" "$work/kept/update.txt.sig" "$release_next/website/"
+key Escape 'Main menu'
+echo "release N+1 takes neither its own version nor the older signed one"
 key End 'Quit'
 key Return
 wait_for 30 eval '[[ -z "$(game_pids)" ]]' || fail "release N+1 did not close after Quit"
