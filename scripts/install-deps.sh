@@ -8,11 +8,12 @@ set -euo pipefail
 
 # Building the game and running it: compiler, build tools, the libraries it links and the
 # programs it starts (curl and bsdtar for updates, xdg-open for the manual), the speech server,
-# and BrlAPI's header (the braille library itself is loaded only where brltty is installed).
+# BrlAPI's header (the braille library itself is loaded only where brltty is installed) and
+# OpenSSL's libcrypto, which checks the signature of updates.
 play_packages=(
   build-essential cmake ninja-build pkg-config python3
   libspeechd-dev libespeak-ng-dev speech-dispatcher speech-dispatcher-espeak-ng espeak-ng
-  libsdl2-dev libbrlapi-dev
+  libsdl2-dev libbrlapi-dev libssl-dev
   curl libarchive-tools xdg-utils
 )
 
@@ -21,7 +22,7 @@ play_packages=(
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   clang-format clang-tidy
-  libssl-dev
+  openssl
   clang libclang-rt-14-dev
   xvfb xdotool bc
   sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev libopenal-data procps

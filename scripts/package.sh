@@ -2,11 +2,16 @@
 # Makes a release: Tinbrawl-VERSION-windows.zip, Tinbrawl-VERSION-linux.tar.gz and the website's
 # files for them, from this checkout.
 #
-#   bash scripts/package.sh [--version 0.3.0] [--website https://example.org/tinbrawl]
+#   bash scripts/package.sh [--version 0.3.0] [--website https://example.org/tinbrawl --key FILE]
 #                           [--output DIR] [--build DIR] [--change-log FILE]
 #
 # --version     the release's version (dot-separated numbers; the build's default without it)
-# --website     the game's web page; without it the release never checks for new versions
+# --website     the game's web page (https); without it the release never checks for new versions
+# --key         the release owner's private key, a PEM file of a P-256 key (openssl ecparam -name
+#               prime256v1 -genkey -noout -out owner.pem), kept outside the repository; needed
+#               with --website. The programs hold its public key, and each update.txt is signed
+#               with it.
+# --test-loopback  test builds only: the website may be http on 127.0.0.1 (the release tests)
 # --output      where the packages and the folder "website" go (default target/packages/VERSION)
 # --build       the build trees, kept between runs so that another version rebuilds little
 #               (default target/package)
@@ -14,9 +19,11 @@
 #               must have a section for the version
 #
 # Copy the folder "website" onto any static web server at the --website address to publish the
-# release: update.txt and the zip at its top for Windows, the same under linux/ for Linux.
-# Build output goes to BUILD/package.log. The same commit gives the same bytes: the entries of
-# both archives in a fixed order, each with the commit's time (or SOURCE_DATE_EPOCH).
+# release: update.txt, its signature update.txt.sig and the zip at its top for Windows, the same
+# under linux/ for Linux. Build output goes to BUILD/package.log. The same commit gives the same
+# bytes: the entries of both archives in a fixed order, each with the commit's time (or
+# SOURCE_DATE_EPOCH). Only the signatures differ from run to run (ECDSA signs with a fresh
+# random number each time); each is checked against the public key instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,6 +32,8 @@ website=""
 output=""
 build=target/package
 change_log=CHANGELOG.md
+key=""
+loopback=OFF
 while [[ $# -gt 0 ]]; do
   case $1 in
     --version) version=${2:?--version needs a value}; shift 2 ;;
@@ -32,6 +41,8 @@ while [[ $# -gt 0 ]]; do
     --output) output=${2:?--output needs a value}; shift 2 ;;
     --build) build=${2:?--build needs a value}; shift 2 ;;
     --change-log) change_log=${2:?--change-log needs a value}; shift 2 ;;
+    --key) key=${2:?--key needs a file}; shift 2 ;;
+    --test-loopback) loopback=ON; shift ;;
     *) echo "unknown option $1 (see the top of $0)" >&2; exit 2 ;;
   esac
 done
@@ -48,11 +59,25 @@ output=$(cd "$output" && pwd)
 log=$build/package.log
 : >"$log"
 
+# The signing key: the programs are built with its public half, which a release with a website
+# must have, so that they take only update information signed with the private half.
+public_key=""
+if [[ -n $key ]]; then
+  [[ -f $key ]] || { echo "--key names no file: $key" >&2; exit 2; }
+  public_key=$build/update-public-key.pem
+  openssl pkey -in "$key" -pubout -out "$public_key" ||
+    { echo "--key must be a PEM private key (see the top of $0)" >&2; exit 2; }
+elif [[ -n $website ]]; then
+  echo "--website needs --key, the private key that signs the release's updates" >&2
+  exit 2
+fi
+
 step() { echo "$*"; }
 quietly() { "$@" >>"$log" 2>&1 || { echo "failed: $*; the end of $log:" >&2; tail -n 30 "$log" >&2; exit 1; }; }
 
 settings=(-DTINBRAWL_VERSION="$version" -DTINBRAWL_WEBSITE="$website" -DTINBRAWL_BENCHMARKS=OFF
-  -DTINBRAWL_TESTS=OFF)
+  -DTINBRAWL_TESTS=OFF -DTINBRAWL_UPDATE_PUBLIC_KEY="$public_key"
+  -DTINBRAWL_TEST_LOOPBACK_WEBSITE=$loopback)
 # A version that does not say what it changed is refused before anything is built.
 python3 scripts/package-change-log.py "$change_log" "$version" "" /dev/null
 quietly cmake --preset release -B "$build/linux" "${settings[@]}"
@@ -211,6 +236,20 @@ cp "$output/$windows_zip" "$site/"
 cp "$output/$linux_tar" "$site/linux/"
 update_file "$site/$windows_zip" Windows >"$site/update.txt"
 update_file "$site/linux/$linux_tar" Linux >"$site/linux/update.txt"
+
+# Signing: update.txt.sig beside each update.txt, one line of base64 of the DER ECDSA P-256
+# signature of SHA-256 over update.txt's exact bytes (which name the package's digest). Each is
+# checked against the public key the programs hold before the release is called made.
+if [[ -n $key ]]; then
+  step "Signing the update information"
+  for info in "$site/update.txt" "$site/linux/update.txt"; do
+    openssl dgst -sha256 -sign "$key" "$info" | base64 -w0 >"$info.sig"
+    echo >>"$info.sig"
+    base64 -d "$info.sig" >"$build/signature.der"
+    quietly openssl dgst -sha256 -verify "$public_key" -signature "$build/signature.der" "$info"
+  done
+  rm -f "$build/signature.der"
+fi
 cat >"$site/index.html" <<EOF
 <!DOCTYPE html>
 <html lang="en">
@@ -228,4 +267,4 @@ EOF
 
 step "Made in $output:"
 (cd "$output" && for f in "$windows_zip" "$linux_tar"; do printf '  %s, %s bytes\n' "$f" "$(stat -c %s "$f")"; done)
-echo "  website/: update.txt and linux/update.txt with the packages, to copy onto ${website:-a web server}"
+echo "  website/: update.txt and linux/update.txt with the packages${key:+ and their signatures}, to copy onto ${website:-a web server}"

@@ -115,6 +115,9 @@ class SimulatedPlatform final : public UpdatePlatform {
     return system_ ? system_->tar_program() : std::filesystem::path();
   }
   NewProgramRule new_program_rule() const override { return NewProgramRule::SameName; }
+  SignatureVerifier* signature_verifier() override {
+    return system_ ? system_->signature_verifier() : nullptr;
+  }
   std::optional<std::filesystem::path> own_program_path() override { return program_; }
   bool open_in_browser(const std::filesystem::path&) override {
     record_("manual");

@@ -1,6 +1,7 @@
 #include "update/check.h"
 
 #include "update/fetch.h"
+#include "update/signed_check.h"
 #include "update/update_info.h"
 #include "update/version.h"
 
@@ -9,10 +10,14 @@ namespace tinbrawl {
 CheckOutcome check_for_update(const UpdateEnvironment& environment) {
   if (environment.on_zonix)
     return check_outcome::NoNewerVersion{};
-  const std::optional<std::string> answer =
-      fetch(environment, CHECK_LIMITS, environment.website + "/update.txt");
+  const std::string address = environment.website + "/update.txt";
+  const std::optional<std::string> answer = fetch(environment, CHECK_LIMITS, address);
   if (!answer)
     return check_outcome::Failure{std::string(update_texts::NO_WEBSITE)};
+  // Nothing of an unsigned answer is read, not even its version.
+  if (const std::optional<std::string_view> refusal =
+          signature_refusal(environment, address, *answer))
+    return check_outcome::Failure{std::string(*refusal)};
   std::optional<UpdateInfo> info = parse_update_information(*answer);
   if (!info)
     return check_outcome::Failure{std::string(update_texts::UNREADABLE)};

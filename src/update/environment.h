@@ -7,6 +7,7 @@
 
 #include "update/file_system.h"
 #include "update/process_runner.h"
+#include "update/signature.h"
 
 namespace tinbrawl {
 
@@ -28,6 +29,11 @@ struct UpdateEnvironment {
   std::filesystem::path tar;                          // the system's tar program
   std::optional<std::filesystem::path> program_path;  // the running program's own file
   NewProgramRule new_program = NewProgramRule::SameName;
+  // The release owner's public key, as built_in_update_key() gives it: with one, update
+  // information is read only when it carries the key's signature. Empty only in the simulator
+  // and in tests (a build with a website always has a key).
+  std::string update_key;
+  SignatureVerifier* verifier = nullptr;
 };
 
 }  // namespace tinbrawl

@@ -84,6 +84,10 @@ inline constexpr std::string_view WITHOUT_WEBSITE =
 inline constexpr std::string_view UNREADABLE =
     "The game's website answered, but its update information couldn't be read. Please try "
     "again later.";
+inline constexpr std::string_view UNSIGNED =
+    "The update on the game's website isn't signed by the game's makers, so it wasn't used.";
+inline constexpr std::string_view BADLY_SIGNED =
+    "The signature of the update on the game's website doesn't match, so it wasn't used.";
 inline constexpr std::string_view ON_ZONIX = "On Zonix, the game is kept up to date by Zonix.";
 inline constexpr std::string_view UNUSUAL_NAME =
     "The website listed an update file with an unusual name, so it wasn't downloaded.";

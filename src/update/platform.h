@@ -9,6 +9,7 @@
 #include "update/environment.h"
 #include "update/file_system.h"
 #include "update/process_runner.h"
+#include "update/signature.h"
 
 namespace tinbrawl {
 
@@ -26,6 +27,9 @@ class UpdatePlatform {
   // The system's own tar program, at its fixed place.
   virtual std::filesystem::path tar_program() = 0;
   virtual NewProgramRule new_program_rule() const = 0;
+  // The system's own check of update signatures; none where there is none to use, and then a
+  // build with a key takes no update.
+  virtual SignatureVerifier* signature_verifier() { return nullptr; }
 
   // Window thread only.
   // The running program's own file; none when it cannot be found.

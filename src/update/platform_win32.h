@@ -8,6 +8,7 @@
 
 #include "update/platform.h"
 #include "update/process_runner_win32.h"
+#include "update/signature_cng.h"
 
 namespace tinbrawl {
 
@@ -41,7 +42,8 @@ class Win32FileSystem final : public FileSystem {
 };
 
 // The Windows backend: curl.exe from the program search, the system's own tar.exe in System32,
-// GetModuleFileNameW for the program's own file, ShellExecuteW for the manual.
+// GetModuleFileNameW for the program's own file, ShellExecuteW for the manual, CNG for the
+// update's signature.
 class Win32UpdatePlatform final : public UpdatePlatform {
  public:
   ProcessRunner& process_runner() override { return runner_; }
@@ -50,6 +52,7 @@ class Win32UpdatePlatform final : public UpdatePlatform {
   std::optional<std::filesystem::path> find_program(std::string_view name) override;
   std::filesystem::path tar_program() override;
   NewProgramRule new_program_rule() const override { return NewProgramRule::ExeExtension; }
+  SignatureVerifier* signature_verifier() override { return &verifier_; }
   std::optional<std::filesystem::path> own_program_path() override;
   bool open_in_browser(const std::filesystem::path& file) override;
   void start_program(const std::filesystem::path& program) override;
@@ -57,6 +60,7 @@ class Win32UpdatePlatform final : public UpdatePlatform {
  private:
   Win32ProcessRunner runner_;
   Win32FileSystem files_;
+  CngSignatureVerifier verifier_;
 };
 
 // The value of an environment variable as Windows holds it, so that a folder in it stays

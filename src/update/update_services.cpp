@@ -58,6 +58,7 @@ class UpdateServices::Launcher final : public WorkerLauncher {
     UpdateEnvironment environment;
     environment.website = services_.update_address_;
     environment.on_zonix = services_.on_zonix_;
+    environment.update_key = services_.update_key_;
     environment.program_path = services_.program_path_;
     channel->worker_started();
     const bool started =
@@ -68,6 +69,7 @@ class UpdateServices::Launcher final : public WorkerLauncher {
           environment.curl = platform->find_program("curl");
           environment.tar = platform->tar_program();
           environment.new_program = platform->new_program_rule();
+          environment.verifier = platform->signature_verifier();
           channel->post(work(environment));
         });
     if (!started)
@@ -84,6 +86,7 @@ UpdateServices::UpdateServices(std::shared_ptr<UpdatePlatform> platform, UpdateS
       update_address_(website_.empty() || setup.update_folder.empty()
                           ? website_
                           : website_ + "/" + setup.update_folder),
+      update_key_(std::move(setup.update_key)),
       on_zonix_(setup.on_zonix),
       program_path_(platform_->own_program_path()),
       launcher_(std::make_unique<Launcher>(*this)) {

@@ -10,6 +10,7 @@
 #include "update/manual.h"
 #include "update/messages.h"
 #include "update/platform.h"
+#include "update/signed_check.h"
 
 namespace tinbrawl {
 
@@ -19,6 +20,9 @@ struct UpdateServicesSetup {
   // This platform's folder on the website, where its update information and packages lie;
   // empty for the website's own top.
   std::string update_folder;
+  // The release owner's public key that update information must be signed with; empty to take
+  // it unsigned (the simulator and tests in a build without a key).
+  std::string update_key = std::string(built_in_update_key());
 };
 
 // Everything of updates and the manual that the shell uses, over one platform backend:
@@ -77,6 +81,7 @@ class UpdateServices final : public ManualOpener {
   std::shared_ptr<WorkerChannel> channel_;
   std::string website_;
   std::string update_address_;
+  std::string update_key_;
   bool on_zonix_;
   std::optional<std::filesystem::path> program_path_;
   std::filesystem::path game_folder_;

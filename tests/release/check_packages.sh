@@ -2,7 +2,8 @@
 # What a packager, a licence auditor and a player unpacking by hand can check without running
 # the game, on releases N and N+1 (tests/release/release_packages.sh makes or names them):
 # - N+1 packaged again from scratch, in a build tree of another path, gives the same bytes:
-#   both archives and every website file;
+#   both archives and every website file (the update signatures, which ECDSA makes afresh each
+#   time, must verify instead);
 # - every library the Linux program links or loads by name has its Debian notice, whole, in
 #   "Credits and licenses.txt", and so has the Windows program's static runtime; the Windows
 #   program imports nothing but Windows' own DLLs; the game's own licence is there whole;
@@ -95,7 +96,7 @@ for text in "GCC RUNTIME LIBRARY EXCEPTION" "License: ZPL-2.1" "mingw-w64-crt/gd
 done
 imports=$(x86_64-w64-mingw32-objdump -p "$work/windows/Tinbrawl.exe" | sed -n 's/.*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | paste -sd' ')
 for dll in $imports; do
-  [[ " kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll advapi32.dll " == *" $dll "* ]] ||
+  [[ " kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll user32.dll advapi32.dll bcrypt.dll " == *" $dll "* ]] ||
     fail "Tinbrawl.exe imports $dll, which is not part of Windows"
 done
 for file in "$credits" "$windows_credits"; do
@@ -174,14 +175,24 @@ EOF
 
 # -- The same bytes: N+1 once more, from nothing, in a build tree elsewhere.
 start=$(date +%s)
-bash "$here/scripts/package.sh" --version 0.3.1 --website "$website" --build "$work/again-build" \
-  --output "$work/again" --change-log "$here/tests/release/change_log.md" >/dev/null
+bash "$here/scripts/package.sh" --version 0.3.1 --website "$website" --key "$release_key" \
+  --test-loopback --build "$work/again-build" --output "$work/again" \
+  --change-log "$here/tests/release/change_log.md" >/dev/null
 for file in Tinbrawl-0.3.1-windows.zip Tinbrawl-0.3.1-linux.tar.gz website/update.txt \
   website/linux/update.txt website/index.html website/Tinbrawl-0.3.1-windows.zip \
   website/linux/Tinbrawl-0.3.1-linux.tar.gz; do
   cmp -s "$release_next/$file" "$work/again/$file" || fail "packaged again, $file differs"
 done
-diff -rq "$release_next/website" "$work/again/website" >/dev/null || fail "packaged again, the website differs"
+# ECDSA signs with a fresh random number each time, so the signatures are the one thing that
+# differs: each of them must verify instead.
+openssl pkey -in "$release_key" -pubout -out "$work/public.pem" 2>/dev/null
+for info in website/update.txt website/linux/update.txt; do
+  base64 -d "$work/again/$info.sig" >"$work/signature.der"
+  openssl dgst -sha256 -verify "$work/public.pem" -signature "$work/signature.der" \
+    "$work/again/$info" >/dev/null || fail "packaged again, $info.sig does not verify"
+done
+diff -rq -x update.txt.sig "$release_next/website" "$work/again/website" >/dev/null ||
+  fail "packaged again, the website differs"
 echo "N+1 packaged again from scratch in $(($(date +%s) - start)) s: the same bytes"
 
 ((failures == 0)) || exit 1

@@ -14,7 +14,7 @@ skip() {
   echo "SKIPPED: $*"
   exit 77
 }
-for tool in Xvfb xdotool python3 curl bsdtar; do
+for tool in Xvfb xdotool python3 curl bsdtar openssl; do
   command -v $tool >/dev/null || skip "$tool is needed (scripts/install-deps.sh installs it)"
 done
 
@@ -94,12 +94,35 @@ key() {
 # matches the extended regular expression PATTERN whole. One grep each, as they are polled.
 said() { grep -aqF "Queueing message |$1| with priority" "$speechd_log"; }
 said_like() { grep -aqE "Queueing message \|$1\| with priority" "$speechd_log"; }
+said_count() { grep -acF "Queueing message |$1| with priority" "$speechd_log" || true; }
+# said_again COUNT TEXT: TEXT has been said more than COUNT times.
+said_again() { (($(said_count "$2") > $1)); }
+# to_check_now: from the main menu to Settings' "Check for a new version now". check_now SENTENCE:
+# Enter there, answered with SENTENCE; the cursor stays on the item.
+check_now() {
+  local before
+  before=$(said_count "$1")
+  key Return
+  wait_for 30 said_again "$before" "$1" || fail "the check did not answer \"$1\""
+}
+to_check_now() {
+  key Home
+  key Down
+  key Return
+  key End
+  wait_for 5 said "Check for a new version now, 7 of 7" || fail "Settings' last item is not the check"
+}
+signed_as() {  # signed_as RELEASE_FOLDER: serve that release's Linux update information, signed
+  cp "$1/website/linux/update.txt" "$1/website/linux/update.txt.sig" "$release_next/website/linux/"
+}
 # VERSION_NAME's greeting in a fresh folder, with no update offered: four items, no Load game.
 menu_greeting() { echo "Tinbrawl, $1. Main menu. New game, 1 of 4"; }
 
 (cd "$game" && setsid ./tinbrawl >"$work/first.log" 2>&1 &)
 wait_for 30 find_window || fail "release N opened no window"
 wait_for 30 grep -q '^/linux/update.txt 200' "$work/requests.log" || fail "release N did not check for an update"
+wait_for 30 grep -q '^/linux/update.txt.sig 200' "$work/requests.log" ||
+  fail "release N did not fetch the update's signature"
 first=$(game_pids)
 wait_for 30 said "$(menu_greeting "Beta 0.3")" || fail "release N did not greet with its version"
 news="A new version is out: Beta 0.3.1. To get it, pick Update to Beta 0.3.1 in the main menu."
@@ -114,6 +137,18 @@ key Page_Down
 wait_for 5 grep -q '^volume=' "$game/My saves/Settings.txt" || fail "Page Down changed no setting"
 volume=$(grep -a '^volume=' "$game/My saves/Settings.txt" | tr -d '\r')
 echo "the volume setting is now ${volume#volume=}"
+# Asked for in Settings, N+1's update information with the Windows one's signature, then with
+# none, is refused with each one's sentence; the offer of N+1 stays.
+mkdir -p "$work/kept"
+cp "$release_next/website/linux/update.txt.sig" "$work/kept/"
+cp "$release_next/website/update.txt.sig" "$release_next/website/linux/update.txt.sig"
+to_check_now
+check_now "The signature of the update on the game's website doesn't match, so it wasn't used."
+rm "$release_next/website/linux/update.txt.sig"
+check_now "The update on the game's website isn't signed by the game's makers, so it wasn't used."
+cp "$work/kept/update.txt.sig" "$release_next/website/linux/"
+key Escape
+echo "asked for, a wrongly signed and an unsigned update were refused, each with its sentence"
 # What is said from here until N+1 has greeted is recorded, to hear that greeting.
 start_recording speech 16000 1 mono || fail "the speech sink gave nothing to record"
 # The main menu now ends with "Update to Beta 0.3.1", then Quit.
@@ -178,6 +213,17 @@ echo "release N+1's greeting was voiced for $greeting_voiced s"
 # On an idle machine it is voiced for 3 to 4 s; a starved one loses some of the recording, and a
 # silent speech path gives nothing.
 (($(echo "$greeting_voiced >= 1" | bc -l))) || fail "release N+1's greeting was not heard"
+
+# N+1 asks: its own version, and release N's signed update information, are no update.
+to_check_now
+check_now "You have the newest version."
+mkdir -p "$work/kept-next"
+cp "$release_next/website/linux/update.txt" "$work/kept-next/"
+signed_as "$release_n"
+check_now "You have the newest version."
+cp "$work/kept-next/update.txt" "$work/kept/update.txt.sig" "$release_next/website/linux/"
+key Escape
+echo "release N+1 takes neither its own version nor the older signed one"
 
 # A game in N+1 from the keyboard, recorded: new game (AMD, Normal), walk, attack, radar.
 start_recording game 48000 2 front-left,front-right || fail "the null sink gave nothing to record"

@@ -1,10 +1,12 @@
 # Sourced by the release tests: releases N (0.3.0) and N+1 (0.3.1) made by scripts/package.sh
-# with the website http://127.0.0.1:$port and the test's own change log (change_log.md). A
-# caller that already made them (release_e2e.sh, for all the tests at once) names them in
-# TINBRAWL_RELEASE_PACKAGES (a folder holding n/ and next/) and TINBRAWL_RELEASE_PORT;
-# otherwise they are made here into $work, with the build trees in TINBRAWL_RELEASE_BUILD
-# (default target/release-e2e), where a second run rebuilds little.
-# Sets port, website, release_n and release_next.
+# with the website http://127.0.0.1:$port and the test's own change log (change_log.md), both
+# signed with an owner's key made for the run by the openssl command (kept only beside the
+# packages, as owner.pem, so that the same release can be packaged again). A caller that already
+# made them (release_e2e.sh, for all the tests at once) names them in TINBRAWL_RELEASE_PACKAGES
+# (a folder holding n/, next/ and owner.pem) and TINBRAWL_RELEASE_PORT; otherwise they are made
+# here into $work, with the build trees in TINBRAWL_RELEASE_BUILD (default target/release-e2e),
+# where a second run rebuilds little.
+# Sets port, website, release_n, release_next and release_key.
 
 # A port nobody listens on now; the server is started on it soon after.
 free_port() {
@@ -16,10 +18,14 @@ make_releases() {
   local build=${TINBRAWL_RELEASE_BUILD:-$here/target/release-e2e} start
   local change_log=$here/tests/release/change_log.md
   start=$(date +%s)
+  mkdir -p "$1"
+  openssl ecparam -name prime256v1 -genkey -noout -out "$1/owner.pem" 2>/dev/null
   bash "$here/scripts/package.sh" --version 0.3.0 --website "http://127.0.0.1:$port" \
-    --build "$build" --output "$1/n" --change-log "$change_log" >/dev/null
+    --key "$1/owner.pem" --test-loopback --build "$build" --output "$1/n" \
+    --change-log "$change_log" >/dev/null
   bash "$here/scripts/package.sh" --version 0.3.1 --website "http://127.0.0.1:$port" \
-    --build "$build" --output "$1/next" --change-log "$change_log" >/dev/null
+    --key "$1/owner.pem" --test-loopback --build "$build" --output "$1/next" \
+    --change-log "$change_log" >/dev/null
   echo "two releases packaged in $(($(date +%s) - start)) s"
 }
 
@@ -27,11 +33,13 @@ if [[ -n ${TINBRAWL_RELEASE_PACKAGES:-} ]]; then
   port=${TINBRAWL_RELEASE_PORT:?TINBRAWL_RELEASE_PORT names the port the packages were made for}
   release_n=$TINBRAWL_RELEASE_PACKAGES/n
   release_next=$TINBRAWL_RELEASE_PACKAGES/next
+  release_key=$TINBRAWL_RELEASE_PACKAGES/owner.pem
 else
   port=$(free_port)
   make_releases "$work"
   release_n=$work/n
   release_next=$work/next
+  release_key=$work/owner.pem
 fi
 website=http://127.0.0.1:$port
 

@@ -15,7 +15,7 @@ skip() {
   echo "SKIPPED: $*"
   exit 77
 }
-for tool in Xvfb xdotool python3 bsdtar wine wineboot wineserver x86_64-w64-mingw32-g++-posix; do
+for tool in Xvfb xdotool python3 bsdtar openssl wine wineboot wineserver x86_64-w64-mingw32-g++-posix; do
   command -v $tool >/dev/null || skip "$tool is needed (scripts/install-deps.sh installs it)"
 done
 
@@ -167,6 +167,15 @@ key() {
   fi
 }
 
+# to_check_now SECOND_ITEM: from the main menu to Settings' "Check for a new version now".
+to_check_now() {
+  key Home 'New game'
+  key Down "$1"
+  key Down 'Settings'
+  key Return 'Settings.'
+  key End 'Check for a new version now, 7 of 7'
+}
+
 start=$(date +%s)
 (cd "$game" && exec wine Tinbrawl.exe >"$work/first.log" 2>&1) &
 first_pid=$!
@@ -176,6 +185,7 @@ echo "release N greeted $(($(date +%s) - start)) s after its start: $(grep -am1 
 wait_for 60 heard 'A new version is out: Beta 0.3.1' || fail "release N did not find release N+1"
 grep -qxF "curl \"-s\" \"-f\" \"-L\" \"-m\" \"20\" \"--max-filesize\" \"1000000\" \"-A\" \"Tinbrawl (update check)\" \"$website/update.txt\" -> 0" "$calls" ||
   fail "the update check ran curl.exe with another command line"
+grep -q '^/update.txt.sig 200' "$work/requests.log" || fail "release N did not fetch the update's signature"
 echo "release N found release N+1 through curl.exe"
 
 # A game from the keyboard, recorded: AMD on Normal, walk, attack, radar; then quit it.
@@ -207,6 +217,19 @@ key Return 'Main menu'
 key Page_Down 'Volume 7 of 10.'
 wait_for 10 grep -qa '^volume=7' "$game/My saves/Settings.txt" || fail "Page Down changed no setting"
 cp "$game/My saves/Settings.txt" "$saves/"
+
+# Asked for in Settings, N+1's update information with the Linux one's signature, then with none,
+# is refused with each one's sentence; the offer of N+1 stays.
+mkdir -p "$work/kept"
+cp "$release_next/website/update.txt" "$release_next/website/update.txt.sig" "$work/kept/"
+cp "$release_next/website/linux/update.txt.sig" "$release_next/website/update.txt.sig"
+to_check_now 'Load game'
+key Return "The signature of the update on the game's website doesn't match, so it wasn't used."
+rm "$release_next/website/update.txt.sig"
+key Return "The update on the game's website isn't signed by the game's makers, so it wasn't used."
+cp "$work/kept/update.txt.sig" "$release_next/website/"
+key Escape 'Main menu'
+echo "asked for, a wrongly signed and an unsigned update were refused, each with its sentence"
 
 # The main menu now ends with "Update to Beta 0.3.1", then Quit.
 key End 'Quit'
@@ -249,6 +272,14 @@ key Return 'Load game. Slot 1, empty'
 key Down 'Slot 2, level 3 done, Normal, Intel'
 key Escape 'Main menu. Load game'
 key Page_Up 'Volume 8 of 10.'
+# N+1 asks: its own version, and release N's signed update information, are no update.
+to_check_now 'Load game'
+key Return 'You have the newest version.'
+cp "$release_n/website/update.txt" "$release_n/website/update.txt.sig" "$release_next/website/"
+key Return 'You have the newest version.'
+cp "$work/kept/update.txt" "$work/kept/update.txt.sig" "$release_next/website/"
+key Escape 'Main menu'
+echo "release N+1 takes neither its own version nor the older signed one"
 key End 'Quit'
 key Return
 wait_for 30 eval '[[ -z "$(game_pids)" ]]' || fail "release N+1 did not close after Quit"

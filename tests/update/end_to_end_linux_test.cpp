@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "sha256/sha256.h"
+#include "signing_fixture.h"
 #include "text/utf8_path.h"
 #include "update/check.h"
 #include "update/fetch.h"
@@ -183,6 +184,43 @@ TEST_F(EndToEnd, TheCheckFindsTheNewVersion) {
   publish("Tinbrawl 0.3.zip", new_package(), true, "0.3.0");
   EXPECT_TRUE(
       std::holds_alternative<check_outcome::NoNewerVersion>(check_for_update(environment())));
+}
+
+// Signed update information through curl and OpenSSL: only the owner's signature beside it
+// lets it be read.
+TEST_F(EndToEnd, ASignedCheckTakesOnlyTheOwnersSignature) {
+  UpdateEnvironment signed_check = environment();
+  signed_check.update_key = testing_support::OWNER_KEY;
+  signed_check.verifier = platform.signature_verifier();
+  const auto outcome_with = [&](const std::string& update, std::optional<std::string_view> sig) {
+    write_file_at(site_folder / "update.txt", update);
+    fs::remove(site_folder / "update.txt.sig");
+    if (sig)
+      write_file_at(site_folder / "update.txt.sig", std::string(*sig) + "\n");
+    return check_for_update(signed_check);
+  };
+  const std::string update = testing_support::signed_update_file("0.3.1");
+  const CheckOutcome good = outcome_with(update, testing_support::SIGNATURE_0_3_1);
+  ASSERT_TRUE(std::holds_alternative<check_outcome::NewerVersion>(good));
+  EXPECT_EQ(site->requests(),
+            (std::vector<std::string>{"/site/update.txt 200", "/site/update.txt.sig 200"}));
+  EXPECT_TRUE(std::holds_alternative<check_outcome::NoNewerVersion>(outcome_with(
+      testing_support::signed_update_file("0.3.0"), testing_support::SIGNATURE_0_3_0)));
+
+  const auto failure = [](const CheckOutcome& outcome) {
+    const auto* failed = std::get_if<check_outcome::Failure>(&outcome);
+    return failed ? failed->text : "(no failure)";
+  };
+  EXPECT_EQ(failure(outcome_with(update, std::nullopt)),
+            "The update on the game's website isn't signed by the game's makers, so it wasn't "
+            "used.");
+  EXPECT_EQ(site->requests().back(), "/site/update.txt.sig 404");
+  for (const auto& [changed, sig] : {std::pair{update, testing_support::OTHER_SIGNATURE_0_3_1},
+                                     std::pair{update + " ", testing_support::SIGNATURE_0_3_1},
+                                     std::pair{update, std::string_view()}})
+    EXPECT_EQ(failure(outcome_with(changed, sig)),
+              "The signature of the update on the game's website doesn't match, so it wasn't "
+              "used.");
 }
 
 TEST_F(EndToEnd, CheckFailures) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "front/front_fixture.h"
+#include "signing_fixture.h"
 #include "update/manual.h"
 #include "update/update_services.h"
 #include "update_fixture.h"
@@ -22,8 +23,18 @@ struct FakePlatform final : UpdatePlatform {
   bool browser_opens = true;
   std::vector<fs::path> opened;
   std::vector<fs::path> started;
+  // Records what it is asked to check and answers as told.
+  struct Verifier final : SignatureVerifier {
+    std::vector<std::string> messages;
+    bool valid = true;
+    bool verify(const UpdateKey&, std::string_view message, const EcdsaSignature&) override {
+      messages.emplace_back(message);
+      return valid;
+    }
+  } verifier;
 
   ProcessRunner& process_runner() override { return runner; }
+  SignatureVerifier* signature_verifier() override { return &verifier; }
   FileSystem& file_system() override { return files; }
   std::optional<fs::path> find_program(std::string_view name) override {
     return "/found/" + std::string(name);
@@ -48,8 +59,11 @@ class UpdateServicesTest : public testing_support::FrontTest {
   std::unique_ptr<UpdateServices> services(bool on_zonix = false,
                                            std::string website = "https://tinbrawl.example/game/",
                                            std::string folder = {}) {
-    return std::make_unique<UpdateServices>(
-        platform, UpdateServicesSetup{std::move(website), on_zonix, std::move(folder)});
+    return std::make_unique<UpdateServices>(platform,
+                                            UpdateServicesSetup{.website = std::move(website),
+                                                                .on_zonix = on_zonix,
+                                                                .update_folder = std::move(folder),
+                                                                .update_key = {}});
   }
   std::vector<std::string> spoken_with_interrupt() const {
     std::vector<std::string> texts;
@@ -150,6 +164,36 @@ TEST_F(UpdateServicesTest, WorkersAnswerThroughTheInbox) {
   EXPECT_EQ(failure.text,
             "Couldn't reach the game's website. Check your internet connection and try again.");
   EXPECT_FALSE(inbox());
+}
+
+TEST_F(UpdateServicesTest, AKeyedBuildChecksUpdateTxtWithThePlatformsVerifier) {
+  const std::string update =
+      "Tinbrawl update information\nVersion: 0.4\nZip: p.zip\nSize: 3\n"
+      "SHA-256: " +
+      std::string(64, 'e') + "\n\n";
+  platform->runner.answer = [&update](const FakeRunner::Call& call) {
+    if (call.arguments.back() == "https://tinbrawl.example/game/update.txt")
+      return finished(0, update);
+    if (call.arguments.back() == "https://tinbrawl.example/game/update.txt.sig")
+      return finished(0, std::string(testing_support::SIGNATURE_0_3_1));
+    return ProcessRun{};
+  };
+  const auto updates = std::make_unique<UpdateServices>(
+      platform, UpdateServicesSetup{.website = "https://tinbrawl.example/game",
+                                    .on_zonix = false,
+                                    .update_folder = {},
+                                    .update_key = std::string(testing_support::OWNER_KEY)});
+  const WorkerInbox inbox = updates->inbox();
+  const auto outcome = [&] {
+    updates->launcher().start_update_check(CheckKind::Asked);
+    updates->wait_for_workers();
+    return std::get<CheckResult>(inbox().value()).outcome;
+  };
+  EXPECT_TRUE(std::holds_alternative<check_outcome::NewerVersion>(outcome()));
+  EXPECT_EQ(platform->verifier.messages, std::vector<std::string>{update});
+  platform->verifier.valid = false;
+  EXPECT_EQ(std::get<check_outcome::Failure>(outcome()).text,
+            "The signature of the update on the game's website doesn't match, so it wasn't used.");
 }
 
 TEST_F(UpdateServicesTest, APlatformFolderHoldsTheUpdatesButTheManualNamesTheWebsite) {
