@@ -91,8 +91,13 @@ __declspec(dllexport) LRESULT WINAPI
     return 0;
   }
   const bool root = static_cast<long>(lparam) == ROOT_OBJECT_ID;
+  // As the real core does, it asks the provider for the window's own host provider.
+  IRawElementProviderSimple* host = nullptr;
+  const HRESULT hosted = provider->get_HostRawElementProvider(&host);
+  if (host != nullptr)
+    host->Release();
   log_line(LOG, std::string("UiaReturnRawElementProvider ") + (root ? "root " : "other ") +
-                    provider_name(provider));
+                    provider_name(provider) + (SUCCEEDED(hosted) ? "" : " (no host)"));
   return PROVIDER_ANSWER;
 }
 

@@ -280,7 +280,7 @@ TEST_F(WindowsOutlets, UiAutomationGetsTheProviderAndEachSentenceAsANotification
   uia.detach();
   EXPECT_FALSE(uia.notify("After the window.", Interrupt::No));
   EXPECT_EQ(uia_calls(),
-            (Lines{"UiaReturnRawElementProvider root Tinbrawl",
+            (Lines{"UiaHostProviderFromHwnd", "UiaReturnRawElementProvider root Tinbrawl",
                    "UiaRaiseNotificationEvent Tinbrawl other all [Tinbrawl speech] Level 1.",
                    "UiaRaiseNotificationEvent Tinbrawl other most-recent [Tinbrawl speech] "
                    "Caf\xC3\xA9!",
