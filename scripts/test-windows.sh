@@ -18,7 +18,7 @@ cmake --build --preset windows
 imports=$(x86_64-w64-mingw32-objdump -p target/windows/bin/Tinbrawl.exe | sed -n 's/^\s*DLL Name: //p')
 for dll in $imports; do
   case "${dll,,}" in
-    kernel32.dll | user32.dll | ole32.dll | shell32.dll | msvcrt.dll | advapi32.dll | bcrypt.dll) ;;
+    kernel32.dll | user32.dll | ole32.dll | oleaut32.dll | shell32.dll | msvcrt.dll | advapi32.dll | bcrypt.dll) ;;
     *) echo "Tinbrawl.exe needs $dll beside it" >&2; exit 1 ;;
   esac
 done

@@ -20,6 +20,7 @@
 #include "shell/single_instance_win32.h"
 #include "sound/output_wasapi.h"
 #include "sound/sound_engine.h"
+#include "speech/outlet_uia.h"
 #include "speech/outlets_win32.h"
 #include "speech/speech.h"
 #include "speech/steady_clock.h"
@@ -58,7 +59,9 @@ class WindowsShell {
  public:
   WindowsShell(UpdateServices& updates, bool on_zonix)
       : updates_(updates),
-        speech_(windows_speech_outlets(updates.game_folder()), clock_),
+        speech_(
+            windows_speech_outlets(updates.game_folder(), built_in_speech_files(), &uia_window_),
+            clock_),
         engine_(updates.game_folder(), master_volume(load_settings(saves_folder()).volume),
                 make_wasapi_output()) {
     AppSetup setup;
@@ -113,6 +116,15 @@ class WindowsShell {
 
   LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
+      case WM_CREATE:
+        // From here on the window answers UI Automation, before anything is said.
+        uia_window_.attach(window);
+        break;
+      case WM_GETOBJECT:
+        if (const std::optional<LRESULT> answer =
+                uia_window_.answer_get_object(window, wparam, lparam))
+          return *answer;
+        break;
       case WM_TIMER:
         if (wparam != TICK_TIMER)
           break;
@@ -135,6 +147,7 @@ class WindowsShell {
         return 0;
       case WM_DESTROY:
         speech_.flush();
+        uia_window_.detach();
         if (AppSlot::Borrow app = slot_.borrow())
           updates_.restart_if_pending(app->pending_restart);
         ::PostQuitMessage(0);
@@ -219,6 +232,8 @@ class WindowsShell {
 
   UpdateServices& updates_;
   SteadyClock clock_;
+  // Before the router, which speaks through it, and after it when they go.
+  UiaWindow uia_window_;
   Speech speech_;
   SoundEngine engine_;
   Win32FileAttributes attributes_;

@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "things/interrupt.h"
+
 namespace tinbrawl {
 
-// The three places a spoken message can go. Each platform fills in what it has; any of them may
+// The places a spoken message can go. Each platform fills in what it has; any of them may
 // be absent. All calls come from the window thread. Texts are UTF-8; an outlet that needs another
 // encoding converts them itself.
 
@@ -72,6 +74,41 @@ inline constexpr std::uint64_t BACKEND_FEATURE_BRAILLE = std::uint64_t{1} << 4;
 inline constexpr std::int32_t BACKEND_INITIALIZED = 0;
 inline constexpr std::int32_t BACKEND_ALREADY_INITIALIZED = 15;
 
+// A screen reader's automation object (JAWS's COM object on Windows), made by the system and
+// owned by the router once made; dropping it releases the object.
+class AutomationReader {
+ public:
+  virtual ~AutomationReader() = default;
+  enum class SayResult : uint8_t {
+    Spoken,     // the screen reader took the text
+    NotSpoken,  // the object answered, but its screen reader is not speaking now
+    Lost,       // the call failed: the object is no longer usable
+  };
+  // `interrupt` flushes what the screen reader is saying before the text; otherwise it queues.
+  virtual SayResult say_string(std::string_view text, Interrupt interrupt) = 0;
+};
+
+// Where automation objects come from. Making one may cost a registry search, so the router asks
+// at a bounded rate.
+class AutomationReaderOutlet {
+ public:
+  virtual ~AutomationReaderOutlet() = default;
+  // A new object, or null when none can be made now (no such screen reader installed).
+  virtual std::unique_ptr<AutomationReader> create_object() = 0;
+};
+
+// The system's own accessibility channel (UI Automation notifications on Windows), which any
+// listening screen reader hears without a library of its own.
+class NotificationOutlet {
+ public:
+  virtual ~NotificationOutlet() = default;
+  // True when the system says a screen reader is running.
+  virtual bool screen_reader_running() = 0;
+  // Raises the text; `interrupt` makes it replace what is still being said of earlier ones.
+  // False when it could not be raised (no window yet, or the call failed).
+  virtual bool notify(std::string_view text, Interrupt interrupt) = 0;
+};
+
 // A voice object of the system voice (SAPI on Windows, espeak-ng on Linux). Owned by the router
 // once created; dropping it releases the voice.
 class SystemVoice {
@@ -106,6 +143,8 @@ class BrailleDisplay {
 struct SpeechOutlets {
   std::unique_ptr<ScreenReaderOutlet> screen_reader;
   std::unique_ptr<MultiBackendOutlet> multi_backend;
+  std::unique_ptr<AutomationReaderOutlet> automation_reader;  // none on Linux
+  std::unique_ptr<NotificationOutlet> notifications;          // none on Linux
   std::unique_ptr<SystemVoiceOutlet> system_voice;
   std::unique_ptr<BrailleDisplay> braille_display;  // none on most systems
 };

@@ -1,6 +1,7 @@
 #include "speech/outlets_win32.h"
 
 #include "files/problem_report.h"
+#include "speech/outlet_jaws.h"
 #include "speech/outlet_nvda.h"
 #include "speech/outlet_prism.h"
 #include "speech/outlet_sapi.h"
@@ -8,9 +9,12 @@
 namespace tinbrawl {
 
 SpeechOutlets windows_speech_outlets(const std::optional<std::filesystem::path>& game_folder,
-                                     const SpeechFileCopies& copies) {
+                                     const SpeechFileCopies& copies, UiaWindow* window) {
   SpeechOutlets outlets;
   outlets.system_voice = std::make_unique<SapiOutlet>();
+  outlets.automation_reader = make_jaws_outlet();
+  if (window != nullptr)
+    outlets.notifications = make_uia_outlet(*window);
   if (!game_folder) {
     report_problem("no screen reader: the program's own folder is unknown");
     return outlets;

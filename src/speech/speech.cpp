@@ -55,6 +55,10 @@ SpeechBackend Speech::route(const Message& message, double now) {
   }
   if (speak_through_prism(message, now))
     return SpeechBackend::Prism;
+  if (speak_through_automation_reader(message, now))
+    return SpeechBackend::AutomationReader;
+  if (speak_through_notifications(message))
+    return SpeechBackend::Notifications;
   speak_through_system_voice(message);
   return SpeechBackend::SystemVoice;
 }
@@ -130,6 +134,41 @@ void Speech::let_prism_backend_go() {
   if (outlets_.multi_backend)
     outlets_.multi_backend->backend_free(prism_backend_->handle);
   prism_backend_.reset();
+}
+
+bool Speech::speak_through_automation_reader(const Message& message, double now) {
+  AutomationReaderOutlet* outlet = outlets_.automation_reader.get();
+  if (outlet == nullptr)
+    return false;
+  if (!automation_object_) {
+    if (next_automation_attempt_ && now < *next_automation_attempt_)
+      return false;
+    next_automation_attempt_ = now + AUTOMATION_READER_RETRY_SECONDS;
+    automation_object_ = outlet->create_object();
+    if (!automation_object_)
+      return false;
+  }
+  const Interrupt interrupt = message.interrupt ? Interrupt::Yes : Interrupt::No;
+  switch (automation_object_->say_string(message.text, interrupt)) {
+    case AutomationReader::SayResult::Spoken:
+      return true;
+    case AutomationReader::SayResult::NotSpoken:
+      // Installed but not running: the object stays, and answers as soon as it runs again.
+      return false;
+    case AutomationReader::SayResult::Lost:
+      // A new object is made no sooner than the retry time after the last one, so one that
+      // keeps breaking costs at most one creation per interval.
+      automation_object_.reset();
+      return false;
+  }
+  return false;
+}
+
+bool Speech::speak_through_notifications(const Message& message) {
+  NotificationOutlet* outlet = outlets_.notifications.get();
+  if (outlet == nullptr || !outlet->screen_reader_running())
+    return false;
+  return outlet->notify(message.text, message.interrupt ? Interrupt::Yes : Interrupt::No);
 }
 
 void Speech::speak_through_system_voice(const Message& message) {

@@ -14,12 +14,15 @@
 
 namespace tinbrawl {
 
-// Which outlet spoke a message. On Windows these are NVDA, Prism and the Windows voice; on Linux
-// speech-dispatcher takes the screen reader's place and espeak-ng the system voice's.
+// Which outlet spoke a message. On Windows these are NVDA, Prism, JAWS's automation object, UI
+// Automation and the Windows voice; on Linux speech-dispatcher takes the screen reader's place
+// and espeak-ng the system voice's.
 enum class SpeechBackend : std::uint8_t {
   ScreenReader = 0,
   Prism = 1,
   SystemVoice = 2,
+  AutomationReader = 3,
+  Notifications = 4,
 };
 
 struct PrismBackendChoice {
@@ -44,6 +47,10 @@ inline constexpr std::array<PrismBackendChoice, 9> PRISM_BACKENDS = {{
 // backend in use goes untested.
 inline constexpr double PRISM_SEARCH_INTERVAL_SECONDS = 3.0;
 inline constexpr double PRISM_CHECK_INTERVAL_SECONDS = 1.0;
+// How long an automation object that could not be made keeps the router from trying again: as
+// long as a failed backend search, so a screen reader started while the game runs is followed
+// as soon.
+inline constexpr double AUTOMATION_READER_RETRY_SECONDS = PRISM_SEARCH_INTERVAL_SECONDS;
 
 // The multi-backend backend in use.
 struct PrismBackend {
@@ -54,7 +61,8 @@ struct PrismBackend {
 };
 
 // Keeps the program's spoken messages in order and, once a frame, hands each to the first outlet
-// that can take it: the screen reader, then the multi-backend outlet, then the system voice. The
+// that can take it: the screen reader, then the multi-backend outlet, then the automation object,
+// then the system's notifications while it says a screen reader runs, then the system voice. The
 // outlet is chosen afresh for every message, so a screen reader started or closed while the game
 // runs is followed at once. The outlet that speaks a message also shows it in braille when it
 // can, after the speech; so does a braille display of the table's own. Window thread only; no
@@ -86,6 +94,8 @@ class Speech final : public SpeechSink {
   void speak_message(const Message& message);
   SpeechBackend route(const Message& message, double now);
   bool speak_through_prism(const Message& message, double now);
+  bool speak_through_automation_reader(const Message& message, double now);
+  bool speak_through_notifications(const Message& message);
   void check_prism_backend(double now);
   void search_prism_backend(double now);
   void let_prism_backend_go();
@@ -98,6 +108,8 @@ class Speech final : public SpeechSink {
   std::optional<double> next_search_;
   std::optional<double> next_check_;
   std::optional<SpeechBackend> last_outlet_;
+  std::unique_ptr<AutomationReader> automation_object_;
+  std::optional<double> next_automation_attempt_;
   std::unique_ptr<SystemVoice> voice_;
 };
 

@@ -66,14 +66,16 @@ kill -0 "$game" || { echo "the first copy died"; exit 1; }
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 before=$(spoken)
 xdotool key --window "$window" Down
-wait_for 10 test "$(spoken)" -gt "$before" || { echo "Down was not heard"; cat "$log"; exit 1; }
+more_spoken() { [[ $(spoken) -gt $1 ]]; }
+wait_for 10 more_spoken "$before" || { echo "Down was not heard"; cat "$log"; exit 1; }
 echo "after Down: $(grep '^speak ' "$log" | tail -n 1)"
 
 # The message history: Comma says the message before the newest one again, the greeting.
 greetings() { grep -c '^speak Tinbrawl, Beta' "$log" 2>/dev/null || true; }
 heard=$(greetings)
 xdotool key --window "$window" comma
-wait_for 10 test "$(greetings)" -gt "$heard" || { echo "Comma did not say the greeting again"; cat "$log"; exit 1; }
+more_greetings() { [[ $(greetings) -gt $1 ]]; }
+wait_for 10 more_greetings "$heard" || { echo "Comma did not say the greeting again"; cat "$log"; exit 1; }
 echo "after Comma: $(grep '^speak ' "$log" | tail -n 1)"
 
 # Quit: End goes to the last item, Enter chooses it, the window closes 1.5 s later.

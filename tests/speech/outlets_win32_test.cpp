@@ -1,6 +1,6 @@
 // The Windows outlets over stand-in libraries built beside this test (fake_nvda_client.cpp,
-// fake_prism.cpp): each test copies them into a game folder of its own and reads the calls
-// they logged there.
+// fake_prism.cpp, fake_jaws.cpp, fake_uia_core.cpp): each test copies them into a game folder of
+// its own and reads the calls they logged there.
 #include <windows.h>
 
 #include <objbase.h>
@@ -13,9 +13,11 @@
 
 #include "recording_outlets.h"
 #include "saves/temp_folder.h"
+#include "speech/outlet_jaws.h"
 #include "speech/outlet_nvda.h"
 #include "speech/outlet_prism.h"
 #include "speech/outlet_sapi.h"
+#include "speech/outlet_uia.h"
 #include "speech/outlets_win32.h"
 #include "speech/speech.h"
 
@@ -60,6 +62,8 @@ class WindowsOutlets : public ::testing::Test {
   void put(const char* fake_name, const char* as) { write_bytes(game / as, fake(fake_name)); }
   std::vector<std::string> nvda_calls() const { return log_lines(game / "nvda calls.txt"); }
   std::vector<std::string> prism_calls() const { return log_lines(game / "prism calls.txt"); }
+  std::vector<std::string> jaws_calls() const { return log_lines(game / "jaws calls.txt"); }
+  std::vector<std::string> uia_calls() const { return log_lines(game / "uia calls.txt"); }
 
   TempFolder game;
   FakeClock clock;
@@ -175,6 +179,150 @@ TEST_F(WindowsOutlets, WithoutAGameFolderOnlyTheVoiceIsThere) {
   EXPECT_EQ(outlets.screen_reader, nullptr);
   EXPECT_EQ(outlets.multi_backend, nullptr);
   EXPECT_NE(outlets.system_voice, nullptr);
+}
+
+// A stand-in COM server registered under a ProgID and class id of this process's own, so that
+// tests running side by side in one Wine prefix never meet; removed again after. Wine's COM reads
+// the machine's classes only, not the user's.
+class RegisteredServer {
+ public:
+  explicit RegisteredServer(const fs::path& server) {
+    GUID id{};
+    (void)::CoCreateGuid(&id);
+    wchar_t text[64] = {};
+    ::StringFromGUID2(id, text, 64);
+    class_id_ = text;
+    prog_id_ = L"Tinbrawl.TestServer." + std::to_wstring(::GetCurrentProcessId()) + L"." +
+               class_id_.substr(1, 8);
+    set(prog_id_ + L"\\CLSID", nullptr, class_id_);
+    const std::wstring server_key = L"CLSID\\" + class_id_ + L"\\InprocServer32";
+    set(server_key, nullptr, server.wstring());
+    set(server_key, L"ThreadingModel", L"Apartment");
+  }
+  ~RegisteredServer() {
+    ::RegDeleteTreeW(HKEY_CLASSES_ROOT, prog_id_.c_str());
+    ::RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"CLSID\\" + class_id_).c_str());
+  }
+  RegisteredServer(const RegisteredServer&) = delete;
+  RegisteredServer& operator=(const RegisteredServer&) = delete;
+
+  const std::wstring& prog_id() const { return prog_id_; }
+
+ private:
+  static void set(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), name, REG_SZ, value.c_str(),
+                                static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+  }
+
+  std::wstring class_id_;
+  std::wstring prog_id_;
+};
+
+using SayResult = AutomationReader::SayResult;
+
+TEST_F(WindowsOutlets, JawsObjectSaysTextsFlushingOnlyForAnInterruptAndHearsThatJawsIsClosed) {
+  put("fake_jaws.dll", "jaws.dll");
+  const RegisteredServer server(game / "jaws.dll");
+  std::unique_ptr<AutomationReaderOutlet> jaws = make_jaws_outlet(server.prog_id());
+  std::unique_ptr<AutomationReader> object = jaws->create_object();
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->say_string("Caf\xC3\xA9 \xF0\x9F\x8E\xAE, 1 of 6", Interrupt::No),
+            SayResult::Spoken);
+  EXPECT_EQ(object->say_string(std::string("Main\0 menu.", 11), Interrupt::Yes), SayResult::Spoken);
+  write_bytes(game / "jaws not running", "");
+  EXPECT_EQ(object->say_string("Nobody.", Interrupt::No), SayResult::NotSpoken);
+  object.reset();
+  EXPECT_EQ(jaws_calls(), (Lines{"create", "SayString queue Caf\xC3\xA9 \xF0\x9F\x8E\xAE, 1 of 6",
+                                 "SayString flush Main menu.",
+                                 "(not running) SayString queue Nobody.", "release"}));
+}
+
+TEST_F(WindowsOutlets, JawsIsAbsentUnregisteredOrWithoutStopSpeech) {
+  EXPECT_EQ(make_jaws_outlet(L"Tinbrawl.NoSuchServer")->create_object(), nullptr);
+  put("fake_jaws_no_stop.dll", "jaws.dll");
+  const RegisteredServer server(game / "jaws.dll");
+  EXPECT_EQ(make_jaws_outlet(server.prog_id())->create_object(), nullptr);
+  EXPECT_EQ(jaws_calls(), (Lines{"create", "release"}));
+}
+
+// A window of the test's own for the provider to stand for.
+class TestWindow {
+ public:
+  TestWindow() {
+    window_ = ::CreateWindowExW(0, L"STATIC", L"test", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr,
+                                nullptr, nullptr);
+  }
+  ~TestWindow() { ::DestroyWindow(window_); }
+  TestWindow(const TestWindow&) = delete;
+  TestWindow& operator=(const TestWindow&) = delete;
+  HWND get() const { return window_; }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+TEST_F(WindowsOutlets, UiAutomationGetsTheProviderAndEachSentenceAsANotification) {
+  put("fake_uia_core.dll", "UIAutomationCore.dll");
+  UiaWindow uia((game / "UIAutomationCore.dll").c_str());
+  ASSERT_TRUE(uia.can_notify());
+  const TestWindow window;
+  ASSERT_NE(window.get(), nullptr);
+  EXPECT_FALSE(uia.notify("Before the window.", Interrupt::No));
+  EXPECT_EQ(uia.answer_get_object(window.get(), 0, -25), std::nullopt) << "no window yet";
+  uia.attach(window.get());
+  EXPECT_EQ(uia.answer_get_object(window.get(), 0, static_cast<LPARAM>(0xFFFFFFE7)),
+            std::optional<LRESULT>(0x7E57))
+      << "the object id as a 32-bit value, as it comes from another process";
+  EXPECT_EQ(uia.answer_get_object(window.get(), 0, OBJID_CLIENT), std::nullopt);
+  EXPECT_TRUE(uia.notify("Level 1.", Interrupt::No));
+  EXPECT_TRUE(uia.notify(std::string("Caf\xC3\xA9\0!", 7), Interrupt::Yes));
+  uia.detach();
+  EXPECT_FALSE(uia.notify("After the window.", Interrupt::No));
+  EXPECT_EQ(uia_calls(),
+            (Lines{"UiaHostProviderFromHwnd", "UiaReturnRawElementProvider root Tinbrawl",
+                   "UiaRaiseNotificationEvent Tinbrawl other all [Tinbrawl speech] Level 1.",
+                   "UiaRaiseNotificationEvent Tinbrawl other most-recent [Tinbrawl speech] "
+                   "Caf\xC3\xA9!",
+                   "UiaReturnRawElementProvider release", "UiaDisconnectProvider"}));
+}
+
+TEST_F(WindowsOutlets, UiAutomationSpeaksOnlyWhileTheSystemSaysAScreenReaderRuns) {
+  put("fake_uia_core.dll", "UIAutomationCore.dll");
+  UiaWindow uia((game / "UIAutomationCore.dll").c_str());
+  const TestWindow window;
+  uia.attach(window.get());
+  BOOL before = FALSE;
+  ::SystemParametersInfoW(SPI_GETSCREENREADER, 0, &before, 0);
+  Speech speech(windows_speech_outlets(game.path(), SpeechFileCopies{}, &uia), clock);
+  for (const BOOL running : {TRUE, FALSE}) {
+    // This process's flag only, never the stored one that other programs read.
+    ::SystemParametersInfoW(SPI_SETSCREENREADER, running, nullptr, 0);
+    speech.say(running ? "heard" : "by voice", Interrupt::No);
+    speech.flush();
+    EXPECT_EQ(speech.last_outlet(),
+              running ? SpeechBackend::Notifications : SpeechBackend::SystemVoice);
+  }
+  ::SystemParametersInfoW(SPI_SETSCREENREADER, before, nullptr, 0);
+  uia.detach();
+  EXPECT_EQ(uia_calls(),
+            (Lines{"UiaRaiseNotificationEvent Tinbrawl other all [Tinbrawl speech] heard",
+                   "UiaReturnRawElementProvider release", "UiaDisconnectProvider"}))
+      << "nothing raised while the flag was clear";
+}
+
+// Wine 8 and Windows before 10 version 1709 have UI Automation without the notification call:
+// the system's own library is used as it is, and the outlet is there exactly when the call is.
+TEST_F(WindowsOutlets, TheSystemsUiAutomationGivesAnOutletExactlyWhenItHasTheCall) {
+  UiaWindow uia;
+  const HMODULE system = ::GetModuleHandleW(L"UIAutomationCore.dll");
+  ASSERT_NE(system, nullptr) << "the system's library was not loaded";
+  const bool has_call = ::GetProcAddress(system, "UiaRaiseNotificationEvent") != nullptr;
+  EXPECT_EQ(uia.can_notify(), has_call);
+  EXPECT_EQ(make_uia_outlet(uia) != nullptr, has_call);
+  SpeechOutlets outlets = windows_speech_outlets(std::nullopt, SpeechFileCopies{}, &uia);
+  EXPECT_NE(outlets.automation_reader, nullptr) << "JAWS is looked for wherever the game is";
+  EXPECT_EQ(outlets.notifications != nullptr, has_call);
 }
 
 TEST(SapiFlags, AsynchronousNeverXmlAndPurgingWhenAsked) {

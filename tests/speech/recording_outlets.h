@@ -1,7 +1,7 @@
 #pragma once
 
 // Outlets that write every call into one shared log, so a test can check the order of calls
-// across all three outlets, and a clock that only moves when the test moves it.
+// across all outlets, and a clock that only moves when the test moves it.
 
 #include <gtest/gtest.h>
 
@@ -148,6 +148,58 @@ class RecordingMultiBackend final : public MultiBackendOutlet {
   std::deque<Slot> slots_;  // a deque keeps the handles stable
 };
 
+class RecordingAutomationReader final : public AutomationReader {
+ public:
+  RecordingAutomationReader(CallLog& log, const SayResult& answer) : log_(log), answer_(answer) {}
+  ~RecordingAutomationReader() override { log_.push_back("jaws.release"); }
+  SayResult say_string(std::string_view text, Interrupt interrupt) override {
+    log_.push_back((interrupt == Interrupt::Yes ? "jaws.say! " : "jaws.say ") + std::string(text));
+    return answer_;
+  }
+
+ private:
+  CallLog& log_;
+  const SayResult& answer_;
+};
+
+class RecordingAutomationReaderOutlet final : public AutomationReaderOutlet {
+ public:
+  RecordingAutomationReaderOutlet(CallLog& log, const bool& installed,
+                                  const AutomationReader::SayResult& answer)
+      : log_(log), installed_(installed), answer_(answer) {}
+  std::unique_ptr<AutomationReader> create_object() override {
+    log_.push_back(installed_ ? "jaws.create" : "jaws.create failed");
+    if (!installed_)
+      return nullptr;
+    return std::make_unique<RecordingAutomationReader>(log_, answer_);
+  }
+
+ private:
+  CallLog& log_;
+  const bool& installed_;
+  const AutomationReader::SayResult& answer_;
+};
+
+class RecordingNotifications final : public NotificationOutlet {
+ public:
+  RecordingNotifications(CallLog& log, const bool& flag, const bool& raised)
+      : log_(log), flag_(flag), raised_(raised) {}
+  bool screen_reader_running() override {
+    log_.push_back(flag_ ? "uia.flag on" : "uia.flag off");
+    return flag_;
+  }
+  bool notify(std::string_view text, Interrupt interrupt) override {
+    log_.push_back((interrupt == Interrupt::Yes ? "uia.notify! " : "uia.notify ") +
+                   std::string(text) + (raised_ ? "" : " (failed)"));
+    return raised_;
+  }
+
+ private:
+  CallLog& log_;
+  const bool& flag_;
+  const bool& raised_;
+};
+
 class RecordingVoice final : public SystemVoice {
  public:
   explicit RecordingVoice(CallLog& log) : log_(log) {}
@@ -190,6 +242,8 @@ struct OutletsPresent {
   bool reader = true;
   bool prism = true;
   bool voice = true;
+  bool jaws = false;            // the automation object's outlet
+  bool notifications = false;   // the system's notifications
   bool reader_braille = false;  // the screen reader has a braille display
   bool display = false;         // a braille display of the table's own
 };
@@ -203,6 +257,12 @@ struct OutletRig {
           std::make_unique<RecordingScreenReader>(log, reader_running, present.reader_braille);
     if (present.prism)
       table.multi_backend = std::make_unique<RecordingMultiBackend>(log, backends);
+    if (present.jaws)
+      table.automation_reader =
+          std::make_unique<RecordingAutomationReaderOutlet>(log, jaws_installed, jaws_answer);
+    if (present.notifications)
+      table.notifications =
+          std::make_unique<RecordingNotifications>(log, screen_reader_flag, notification_raised);
     if (present.voice)
       table.system_voice = std::make_unique<RecordingVoiceOutlet>(log, voice_creatable);
     if (present.display)
@@ -217,6 +277,10 @@ struct OutletRig {
   FakeClock clock;
   bool reader_running = false;
   bool voice_creatable = true;
+  bool jaws_installed = true;
+  AutomationReader::SayResult jaws_answer = AutomationReader::SayResult::Spoken;
+  bool screen_reader_flag = true;
+  bool notification_raised = true;
   std::map<std::uint64_t, ScriptedBackend> backends;
 };
 

@@ -390,5 +390,124 @@ TEST_F(SpeechRouter, DroppingTheRouterFreesTheBackendAndReleasesTheVoice) {
   EXPECT_THAT(rig_.take_log(), ElementsAre("prism.free jaws", "voice.release"));
 }
 
+// The Windows outlets beside NVDA and Prism: JAWS's automation object, then the system's
+// notifications, then the voice.
+class WindowsOrder : public SpeechRouter {
+ protected:
+  static constexpr OutletsPresent ALL = {.jaws = true, .notifications = true};
+  using SayResult = AutomationReader::SayResult;
+};
+
+TEST_F(WindowsOrder, EachOutletTakesTheMessageOnlyWhenEveryEarlierOneDeclines) {
+  rig_.reader_running = true;
+  rig_.backends[JAWS] = {.label = "prism-jaws"};
+  router(ALL);
+  EXPECT_THAT(speak_at(0.0, "one"), ElementsAre("reader.test", "reader.speak one"));
+  EXPECT_EQ(speech_->last_outlet(), SpeechBackend::ScreenReader);
+  rig_.reader_running = false;
+  EXPECT_THAT(speak_at(0.1, "two"),
+              ElementsAre("reader.test", "prism.create prism-jaws", "prism.features prism-jaws",
+                          "prism.initialize prism-jaws", "prism.name prism-jaws",
+                          "prism.speak prism-jaws two"));
+  EXPECT_EQ(speech_->last_outlet(), SpeechBackend::Prism);
+  rig_.backends[JAWS].speak_result = 1;
+  EXPECT_THAT(speak_at(0.2, "three"),
+              ElementsAre("reader.test", "prism.speak prism-jaws three", "prism.free prism-jaws",
+                          "jaws.create", "jaws.say three"));
+  EXPECT_EQ(speech_->last_outlet(), SpeechBackend::AutomationReader);
+  EXPECT_FALSE(speech_->last_outlet_was_system_voice());
+  rig_.backends.clear();
+  rig_.jaws_answer = SayResult::NotSpoken;
+  EXPECT_EQ(speak_at(0.3, "four"), joined(joined({"reader.test"}, empty_search()),
+                                          {"jaws.say four", "uia.flag on", "uia.notify four"}));
+  EXPECT_EQ(speech_->last_outlet(), SpeechBackend::Notifications);
+  EXPECT_FALSE(speech_->last_outlet_was_system_voice()) << "a screen reader reads message boxes";
+  rig_.screen_reader_flag = false;
+  EXPECT_THAT(speak_at(0.4, "five"), ElementsAre("reader.test", "jaws.say five", "uia.flag off",
+                                                 "voice.create", "voice.speak five"));
+  EXPECT_TRUE(speech_->last_outlet_was_system_voice());
+}
+
+TEST_F(WindowsOrder, OnlyAnInterruptingMessageFlushesEitherOutlet) {
+  router({.reader = false, .prism = false, .jaws = true, .notifications = true});
+  speech_->say("queued", Interrupt::No);
+  speech_->say("cuts in", Interrupt::Yes);
+  speech_->flush();
+  rig_.jaws_installed = false;
+  router({.reader = false, .prism = false, .jaws = true, .notifications = true});
+  speech_->say("queued", Interrupt::No);
+  speech_->say("cuts in", Interrupt::Yes);
+  speech_->flush();
+  EXPECT_THAT(rig_.take_log(),
+              ElementsAre("jaws.create", "jaws.say queued", "jaws.say! cuts in", "jaws.release",
+                          "jaws.create failed", "uia.flag on", "uia.notify queued", "uia.flag on",
+                          "uia.notify! cuts in"));
+}
+
+TEST_F(WindowsOrder, AJawsThatCannotBeMadeIsTriedAgainEveryThreeSeconds) {
+  rig_.jaws_installed = false;
+  router({.reader = false, .prism = false, .jaws = true});
+  EXPECT_THAT(speak_at(10.0, "a"),
+              ElementsAre("jaws.create failed", "voice.create", "voice.speak a"));
+  rig_.jaws_installed = true;
+  EXPECT_THAT(speak_at(12.999, "b"), ElementsAre("voice.speak b"));
+  // Started while the game runs: found at the first message 3 seconds on; the voice makes way.
+  EXPECT_THAT(speak_at(13.0, "c", true),
+              ElementsAre("jaws.create", "jaws.say! c", "voice.silence"));
+  EXPECT_THAT(speak_at(13.01, "d"), ElementsAre("jaws.say d")) << "the object is kept";
+}
+
+TEST_F(WindowsOrder, AClosedJawsHandsTheSameMessageOnAndTakesItBackWhenItRunsAgain) {
+  router({.reader = false, .prism = false, .jaws = true});
+  EXPECT_THAT(speak_at(0.0, "on"), ElementsAre("jaws.create", "jaws.say on"));
+  rig_.jaws_answer = SayResult::NotSpoken;
+  EXPECT_THAT(speak_at(0.1, "off"), ElementsAre("jaws.say off", "voice.create", "voice.speak off"));
+  rig_.jaws_answer = SayResult::Spoken;
+  EXPECT_THAT(speak_at(0.2, "back"), ElementsAre("jaws.say back", "voice.silence"))
+      << "no new object and no wait: the same one answers again";
+}
+
+TEST_F(WindowsOrder, ALostObjectIsReleasedAndRemadeNoMoreThanOnceEveryThreeSeconds) {
+  router({.reader = false, .prism = false, .jaws = true});
+  EXPECT_THAT(speak_at(0.0, "made"), ElementsAre("jaws.create", "jaws.say made"));
+  rig_.jaws_answer = SayResult::Lost;
+  EXPECT_THAT(speak_at(1.0, "lost"),
+              ElementsAre("jaws.say lost", "jaws.release", "voice.create", "voice.speak lost"));
+  rig_.jaws_answer = SayResult::Spoken;
+  EXPECT_THAT(speak_at(2.999, "waits"), ElementsAre("voice.speak waits"));
+  EXPECT_THAT(speak_at(3.0, "remade"),
+              ElementsAre("jaws.create", "jaws.say remade", "voice.silence"));
+  // Long after the last creation, a lost object is remade for the very next message.
+  rig_.jaws_answer = SayResult::Lost;
+  EXPECT_THAT(speak_at(20.0, "lost again"),
+              ElementsAre("jaws.say lost again", "jaws.release", "voice.speak lost again"));
+  rig_.jaws_answer = SayResult::Spoken;
+  EXPECT_THAT(speak_at(20.1, "at once"),
+              ElementsAre("jaws.create", "jaws.say at once", "voice.silence"));
+}
+
+TEST_F(WindowsOrder, NotificationsFollowTheScreenReaderFlagAndAFailedOneGoesToTheVoice) {
+  rig_.screen_reader_flag = false;
+  router({.reader = false, .prism = false, .notifications = true});
+  EXPECT_THAT(speak_at(0.0, "a"), ElementsAre("uia.flag off", "voice.create", "voice.speak a"));
+  rig_.screen_reader_flag = true;
+  EXPECT_THAT(speak_at(0.02, "b"), ElementsAre("uia.flag on", "uia.notify b", "voice.silence"));
+  rig_.notification_raised = false;
+  EXPECT_THAT(speak_at(0.04, "c", true),
+              ElementsAre("uia.flag on", "uia.notify! c (failed)", "voice.speak! c"));
+  rig_.notification_raised = true;
+  rig_.screen_reader_flag = false;
+  EXPECT_THAT(speak_at(0.06, "d"), ElementsAre("uia.flag off", "voice.speak d"));
+}
+
+TEST_F(WindowsOrder, DroppingTheRouterReleasesTheObjectAndTheVoice) {
+  router({.reader = false, .prism = false, .jaws = true});
+  speak_at(0.0, "jaws");
+  rig_.jaws_answer = SayResult::NotSpoken;
+  speak_at(0.1, "voice");
+  speech_.reset();
+  EXPECT_THAT(rig_.take_log(), ElementsAre("voice.release", "jaws.release"));
+}
+
 }  // namespace
 }  // namespace tinbrawl
