@@ -138,7 +138,7 @@ void start_new_game(FrontEnd& front, Computer computer, Difficulty difficulty) {
   front.game = std::move(game);
   copy_settings_into_game(front);
   front.screen = screen::Playing{};
-  front.take_game_outputs();
+  front.take_game_outputs_as_play_begins();
 }
 
 }  // namespace tinbrawl
