@@ -399,6 +399,13 @@ void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
   }
 }
 
+void front_focus_lost(FrontEnd& front) {
+  if (!front.settings.pause_when_left || !front.game || !showing<screen::Playing>(front.screen))
+    return;
+  front.game->pause();
+  front.take_game_outputs();
+}
+
 void front_tick(FrontEnd& front) {
   if (!showing<screen::Playing>(front.screen))
     return;

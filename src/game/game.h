@@ -233,6 +233,8 @@ struct Game : Possessions {
   // Commands (commands.cpp): every key in play, and the letter commands (the shop uses some).
   void key_down(Key key, bool shift);
   void command(char letter, bool shift);
+  // The pause menu opens; only while playing, never over a lost life or a finished level.
+  void pause();
 
   // Positional cues (cues.cpp).
   [[nodiscard]] std::vector<LoopRequest> loop_list() const;

@@ -290,7 +290,7 @@ TEST_F(MainMenuTest, LoadGameAndSettingsOpenTheirScreens) {
   const auto* settings = std::get_if<screen::SettingsMenu>(&app->screen);
   ASSERT_NE(settings, nullptr);
   EXPECT_FALSE(settings->from_game);
-  EXPECT_EQ(spoken(), Items{"Settings. Targeting beep on Easy: on, 1 of 7"});
+  EXPECT_EQ(spoken(), Items{"Settings. Targeting beep on Easy: on, 1 of 8"});
   EXPECT_TRUE(speech.said[0].interrupt);
 }
 
