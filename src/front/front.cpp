@@ -9,6 +9,7 @@
 #include "front/shop.h"
 #include "front/slot_menus.h"
 #include "game/flow.h"
+#include "game/practice.h"
 #include "game/sentences.h"
 #include "game/wording.h"
 #include "things/volume.h"
@@ -249,6 +250,11 @@ void play_key(FrontEnd& front, Key key, bool shift) {
     copy_settings_into_game(front);
     const uint32_t volume_before = game.volume;
     const bool beep_before = game.beep_on;
+    if (game.practice && key.code == KeyCode::Escape && game_is_playing(game)) {
+      // Escape leaves the practice at any point; nothing of it is kept.
+      end_practice(front, PracticeEnd::Left);
+      return;
+    }
     if (std::holds_alternative<game_state::Paused>(game.state))
       pause_menu_key(game, key);
     else
@@ -424,6 +430,10 @@ void front_tick(FrontEnd& front) {
     front.screen = screen::SettingsMenu{true, 0};
     front.play(Cue::MenuSelect);
     speak_menu(front, "Settings.", Interrupt::Yes);
+    return;
+  }
+  if (practice_finished(game)) {
+    end_practice(front, PracticeEnd::Finished);
     return;
   }
   if (std::holds_alternative<game_state::GameOver>(game.state)) {

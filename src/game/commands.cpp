@@ -308,6 +308,8 @@ void Game::key_down(Key key, bool shift) {
 }
 
 void Game::command(char letter, bool shift) {
+  if (practice)
+    practice->command = HeardCommand{.letter = letter, .shift = shift};
   switch (letter) {
     case 'a':
       say_ammunition(*this);

@@ -114,7 +114,7 @@ TEST_F(PauseMenuTest, YesQuitDropsTheGameAndReturnsToTheMainMenuWithoutSaving) {
   EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
   EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);
-  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 4"});
+  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 5"});
   EXPECT_FALSE(speech.said[0].interrupt);
   EXPECT_FALSE(app->quit_signal);
   EXPECT_TRUE(std::filesystem::is_empty(saves.path()));
