@@ -364,8 +364,11 @@ void write_settings(const FrontEnd& front) {
 
 void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
   if (key.code == KeyCode::F1) {
-    if (!front.on_zonix)
+    if (!front.on_zonix) {
       front.requests.push_back(AppRequest::OpenManual);
+      // The manual opens in another window, whether or not that window takes the focus.
+      front_focus_lost(front);
+    }
     return;
   }
   if (showing<screen::Downloading>(front.screen) || showing<screen::Closing>(front.screen))
