@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real Linux program in a virtual X display, with a private sound server and speech server:
-# a game is started with the keyboard, then another window takes the focus. With "Pause when the
-# game is left" on the pause menu is spoken; with it off (the default) the game goes on unpaused.
+# a game is started with three quick Enters, then another window takes the focus. With "Pause
+# when the game is left" on the pause menu is spoken; with it off (the default) the game goes on
+# unpaused. Each time the game's first sentence cuts off the menu speech still being spoken.
 # Usage: pause_when_left_e2e.sh PROGRAM SOUNDS_DAT
 set -euo pipefail
 program=$1
@@ -75,5 +76,11 @@ if grep -q '^Paused' <<<"$off"; then
   echo "FAIL: the game paused with the setting off"
   failed=1
 fi
+# Three quick Enters: the game's first sentence cut off the difficulty's description still being
+# spoken, each time, and the level's announcements were queued right behind it.
+starts=$(grep -a 'Queueing message |\|Cancel received' "$speechd_log" | grep -a -B 1 'Queueing message |A new game on Normal' |
+  grep -ac 'Cancel received' || true)
+echo "play began $starts times after cutting off the menu speech"
+[[ $starts -eq 2 ]] || { echo "FAIL: the first sentence of play did not interrupt"; failed=1; }
 [[ $failed -eq 0 ]] || grep -a "Queueing\|ancel" "$speechd_log" | tail -n 30
 exit $failed
