@@ -24,7 +24,7 @@ test_packages=(
   clang-format clang-tidy
   openssl
   clang libclang-rt-14-dev
-  xvfb xdotool bc
+  xvfb xdotool bc x11-utils
   sox libsndfile1-dev pulseaudio pulseaudio-utils libopenal-dev libopenal-data procps
   g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 wine
   brltty

@@ -189,6 +189,13 @@ void App::release_held_keys() {
     game->release_held_keys();
 }
 
+void App::focus_lost(double now) {
+  release_held_keys();
+  if (!box_up)
+    front_focus_lost(*this);
+  services(now);
+}
+
 void App::key_pressed(Key key, bool shift, bool ctrl, KeyPress press, double now) {
   if (box_up)
     return;

@@ -69,6 +69,9 @@ struct App : FrontEnd {
   void poll_held_keys(const HeldKeys& physically_down);
   // Focus lost or a message box coming up: the game lets go of every held key.
   void release_held_keys();
+  // The window lost its focus: the held keys go, the pause menu opens when the player asked for
+  // that (not for the program's own message box), and the services run.
+  void focus_lost(double now);
   // The one way the program's messages reach the router, so that the history keeps them all.
   void hand_to_speech(std::string_view text, Interrupt interrupt);
 

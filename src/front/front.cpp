@@ -9,6 +9,7 @@
 #include "front/shop.h"
 #include "front/slot_menus.h"
 #include "game/flow.h"
+#include "game/practice.h"
 #include "game/sentences.h"
 #include "game/wording.h"
 #include "things/volume.h"
@@ -249,6 +250,11 @@ void play_key(FrontEnd& front, Key key, bool shift) {
     copy_settings_into_game(front);
     const uint32_t volume_before = game.volume;
     const bool beep_before = game.beep_on;
+    if (game.practice && key.code == KeyCode::Escape && game_is_playing(game)) {
+      // Escape leaves the practice at any point; nothing of it is kept.
+      end_practice(front, PracticeEnd::Left);
+      return;
+    }
     if (std::holds_alternative<game_state::Paused>(game.state))
       pause_menu_key(game, key);
     else
@@ -358,8 +364,11 @@ void write_settings(const FrontEnd& front) {
 
 void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
   if (key.code == KeyCode::F1) {
-    if (!front.on_zonix)
+    if (!front.on_zonix) {
       front.requests.push_back(AppRequest::OpenManual);
+      // The manual opens in another window, whether or not that window takes the focus.
+      front_focus_lost(front);
+    }
     return;
   }
   if (showing<screen::Downloading>(front.screen) || showing<screen::Closing>(front.screen))
@@ -399,6 +408,13 @@ void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
   }
 }
 
+void front_focus_lost(FrontEnd& front) {
+  if (!front.settings.pause_when_left || !front.game || !showing<screen::Playing>(front.screen))
+    return;
+  front.game->pause();
+  front.take_game_outputs();
+}
+
 void front_tick(FrontEnd& front) {
   if (!showing<screen::Playing>(front.screen))
     return;
@@ -417,6 +433,10 @@ void front_tick(FrontEnd& front) {
     front.screen = screen::SettingsMenu{true, 0};
     front.play(Cue::MenuSelect);
     speak_menu(front, "Settings.", Interrupt::Yes);
+    return;
+  }
+  if (practice_finished(game)) {
+    end_practice(front, PracticeEnd::Finished);
     return;
   }
   if (std::holds_alternative<game_state::GameOver>(game.state)) {

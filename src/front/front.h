@@ -24,6 +24,10 @@ void greet(FrontEnd& front);
 // Every key-down. On the playing screen the key goes to the game (or its pause menu).
 void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl);
 
+// The window lost its focus: with the setting on, a game in play opens its pause menu, so that
+// a player who leaves to read something comes back to where they were.
+void front_focus_lost(FrontEnd& front);
+
 // The front end's step after each tick, after each key on the playing screen and after Next
 // level: game over, quitting, the settings from the pause menu, the shop, the end of the game.
 void front_tick(FrontEnd& front);

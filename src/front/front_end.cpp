@@ -49,4 +49,17 @@ void FrontEnd::take_game_outputs() {
   }
 }
 
+void FrontEnd::take_game_outputs_as_play_begins() {
+  const size_t first_taken = outputs.size();
+  take_game_outputs();
+  for (size_t i = first_taken; i < outputs.size(); ++i) {
+    // An extra message may be dropped unheard, so it cannot carry the interruption.
+    auto* speak = std::get_if<Speak>(&outputs[i]);
+    if (speak && !speak->extra) {
+      speak->interrupt = Interrupt::Yes;
+      return;
+    }
+  }
+}
+
 }  // namespace tinbrawl

@@ -63,6 +63,9 @@ struct FrontEnd {
   // Moves the game's outputs into the front end's list in order; a game-over signal becomes
   // `quit_signal` instead.
   void take_game_outputs();
+  // The same when play begins: its first sentence cuts off whatever menu speech is still
+  // queued, so the level's own announcements are heard at once and in full.
+  void take_game_outputs_as_play_begins();
 };
 
 }  // namespace tinbrawl

@@ -4,6 +4,7 @@
 
 #include "front/front.h"
 #include "front/slot_menus.h"
+#include "game/practice.h"
 #include "game/wording.h"
 #include "update/messages.h"
 
@@ -16,6 +17,7 @@ std::vector<MainMenuItem> main_menu_items(const FrontEnd& front) {
   items.push_back(MainMenuItem::Settings);
   if (!front.on_zonix)
     items.push_back(MainMenuItem::ReadManual);
+  items.push_back(MainMenuItem::Practice);
   if (!front.on_zonix && front.update_version)
     items.push_back(MainMenuItem::Update);
   items.push_back(MainMenuItem::Quit);
@@ -34,6 +36,8 @@ std::string main_menu_text(const FrontEnd& front, MainMenuItem item) {
       return "Read the manual";
     case MainMenuItem::Update:
       return fill("Update to {}", front.update_version.value_or(""));
+    case MainMenuItem::Practice:
+      return "Practice";
     case MainMenuItem::Quit:
       return "Quit";
   }
@@ -103,6 +107,9 @@ void main_menu_enter(FrontEnd& front) {
       front.say("Downloading the update. This can take a few minutes.", Interrupt::Yes);
       front.requests.push_back(AppRequest::StartDownload);
       break;
+    case MainMenuItem::Practice:
+      start_practice(front);
+      break;
     case MainMenuItem::Quit:
       // Nothing is saved on the way out.
       front.screen = screen::Closing{};
@@ -138,7 +145,27 @@ void start_new_game(FrontEnd& front, Computer computer, Difficulty difficulty) {
   front.game = std::move(game);
   copy_settings_into_game(front);
   front.screen = screen::Playing{};
-  front.take_game_outputs();
+  front.take_game_outputs_as_play_begins();
+}
+
+void start_practice(FrontEnd& front) {
+  front.game = practice_game(front.rng.next_u64());
+  copy_settings_into_game(front);
+  front.screen = screen::Playing{};
+  front.take_game_outputs_as_play_begins();
+}
+
+void end_practice(FrontEnd& front, PracticeEnd how) {
+  front.game.reset();
+  front.screen = screen::MainMenu{main_menu_position(front, MainMenuItem::Practice).value_or(0)};
+  if (how == PracticeEnd::Left) {
+    front.play(Cue::MenuBack);
+    speak_menu(front, MAIN_MENU_TITLE, Interrupt::Yes);
+  } else {
+    // After the last lesson's own sounds and words.
+    speak_menu(front, fill("Practice done: you are ready for a new game. {}", MAIN_MENU_TITLE),
+               Interrupt::No);
+  }
 }
 
 }  // namespace tinbrawl

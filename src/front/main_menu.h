@@ -22,9 +22,11 @@ enum class MainMenuItem : uint8_t {
   ReadManual = 3,
   Update = 4,
   Quit = 5,
+  Practice = 6,
 };
 
-// In menu order; Quit is always last.
+// In menu order; Quit is always last. Practice comes after the manual, so that the items before it
+// keep their places and an offered update is still the one just before Quit.
 std::vector<MainMenuItem> main_menu_items(const FrontEnd& front);
 std::string main_menu_text(const FrontEnd& front, MainMenuItem item);
 // Where an item stands in the current list, if it is there.
@@ -63,5 +65,11 @@ void pick_difficulty_enter(FrontEnd& front);
 
 // Enter on the difficulty list: a new game replaces any old one and play starts.
 void start_new_game(FrontEnd& front, Computer computer, Difficulty difficulty);
+
+// The practice room, begun from the main menu, replacing any game; it ends back on the main menu
+// on its own item, when the lessons are done or the player leaves with Escape.
+void start_practice(FrontEnd& front);
+enum class PracticeEnd : uint8_t { Finished, Left };
+void end_practice(FrontEnd& front, PracticeEnd how);
 
 }  // namespace tinbrawl

@@ -39,6 +39,8 @@ std::vector<SettingsItem> settings_items(const FrontEnd& front, bool from_game) 
     items.push_back(SettingsItem::CheckAtStart);
     items.push_back(SettingsItem::CheckNow);
   }
+  // Last, so that every item a player knows keeps its place.
+  items.push_back(SettingsItem::PauseWhenLeft);
   return items;
 }
 
@@ -64,6 +66,8 @@ std::string settings_text(const FrontEnd& front, SettingsItem item) {
       return fill("Check for new versions when the game starts: {}", on_off(s.check_for_updates));
     case SettingsItem::CheckNow:
       return "Check for a new version now";
+    case SettingsItem::PauseWhenLeft:
+      return fill("Pause when the game is left: {}", on_off(s.pause_when_left));
   }
   return {};
 }
@@ -118,6 +122,10 @@ void settings_change(FrontEnd& front, Change change) {
       break;
     case SettingsItem::CheckAtStart:
       s.check_for_updates = !s.check_for_updates;
+      front.play(Cue::MenuSelect);
+      break;
+    case SettingsItem::PauseWhenLeft:
+      s.pause_when_left = !s.pause_when_left;
       front.play(Cue::MenuSelect);
       break;
     case SettingsItem::CheckNow:

@@ -18,6 +18,7 @@ enum class SettingsItem : uint8_t {
   CheckAtStart = 5,
   CheckNow = 6,
   Headphones = 7,
+  PauseWhenLeft = 8,
 };
 
 // In menu order, for the settings screen opened from a game or not.

@@ -497,14 +497,14 @@ void replay_from_shop(FrontEnd& front) {
   game.replay_level();
   front.screen = screen::Playing{};
   front.play(Cue::Replay);
-  front.take_game_outputs();
+  front.take_game_outputs_as_play_begins();
 }
 
 void next_level_from_shop(FrontEnd& front) {
   front.play(Cue::MenuSelect);
   front.game->next_level();
   front.screen = screen::Playing{};
-  front.take_game_outputs();
+  front.take_game_outputs_as_play_begins();
   // After the last level this ends the game and returns to the main menu.
   front_tick(front);
 }

@@ -246,14 +246,6 @@ void turn(Game& game, Direction direction) {
   game.say(std::string(name_of(direction)), Interrupt::Yes);
 }
 
-void pause(Game& game) {
-  game.held_directions.clear();
-  game.attack_held = false;
-  game.state = game_state::Paused{false, 0};
-  game.play(Cue::Pause);
-  game.say("Paused. " + menu_line("Go on", 1, 3), Interrupt::Yes);
-}
-
 void change_volume(Game& game, VolumeStep step) {
   game.volume = stepped_volume(game.volume, step);
   game.play(Cue::Volume);
@@ -261,6 +253,16 @@ void change_volume(Game& game, VolumeStep step) {
 }
 
 }  // namespace
+
+void Game::pause() {
+  if (!std::holds_alternative<game_state::Playing>(state))
+    return;
+  held_directions.clear();
+  attack_held = false;
+  state = game_state::Paused{false, 0};
+  play(Cue::Pause);
+  say("Paused. " + menu_line("Go on", 1, 3), Interrupt::Yes);
+}
 
 void Game::key_down(Key key, bool shift) {
   if (!std::holds_alternative<game_state::Playing>(state))
@@ -289,7 +291,7 @@ void Game::key_down(Key key, bool shift) {
       use_item();
       break;
     case KeyCode::Escape:
-      pause(*this);
+      pause();
       break;
     case KeyCode::PageUp:
       change_volume(*this, VolumeStep::Up);
@@ -306,6 +308,8 @@ void Game::key_down(Key key, bool shift) {
 }
 
 void Game::command(char letter, bool shift) {
+  if (practice)
+    practice->command = HeardCommand{.letter = letter, .shift = shift};
   switch (letter) {
     case 'a':
       say_ammunition(*this);

@@ -2,6 +2,7 @@
 
 #include "game/flow.h"
 #include "game/game.h"
+#include "game/practice.h"
 #include "game/sentences.h"
 #include "things/difficulty.h"
 #include "things/sound_cues.h"
@@ -35,7 +36,9 @@ void Game::hurt_player(double damage, HitRange range) {
   if (computer == Computer::Apple)
     scaled *= APPLE_DAMAGE_SHARE;
   const int64_t taken = std::max<int64_t>(1, round_half_away(scaled));
-  health = std::clamp<int64_t>(health - taken, 0, std::max<int64_t>(top_health, 0));
+  // Practice costs no life.
+  const int64_t lowest = practice ? PRACTICE_LOWEST_HEALTH : 0;
+  health = std::clamp<int64_t>(health - taken, lowest, std::max<int64_t>(top_health, lowest));
   if (above_low_health(*this))
     low_health = false;
   play(PlaySound{.group = range == HitRange::Ranged ? "hit_thrown" : "hit_close", .volume = 0.9});

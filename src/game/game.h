@@ -99,6 +99,19 @@ enum class Stance : uint8_t { OnFloor, InAir };
   }
 }
 
+// A letter command as the player gave it.
+struct HeardCommand {
+  char letter = 0;
+  bool shift = false;
+};
+
+// Where a practice game is among its lessons (practice.cpp); none in a real game.
+struct PracticeProgress {
+  uint32_t lesson = 0;
+  // The last letter command given during this lesson, for the lessons that ask for one.
+  std::optional<HeardCommand> command;
+};
+
 // One running game. Owned by the App and touched only by the window thread. The possessions
 // are its base, so that they are read as plainly as the rest and saved in one piece.
 struct Game : Possessions {
@@ -156,6 +169,7 @@ struct Game : Possessions {
 
   // Flow
   GameState state = game_state::Playing{};
+  std::optional<PracticeProgress> practice;
   bool ready_for_shop = false;
   bool settings_requested = false;
 
@@ -233,11 +247,16 @@ struct Game : Possessions {
   // Commands (commands.cpp): every key in play, and the letter commands (the shop uses some).
   void key_down(Key key, bool shift);
   void command(char letter, bool shift);
+  // The pause menu opens; only while playing, never over a lost life or a finished level.
+  void pause();
 
   // Positional cues (cues.cpp).
   [[nodiscard]] std::vector<LoopRequest> loop_list() const;
   void update_ambience(double dt);
   void update_targeting_beep(double dt);
+
+  // Practice (practice.cpp): the next lesson once the current one is done.
+  void follow_practice();
 };
 
 // The boss stays in the last room; while the player is elsewhere it is not "here".
@@ -252,6 +271,9 @@ struct Game : Possessions {
 // A new game as the difficulty list's Enter makes it: possessions, the opening sentence and
 // level 1 (level_flow.cpp).
 [[nodiscard]] Game new_game(Computer computer, Difficulty difficulty, uint64_t seed);
+// What a new game has before its opening sentence and its first level: the possessions and the
+// generator.
+[[nodiscard]] Game starting_game(Computer computer, Difficulty difficulty, uint64_t seed);
 
 // The pan and volume a sound at (dx, dy) cells from the player gets.
 struct Placement {

@@ -157,7 +157,7 @@ std::string room_announcement(const Game& game, ThingsToSmash things) {
   return text;
 }
 
-Game new_game(Computer computer, Difficulty difficulty, uint64_t seed) {
+Game starting_game(Computer computer, Difficulty difficulty, uint64_t seed) {
   Game game;
   game.rng = Rng(seed);
   game.computer = computer;
@@ -168,6 +168,11 @@ Game new_game(Computer computer, Difficulty difficulty, uint64_t seed) {
   game.weapons = {Weapon::Fists, Weapon::PowerCord};
   game.weapon = Weapon::Fists;
   game.ambience_timer = FIRST_AMBIENCE_SECONDS;
+  return game;
+}
+
+Game new_game(Computer computer, Difficulty difficulty, uint64_t seed) {
+  Game game = starting_game(computer, difficulty, seed);
   game.say(fill("A new game on {}, as an {} computer.", name_of(difficulty), name_of(computer)),
            Interrupt::No);
   game.start_level(1, LevelStart::Fresh);
@@ -240,7 +245,8 @@ void Game::check_room_cleared() {
     say("Every room is clear! Go to the last room. The boss is waiting.", Interrupt::No);
     return;
   }
-  if (!boss && !boss_arrival) {
+  // The practice room has no boss to call out.
+  if (!boss && !boss_arrival && !practice) {
     play(Cue::LastRoomCleared);
     boss_arrival = BOSS_ARRIVAL_SECONDS;
     door_heard = false;

@@ -97,7 +97,7 @@ void enter_room_through(Game& game, const Door& door) {
 void call_boss_when_all_clear(Game& game) {
   const bool every_room_cleared =
       std::all_of(game.rooms.begin(), game.rooms.end(), [](const Room& r) { return r.cleared; });
-  if (game.room + 1 == game.rooms.size() && !game.boss && !game.boss_arrival &&
+  if (game.room + 1 == game.rooms.size() && !game.boss && !game.boss_arrival && !game.practice &&
       every_room_cleared) {
     game.play(Cue::LastRoomCleared);
     game.boss_arrival = BOSS_ARRIVAL_SECONDS;

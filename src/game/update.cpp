@@ -127,6 +127,7 @@ void Game::update(double dt) {
   update_bombs(dt);
   update_ambience(dt);
   update_targeting_beep(dt);
+  follow_practice();
 }
 
 void Game::move_projectiles(double dt) {

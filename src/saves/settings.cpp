@@ -36,6 +36,8 @@ std::string settings_text(const Settings& settings) {
   text += flag(settings.check_for_updates);
   text += "\nheadphones=";
   text += flag(settings.headphones);
+  text += "\npause_when_left=";
+  text += flag(settings.pause_when_left);
   text += '\n';
   return text;
 }
@@ -50,8 +52,8 @@ Settings parse_settings(std::string_view bytes) {
       continue;
     const std::string_view key = trim(line.substr(0, equals));
     const std::string_view value = trim(line.substr(equals + 1));
-    // The beep on the harder difficulties and the headphone mode are opt-in; everything else is
-    // opt-out, so a value the player mistyped leaves those on.
+    // The beep on the harder difficulties, the headphone mode and the pause are opt-in; everything
+    // else is opt-out, so a value the player mistyped leaves those on.
     if (key == "volume") {
       const std::optional<uint64_t> volume = parse_unsigned(value, UINT32_MAX);
       settings.volume = volume ? static_cast<uint32_t>(std::min<uint64_t>(*volume, MOST_VOLUME))
@@ -66,6 +68,8 @@ Settings parse_settings(std::string_view bytes) {
       settings.check_for_updates = value != "0";
     } else if (key == "headphones") {
       settings.headphones = value == "1";
+    } else if (key == "pause_when_left") {
+      settings.pause_when_left = value == "1";
     }
   }
   return settings;

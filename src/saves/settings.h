@@ -17,7 +17,8 @@ struct Settings {
   uint32_t volume = 8;  // 0 to MOST_VOLUME
   bool extra_speech = true;
   bool check_for_updates = true;
-  bool headphones = false;  // placed sounds rendered for headphones
+  bool headphones = false;       // placed sounds rendered for headphones
+  bool pause_when_left = false;  // losing the window's focus in play opens the pause menu
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };

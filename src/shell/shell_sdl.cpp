@@ -124,8 +124,10 @@ class LinuxShell {
         return;
       }
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-          app_->release_held_keys();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          app_->focus_lost(monotonic_seconds());
+          after_message();
+        }
         if (event.window.event == SDL_WINDOWEVENT_CLOSE)
           destroyed_ = true;
         return;

@@ -140,7 +140,7 @@ class WindowsShell {
         return 0;
       case WM_KILLFOCUS:
         if (AppSlot::Borrow app = slot_.borrow())
-          app->release_held_keys();
+          app->focus_lost(clock_.now_seconds());
         return 0;
       case WM_CLOSE:
         ::DestroyWindow(window);

@@ -260,7 +260,8 @@ void AppSession::execute(const Command& command) {
               updates_->restart_if_pending(app_->pending_restart);
           }
         } else if constexpr (std::is_same_v<C, FocusLost>) {
-          app_->release_held_keys();
+          app_->focus_lost(now());
+          after_message();
         } else if constexpr (std::is_same_v<C, Dump>) {
           sink_(app_->game ? dump_game(*app_->game) : std::string("null"));
         }

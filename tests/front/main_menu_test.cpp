@@ -32,18 +32,22 @@ TEST_F(MainMenuTest, ItemsFollowTheSavesTheUpdateAndZonix) {
     Items items;
   };
   const Case cases[] = {
-      {false, false, false, {"New game", "Settings", "Read the manual", "Quit"}},
-      {true, false, false, {"New game", "Load game", "Settings", "Read the manual", "Quit"}},
+      {false, false, false, {"New game", "Settings", "Read the manual", "Practice", "Quit"}},
+      {true,
+       false,
+       false,
+       {"New game", "Load game", "Settings", "Read the manual", "Practice", "Quit"}},
       {false,
        true,
        false,
-       {"New game", "Settings", "Read the manual", "Update to Beta 0.4", "Quit"}},
+       {"New game", "Settings", "Read the manual", "Practice", "Update to Beta 0.4", "Quit"}},
       {true,
        true,
        false,
-       {"New game", "Load game", "Settings", "Read the manual", "Update to Beta 0.4", "Quit"}},
-      {false, false, true, {"New game", "Settings", "Quit"}},
-      {true, true, true, {"New game", "Load game", "Settings", "Quit"}},
+       {"New game", "Load game", "Settings", "Read the manual", "Practice", "Update to Beta 0.4",
+        "Quit"}},
+      {false, false, true, {"New game", "Settings", "Practice", "Quit"}},
+      {true, true, true, {"New game", "Load game", "Settings", "Practice", "Quit"}},
   };
   for (const Case& c : cases) {
     TemporaryFolder folder;
@@ -75,11 +79,12 @@ TEST_F(MainMenuTest, ASecondAnnouncementReplacesTheUpdateItem) {
   start_quietly();
   app->worker_message(newer_version("0.4.0"), now);
   app->worker_message(newer_version("0.5.2"), now);
-  EXPECT_EQ(screen_items(*app)[3], "Update to Beta 0.5.2");
-  EXPECT_EQ(screen_items(*app).size(), 5u);
+  EXPECT_EQ(screen_items(*app)[4], "Update to Beta 0.5.2");
+  EXPECT_EQ(screen_items(*app).size(), 6u);
 }
 
-// "New game", "Settings", "Read the manual", then "Update to ..." when one is known, "Quit".
+// "New game", "Settings", "Read the manual", "Practice", then "Update to ..." when one is known,
+// "Quit".
 TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
   const struct {
     uint32_t from;
@@ -87,12 +92,11 @@ TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
     WorkerMessage change;
     std::string stays_on;
   } cases[] = {
-      {3, false, newer_version("0.4.0"), "Quit"},
+      {4, false, newer_version("0.4.0"), "Quit"},
       {2, false, newer_version("0.4.0"), "Read the manual"},
-      {4, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}}, "Quit"},
+      {5, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}}, "Quit"},
       // The item under the cursor goes: the one before it, never Quit.
-      {3, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}},
-       "Read the manual"},
+      {4, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}}, "Practice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stays_on);
@@ -102,12 +106,12 @@ TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
     app->screen = screen::MainMenu{c.from};
     app->worker_message(c.change, now);
     const std::vector<std::string> items = screen_items(*app);
-    EXPECT_EQ(items.size(), c.update_before ? 4u : 5u);
+    EXPECT_EQ(items.size(), c.update_before ? 5u : 6u);
     EXPECT_EQ(items.at(std::get<screen::MainMenu>(app->screen).index), c.stays_on);
   }
   // Enter on Quit quits, however the list changed under it.
   start_quietly();
-  app->screen = screen::MainMenu{3};
+  app->screen = screen::MainMenu{4};
   app->worker_message(newer_version("0.4.0"), now);
   clear();
   press(KeyCode::Enter);
@@ -128,11 +132,12 @@ TEST_F(MainMenuTest, TheNewestVersionDropsTheUpdateFoundEarlier) {
   EXPECT_EQ(spoken(), Items{"You have the newest version."});
   EXPECT_FALSE(app->update_info);
   app->screen = screen::MainMenu{0};
-  EXPECT_EQ(screen_items(*app), (Items{"New game", "Settings", "Read the manual", "Quit"}));
+  EXPECT_EQ(screen_items(*app),
+            (Items{"New game", "Settings", "Read the manual", "Practice", "Quit"}));
   // A check that fails says nothing about the update: it stays.
   app->worker_message(newer_version("0.4.0"), now);
   app->worker_message(CheckResult{CheckKind::Asked, check_outcome::Failure{"No network."}}, now);
-  EXPECT_EQ(screen_items(*app).at(3), "Update to Beta 0.4");
+  EXPECT_EQ(screen_items(*app).at(4), "Update to Beta 0.4");
 }
 
 // A refusal that the same listed package would earn again drops the item; a failure of the
@@ -159,7 +164,7 @@ TEST_F(MainMenuTest, AFailedDownloadDropsTheUpdateOnlyWhenTryingAgainCannotHelp)
     SCOPED_TRACE(c.text);
     start_quietly();
     app->worker_message(newer_version("0.4.0"), now);
-    app->screen = screen::MainMenu{3};
+    app->screen = screen::MainMenu{4};
     press(KeyCode::Enter);
     ASSERT_TRUE(showing<screen::Downloading>(app->screen));
     clear();
@@ -169,7 +174,7 @@ TEST_F(MainMenuTest, AFailedDownloadDropsTheUpdateOnlyWhenTryingAgainCannotHelp)
                         now);
     wait(0.02);
     EXPECT_EQ(spoken(), (Items{std::string(c.text), "Main menu. New game, 1 of " +
-                                                        std::string(c.still_offered ? "5" : "4")}));
+                                                        std::string(c.still_offered ? "6" : "5")}));
     EXPECT_EQ(app->update_info.has_value(), c.still_offered);
   }
 }
@@ -290,7 +295,7 @@ TEST_F(MainMenuTest, LoadGameAndSettingsOpenTheirScreens) {
   const auto* settings = std::get_if<screen::SettingsMenu>(&app->screen);
   ASSERT_NE(settings, nullptr);
   EXPECT_FALSE(settings->from_game);
-  EXPECT_EQ(spoken(), Items{"Settings. Targeting beep on Easy: on, 1 of 7"});
+  EXPECT_EQ(spoken(), Items{"Settings. Targeting beep on Easy: on, 1 of 8"});
   EXPECT_TRUE(speech.said[0].interrupt);
 }
 
@@ -309,7 +314,7 @@ TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
   app->worker_message(newer_version("0.4.0"), now);
   app->services(now);
   clear();
-  app->screen = screen::MainMenu{3};
+  app->screen = screen::MainMenu{4};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_EQ(spoken(), Items{"Downloading the update. This can take a few minutes."});
@@ -321,7 +326,7 @@ TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
 
 TEST_F(MainMenuTest, QuitClosesTheWindowOneAndAHalfSecondsLater) {
   start_quietly();
-  app->screen = screen::MainMenu{3};
+  app->screen = screen::MainMenu{4};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
   EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);

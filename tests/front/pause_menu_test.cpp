@@ -114,7 +114,7 @@ TEST_F(PauseMenuTest, YesQuitDropsTheGameAndReturnsToTheMainMenuWithoutSaving) {
   EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
   EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);
-  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 4"});
+  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 5"});
   EXPECT_FALSE(speech.said[0].interrupt);
   EXPECT_FALSE(app->quit_signal);
   EXPECT_TRUE(std::filesystem::is_empty(saves.path()));
@@ -146,15 +146,16 @@ TEST_F(PauseMenuTest, SettingsRowOpensTheSettingsScreenForThisGame) {
   clear();
   press(KeyCode::Enter);
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "menu_select"}));
-  EXPECT_EQ(spoken(), Items{"Settings. Targeting beep: off, 1 of 6"});
+  EXPECT_EQ(spoken(), Items{"Settings. Targeting beep: off, 1 of 7"});
   EXPECT_TRUE(speech.said[0].interrupt);
   const auto* menu = std::get_if<screen::SettingsMenu>(&app->screen);
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->from_game);
-  EXPECT_EQ(screen_items(*app), (Items{"Targeting beep: off", "Game sound volume: 8 of 10",
-                                       "Headphone mode: off", "Speech for extra messages: on",
-                                       "Check for new versions when the game starts: on",
-                                       "Check for a new version now"}));
+  EXPECT_EQ(
+      screen_items(*app),
+      (Items{"Targeting beep: off", "Game sound volume: 8 of 10", "Headphone mode: off",
+             "Speech for extra messages: on", "Check for new versions when the game starts: on",
+             "Check for a new version now", "Pause when the game is left: off"}));
 }
 
 TEST_F(PauseMenuTest, BackFromSettingsLandsOnTheSettingsRowWithTheNewValuesInTheGame) {
@@ -164,7 +165,7 @@ TEST_F(PauseMenuTest, BackFromSettingsLandsOnTheSettingsRowWithTheNewValuesInThe
   clear();
   press(KeyCode::Right);  // the beep of this game's group
   EXPECT_EQ(played(), std::vector<std::string>{"targeting_on"});
-  EXPECT_EQ(spoken(), Items{"Targeting beep: on, 1 of 6"});
+  EXPECT_EQ(spoken(), Items{"Targeting beep: on, 1 of 7"});
   EXPECT_TRUE(app->settings.targeting_beep);
   EXPECT_TRUE(app->settings.targeting_beep_easy);
   EXPECT_TRUE(game.beep_on);
@@ -189,11 +190,11 @@ TEST_F(PauseMenuTest, AnEasyGameShowsAndFlipsTheEasyBeep) {
   Game& game = paused_game(Difficulty::Easy);
   press(KeyCode::Down);
   press(KeyCode::Enter);
-  EXPECT_EQ(last_spoken(), "Settings. Targeting beep: on, 1 of 6");
+  EXPECT_EQ(last_spoken(), "Settings. Targeting beep: on, 1 of 7");
   clear();
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"targeting_off"});
-  EXPECT_EQ(spoken(), Items{"Targeting beep: off, 1 of 6"});
+  EXPECT_EQ(spoken(), Items{"Targeting beep: off, 1 of 7"});
   EXPECT_FALSE(app->settings.targeting_beep_easy);
   EXPECT_FALSE(app->settings.targeting_beep);
   EXPECT_FALSE(game.beep_on);

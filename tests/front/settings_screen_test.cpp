@@ -20,19 +20,21 @@ class SettingsScreenTest : public FrontTest {
   }
 };
 
-TEST_F(SettingsScreenTest, FromTheMainMenuSevenItemsShowTheStoredValues) {
+TEST_F(SettingsScreenTest, FromTheMainMenuEightItemsShowTheStoredValues) {
   open_settings();
   EXPECT_EQ(
       screen_items(*app),
       (Items{"Targeting beep on Easy: on", "Targeting beep on Normal, Hard and Insane: off",
              "Game sound volume: 8 of 10", "Headphone mode: off", "Speech for extra messages: on",
-             "Check for new versions when the game starts: on", "Check for a new version now"}));
+             "Check for new versions when the game starts: on", "Check for a new version now",
+             "Pause when the game is left: off"}));
   app->settings = Settings{true, false, 0, false, false, true};
   EXPECT_EQ(
       screen_items(*app),
       (Items{"Targeting beep on Easy: off", "Targeting beep on Normal, Hard and Insane: on",
              "Game sound volume: 0 of 10", "Headphone mode: on", "Speech for extra messages: off",
-             "Check for new versions when the game starts: off", "Check for a new version now"}));
+             "Check for new versions when the game starts: off", "Check for a new version now",
+             "Pause when the game is left: off"}));
 }
 
 TEST_F(SettingsScreenTest, OnZonixThereAreNoUpdateItems) {
@@ -40,17 +42,18 @@ TEST_F(SettingsScreenTest, OnZonixThereAreNoUpdateItems) {
   EXPECT_EQ(screen_items(*app),
             (Items{"Targeting beep on Easy: on", "Targeting beep on Normal, Hard and Insane: off",
                    "Game sound volume: 8 of 10", "Headphone mode: off",
-                   "Speech for extra messages: on"}));
+                   "Speech for extra messages: on", "Pause when the game is left: off"}));
   start_game(Computer::Amd, Difficulty::Normal);
   app->screen = screen::SettingsMenu{true, 0};
-  EXPECT_EQ(screen_items(*app), (Items{"Targeting beep: off", "Game sound volume: 8 of 10",
-                                       "Headphone mode: off", "Speech for extra messages: on"}));
+  EXPECT_EQ(screen_items(*app),
+            (Items{"Targeting beep: off", "Game sound volume: 8 of 10", "Headphone mode: off",
+                   "Speech for extra messages: on", "Pause when the game is left: off"}));
 }
 
 TEST_F(SettingsScreenTest, OpenedFromAGameThatIsGoneItListsBothBeeps) {
   open_settings();
   app->screen = screen::SettingsMenu{true, 0};
-  EXPECT_EQ(screen_items(*app).size(), 7u);
+  EXPECT_EQ(screen_items(*app).size(), 8u);
 }
 
 TEST_F(SettingsScreenTest, TurningTheEasyBeepOffReachesTheNextEasyGame) {
@@ -58,7 +61,7 @@ TEST_F(SettingsScreenTest, TurningTheEasyBeepOffReachesTheNextEasyGame) {
   press(KeyCode::Right);
   EXPECT_EQ(played(), std::vector<std::string>{"targeting_off"});
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.8f);
-  EXPECT_EQ(spoken(), Items{"Targeting beep on Easy: off, 1 of 7"});
+  EXPECT_EQ(spoken(), Items{"Targeting beep on Easy: off, 1 of 8"});
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_FALSE(app->settings.targeting_beep_easy);
   EXPECT_FALSE(start_game(Computer::Intel, Difficulty::Easy).beep_on);
@@ -68,11 +71,11 @@ TEST_F(SettingsScreenTest, LeftAndRightBothFlipTheOtherBeep) {
   open_settings(1);
   press(KeyCode::Left);
   EXPECT_EQ(played(), std::vector<std::string>{"targeting_on"});
-  EXPECT_EQ(spoken(), Items{"Targeting beep on Normal, Hard and Insane: on, 2 of 7"});
+  EXPECT_EQ(spoken(), Items{"Targeting beep on Normal, Hard and Insane: on, 2 of 8"});
   EXPECT_TRUE(app->settings.targeting_beep);
   press(KeyCode::Right);
   EXPECT_FALSE(app->settings.targeting_beep);
-  EXPECT_EQ(last_spoken(), "Targeting beep on Normal, Hard and Insane: off, 2 of 7");
+  EXPECT_EQ(last_spoken(), "Targeting beep on Normal, Hard and Insane: off, 2 of 8");
 }
 
 TEST_F(SettingsScreenTest, TheVolumeMovesWithLeftAndRightAndStaysInItsRange) {
@@ -90,7 +93,7 @@ TEST_F(SettingsScreenTest, TheVolumeMovesWithLeftAndRightAndStaysInItsRange) {
     EXPECT_EQ(app->settings.volume, c.after);
     EXPECT_EQ(played(), std::vector<std::string>{"volume"});
     EXPECT_FLOAT_EQ(sound.played[0].volume, 0.8f);
-    EXPECT_EQ(spoken(), Items{"Game sound volume: " + std::to_string(c.after) + " of 10, 3 of 7"});
+    EXPECT_EQ(spoken(), Items{"Game sound volume: " + std::to_string(c.after) + " of 10, 3 of 8"});
   }
 }
 
@@ -100,14 +103,14 @@ TEST_F(SettingsScreenTest, ExtraSpeechAndTheStartUpCheckFlipWithTheSelectSound) 
   EXPECT_FALSE(app->settings.extra_speech);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.7f);
-  EXPECT_EQ(spoken(), Items{"Speech for extra messages: off, 5 of 7"});
+  EXPECT_EQ(spoken(), Items{"Speech for extra messages: off, 5 of 8"});
   clear();
   press(KeyCode::Down);
   clear();
   press(KeyCode::Left);
   EXPECT_FALSE(app->settings.check_for_updates);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
-  EXPECT_EQ(spoken(), Items{"Check for new versions when the game starts: off, 6 of 7"});
+  EXPECT_EQ(spoken(), Items{"Check for new versions when the game starts: off, 6 of 8"});
 }
 
 TEST_F(SettingsScreenTest, TheHeadphoneModeFlipsWithTheSelectSoundAndIsKept) {
@@ -116,19 +119,19 @@ TEST_F(SettingsScreenTest, TheHeadphoneModeFlipsWithTheSelectSoundAndIsKept) {
   EXPECT_TRUE(app->settings.headphones);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.7f);
-  EXPECT_EQ(spoken(), Items{"Headphone mode: on, 4 of 7"});
+  EXPECT_EQ(spoken(), Items{"Headphone mode: on, 4 of 8"});
   EXPECT_TRUE(load_settings(saves.path()).headphones);
   clear();
   press(KeyCode::Left);
   EXPECT_FALSE(app->settings.headphones);
-  EXPECT_EQ(spoken(), Items{"Headphone mode: off, 4 of 7"});
+  EXPECT_EQ(spoken(), Items{"Headphone mode: off, 4 of 8"});
   EXPECT_FALSE(load_settings(saves.path()).headphones);
   // From a running game the entry is there too, and flips the same setting.
   start_game(Computer::Intel, Difficulty::Hard);
   app->screen = screen::SettingsMenu{true, 2};
   press(KeyCode::Enter);
   EXPECT_TRUE(app->settings.headphones);
-  EXPECT_EQ(last_spoken(), "Headphone mode: on, 3 of 6");
+  EXPECT_EQ(last_spoken(), "Headphone mode: on, 3 of 7");
 }
 
 TEST_F(SettingsScreenTest, WithoutAWebsiteNothingIsCheckedAndCheckNowSaysWhy) {
@@ -140,7 +143,7 @@ TEST_F(SettingsScreenTest, WithoutAWebsiteNothingIsCheckedAndCheckNowSaysWhy) {
   clear();
   app->screen = screen::SettingsMenu{false, 5};
   press(KeyCode::Down);
-  EXPECT_EQ(spoken(), Items{"Check for a new version now, 7 of 7"});
+  EXPECT_EQ(spoken(), Items{"Check for a new version now, 7 of 8"});
   clear();
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
@@ -169,9 +172,9 @@ TEST_F(SettingsScreenTest, CheckNowAsksTheWorkerAndKeepsTheCursor) {
 TEST_F(SettingsScreenTest, UpAndDownWrapThroughTheItems) {
   open_settings(0);
   press(KeyCode::Up);
-  EXPECT_EQ(last_spoken(), "Check for a new version now, 7 of 7");
+  EXPECT_EQ(last_spoken(), "Pause when the game is left: off, 8 of 8");
   press(KeyCode::Down);
-  EXPECT_EQ(last_spoken(), "Targeting beep on Easy: on, 1 of 7");
+  EXPECT_EQ(last_spoken(), "Targeting beep on Easy: on, 1 of 8");
 }
 
 TEST_F(SettingsScreenTest, AChangeOnTheMainMenuSettingsAlsoReachesAShopGame) {

@@ -446,7 +446,7 @@ TEST_F(SlotsTest, NoSettingsFileIsWrittenUntilASettingChanges) {
   press(KeyCode::PageDown);
   EXPECT_EQ(read_all(saves.path() / "Settings.txt"),
             "Tinbrawl settings\r\ntargeting_beep=0\r\ntargeting_beep_easy=1\r\nvolume=7\r\n"
-            "extra_speech=1\r\ncheck_for_updates=1\r\nheadphones=0\r\n");
+            "extra_speech=1\r\ncheck_for_updates=1\r\nheadphones=0\r\npause_when_left=0\r\n");
 }
 
 TEST_F(SlotsTest, EveryChangeIsWrittenToTheSettingsFile) {

@@ -116,7 +116,7 @@ signed_as() {  # signed_as RELEASE_FOLDER: serve that release's Linux update inf
   cp "$1/website/linux/update.txt" "$1/website/linux/update.txt.sig" "$release_next/website/linux/"
 }
 # VERSION_NAME's greeting in a fresh folder, with no update offered: four items, no Load game.
-menu_greeting() { echo "Tinbrawl, $1. Main menu. New game, 1 of 4"; }
+menu_greeting() { echo "Tinbrawl, $1. Main menu. New game, 1 of 5"; }
 
 (cd "$game" && setsid ./tinbrawl >"$work/first.log" 2>&1 &)
 wait_for 30 find_window || fail "release N opened no window"

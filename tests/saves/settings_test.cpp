@@ -26,9 +26,10 @@ TEST(SettingsFile, DefaultsAndTheirText) {
   EXPECT_TRUE(defaults.extra_speech);
   EXPECT_TRUE(defaults.check_for_updates);
   EXPECT_FALSE(defaults.headphones);
+  EXPECT_FALSE(defaults.pause_when_left);
   EXPECT_EQ(settings_text(defaults),
             "Tinbrawl settings\ntargeting_beep=0\ntargeting_beep_easy=1\nvolume=8\n"
-            "extra_speech=1\ncheck_for_updates=1\nheadphones=0\n");
+            "extra_speech=1\ncheck_for_updates=1\nheadphones=0\npause_when_left=0\n");
 }
 
 TEST(SettingsFile, ReadsEachKeyAsThePlayerMayHaveWrittenIt) {
@@ -65,6 +66,11 @@ TEST(SettingsFile, ReadsEachKeyAsThePlayerMayHaveWrittenIt) {
       {"headphones=on", Settings{}},
       {"headphones=", Settings{}},
       {"Headphones=1", Settings{}},
+      // The pause is opt-in in the same way.
+      {"pause_when_left=1", with([](Settings& s) { s.pause_when_left = true; })},
+      {"pause_when_left = 1\r", with([](Settings& s) { s.pause_when_left = true; })},
+      {"pause_when_left=yes", Settings{}},
+      {"pause_when_left=", Settings{}},
       // The key ends at the first "=": this sets the key "extra_speech" to "=0".
       {"extra_speech==0", Settings{}},
       {"extra_speech", Settings{}},
@@ -91,7 +97,20 @@ TEST(SettingsFile, AFileFromBeforeTheHeadphoneModeKeepsItOff) {
   const Settings read = parse_settings(
       "Tinbrawl settings\r\ntargeting_beep=1\r\ntargeting_beep_easy=0\r\nvolume=3\r\n"
       "extra_speech=0\r\ncheck_for_updates=0\r\n");
-  EXPECT_EQ(read, (Settings{true, false, 3, false, false, false}));
+  EXPECT_EQ(read, (Settings{true, false, 3, false, false, false, false}));
+}
+
+TEST(SettingsFile, AFileFromBeforeThePauseKeepsItOffAndTheRestAsWritten) {
+  const Settings read = parse_settings(
+      "Tinbrawl settings\r\ntargeting_beep=0\r\ntargeting_beep_easy=1\r\nvolume=5\r\n"
+      "extra_speech=1\r\ncheck_for_updates=0\r\nheadphones=1\r\n");
+  EXPECT_EQ(read, (Settings{false, true, 5, true, false, true, false}));
+  // The new last line leaves every earlier line readable line by line, as before.
+  Settings paused;
+  paused.pause_when_left = true;
+  const std::string text = settings_text(paused);
+  EXPECT_TRUE(text.ends_with("\nheadphones=0\npause_when_left=1\n")) << text;
+  EXPECT_EQ(parse_settings(text), paused);
 }
 
 TEST(SettingsFile, TextThatIsNotUtf8GivesTheDefaults) {
@@ -102,9 +121,9 @@ TEST(SettingsFile, TextThatIsNotUtf8GivesTheDefaults) {
 
 TEST(SettingsFile, EveryValueSurvivesTheRoundTrip) {
   for (uint32_t volume = 0; volume <= MOST_VOLUME; ++volume) {
-    for (unsigned flags = 0; flags < 32; ++flags) {
-      const Settings s{(flags & 1) != 0, (flags & 2) != 0, volume,
-                       (flags & 4) != 0, (flags & 8) != 0, (flags & 16) != 0};
+    for (unsigned flags = 0; flags < 64; ++flags) {
+      const Settings s{(flags & 1) != 0, (flags & 2) != 0,  volume,           (flags & 4) != 0,
+                       (flags & 8) != 0, (flags & 16) != 0, (flags & 32) != 0};
       EXPECT_EQ(parse_settings(settings_text(s)), s);
     }
   }
@@ -127,7 +146,7 @@ TEST(SettingsFile, SavingAndLoadingKeepTheVolumeAtZero) {
   ASSERT_EQ(save_settings(settings, saves), WriteResult::Written);
   EXPECT_EQ(read_bytes(saves / "Settings.txt"),
             "Tinbrawl settings\r\ntargeting_beep=1\r\ntargeting_beep_easy=1\r\nvolume=0\r\n"
-            "extra_speech=1\r\ncheck_for_updates=1\r\nheadphones=0\r\n");
+            "extra_speech=1\r\ncheck_for_updates=1\r\nheadphones=0\r\npause_when_left=0\r\n");
   EXPECT_EQ(load_settings(saves), settings);
 
   fs::remove(saves / "Settings.txt");

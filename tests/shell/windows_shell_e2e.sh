@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real Windows program under Wine in a virtual X display: it opens its window, a second copy
-# is turned away, keys reach the menus and the message history, and Quit closes it. A stand-in
+# is turned away, keys reach the menus and the message history, a game started with "Pause when
+# the game is left" on pauses when another window takes the focus, and Quit closes it. A stand-in
 # for NVDA's controller client beside the program logs what it is handed, so the test hears
 # what the game says.
 # Usage: windows_shell_e2e.sh PROGRAM FAKE_NVDA_CLIENT [SOUNDS_DAT]
@@ -10,8 +11,9 @@ fake_nvda=$2
 sounds=${3:-}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 run_wine=$here/cmake/wine-run.sh
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v wine >/dev/null || {
-  echo "Xvfb, xdotool and wine are needed (scripts/install-deps.sh installs them)"
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v wine >/dev/null &&
+  command -v xmessage >/dev/null || {
+  echo "Xvfb, xdotool, xmessage and wine are needed (scripts/install-deps.sh installs them)"
   exit 77
 }
 
@@ -27,6 +29,8 @@ trap cleanup EXIT
 cp "$program" "$work/Tinbrawl.exe"
 cp "$fake_nvda" "$work/nvdaControllerClient.dll"
 [[ -n $sounds && -f $sounds ]] && cp "$sounds" "$work/sounds.dat"
+mkdir -p "$work/My saves"
+printf 'Tinbrawl settings\r\npause_when_left=1\r\n' >"$work/My saves/Settings.txt"
 log=$work/nvda\ calls.txt
 spoken() { grep -c '^speak ' "$log" 2>/dev/null || true; }
 wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
@@ -77,6 +81,40 @@ xdotool key --window "$window" comma
 more_greetings() { [[ $(greetings) -gt $1 ]]; }
 wait_for 10 more_greetings "$heard" || { echo "Comma did not say the greeting again"; cat "$log"; exit 1; }
 echo "after Comma: $(grep '^speak ' "$log" | tail -n 1)"
+
+# A game, then another window takes the focus: the game pauses. Back in the game, Escape goes
+# on playing, and the pause menu's Quit game leaves for the main menu.
+said_count() { grep -c "^speak $1" "$log" 2>/dev/null || true; }
+key_heard() {  # key_heard KEY TEXT: presses the key and waits until TEXT begins one more spoken line
+  local before
+  before=$(said_count "$2")
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key --window "$window" "$1"
+  wait_for 10 test "$(said_count "$2")" -gt "$before" ||
+    { echo "$1 did not bring \"$2\""; tail -n 5 "$log"; exit 1; }
+}
+key_heard Home 'New game, 1 of'
+key_heard Return 'Pick your computer'
+key_heard Return 'Pick how hard it is'
+key_heard Return 'A new game on Normal'
+xmessage -title Elsewhere 'Somewhere else' >/dev/null 2>&1 &
+other=$!
+elsewhere=""
+find_elsewhere() { elsewhere=$(xdotool search --name '^Elsewhere$' 2>/dev/null | head -n 1 || true); [[ -n $elsewhere ]]; }
+wait_for 10 find_elsewhere || { echo "the other window did not appear"; exit 1; }
+xdotool windowfocus --sync "$elsewhere"
+wait_for 10 grep -q '^speak Paused. Go on, 1 of 3$' "$log" || { echo "leaving the window did not pause"; tail -n 5 "$log"; exit 1; }
+echo "after the focus went: $(grep '^speak ' "$log" | tail -n 1)"
+kill "$other" 2>/dev/null || true
+wait "$other" 2>/dev/null || true
+# Wine makes its window active again when it is clicked, as a player would.
+xdotool mousemove --window "$window" 20 20 click 1
+sleep 0.5
+key_heard Escape 'Go on$'
+key_heard Escape 'Paused. Go on'
+key_heard End 'Quit game, 3 of 3'
+key_heard Return 'Anything since your last save'
+key_heard Return 'Main menu. New game'
 
 # Quit: End goes to the last item, Enter chooses it, the window closes 1.5 s later.
 xdotool key --window "$window" End
