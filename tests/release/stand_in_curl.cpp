@@ -1,9 +1,11 @@
 // A test-only curl.exe for Wine, which ships none: the one command line the game runs,
-//   curl -s -f -L -m SECONDS --max-filesize BYTES -A AGENT http://127.0.0.1[:PORT]/PATH
+//   curl -q -s -f -L -m SECONDS --speed-limit BYTES --speed-time SECONDS --max-filesize BYTES
+//        -A AGENT http://127.0.0.1[:PORT]/PATH
 // fetched with an HTTP/1.0 GET over Winsock. The body of a 200 answer goes to standard output;
 // the exit codes are curl's: 2 for any other command line, 3 for another address, 7 when no
-// connection is made, 22 for an error status, 28 on timeout, 63 over the size limit, 47 for too
-// many redirects, 56 for a broken answer. Each call and its outcome is appended to
+// connection is made, 22 for an error status, 28 on timeout or when fewer than the speed limit's
+// bytes a second came for the speed time, 63 over the size limit, 47 for too many redirects, 56
+// for a broken answer. Each call and its outcome is appended to
 // "stand-in calls.txt" beside the program.
 // Winsock's headers must come before windows.h, which would pull in the old winsock.h.
 #include <winsock2.h>
@@ -97,8 +99,30 @@ bool wait_socket(SOCKET socket, bool for_writing, Clock::time_point deadline) {
          FD_ISSET(socket, &set);
 }
 
+// curl's low-speed check: each stretch of `seconds` must bring at least `bytes_per_second` a
+// second.
+struct Stall {
+  uint64_t bytes_per_second = 0;
+  std::chrono::seconds seconds{0};
+  Clock::time_point stretch_start = Clock::now();
+  uint64_t stretch_bytes = 0;
+
+  Clock::time_point next_check() const { return stretch_start + seconds; }
+  // Counts what came; true when a stretch that has ended brought too little.
+  bool stalled(uint64_t bytes) {
+    stretch_bytes += bytes;
+    if (Clock::now() < next_check())
+      return false;
+    if (stretch_bytes < bytes_per_second * static_cast<uint64_t>(seconds.count()))
+      return true;
+    stretch_start = Clock::now();
+    stretch_bytes = 0;
+    return false;
+  }
+};
+
 Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
-           Clock::time_point deadline) {
+           Clock::time_point deadline, Stall& stall) {
   Answer answer;
   const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (socket == INVALID_SOCKET) {
@@ -146,12 +170,20 @@ Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
   std::optional<uint64_t> length;
   std::vector<char> buffer(65536);
   while (true) {
-    if (!wait_socket(socket, false, deadline)) {
+    if (!wait_socket(socket, false, std::min(deadline, stall.next_check()))) {
+      if (Clock::now() >= deadline || stall.stalled(0)) {
+        ::closesocket(socket);
+        answer.code = 28;
+        return answer;
+      }
+      continue;
+    }
+    const int n = ::recv(socket, buffer.data(), static_cast<int>(buffer.size()), 0);
+    if (n > 0 && stall.stalled(static_cast<uint64_t>(n))) {
       ::closesocket(socket);
       answer.code = 28;
       return answer;
     }
-    const int n = ::recv(socket, buffer.data(), static_cast<int>(buffer.size()), 0);
     if (n == 0)
       break;
     if (n < 0) {
@@ -219,15 +251,19 @@ Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
 
 int fetch(const std::vector<std::string>& arguments) {
   // Exactly the game's arguments in the game's order.
-  if (arguments.size() != 10 || arguments[0] != "-s" || arguments[1] != "-f" ||
-      arguments[2] != "-L" || arguments[3] != "-m" || arguments[5] != "--max-filesize" ||
-      arguments[7] != "-A")
+  if (arguments.size() != 15 || arguments[0] != "-q" || arguments[1] != "-s" ||
+      arguments[2] != "-f" || arguments[3] != "-L" || arguments[4] != "-m" ||
+      arguments[6] != "--speed-limit" || arguments[8] != "--speed-time" ||
+      arguments[10] != "--max-filesize" || arguments[12] != "-A")
     return 2;
-  const std::optional<uint64_t> seconds = number(arguments[4]);
-  const std::optional<uint64_t> max_bytes = number(arguments[6]);
-  if (!seconds || *seconds == 0 || !max_bytes)
+  const std::optional<uint64_t> seconds = number(arguments[5]);
+  const std::optional<uint64_t> speed_limit = number(arguments[7]);
+  const std::optional<uint64_t> speed_time = number(arguments[9]);
+  const std::optional<uint64_t> max_bytes = number(arguments[11]);
+  if (!seconds || *seconds == 0 || !speed_limit || !speed_time || *speed_time == 0 || !max_bytes)
     return 2;
-  std::optional<Address> address = parse_address(arguments[9]);
+  Stall stall{.bytes_per_second = *speed_limit, .seconds = std::chrono::seconds(*speed_time)};
+  std::optional<Address> address = parse_address(arguments[14]);
   if (!address)
     return 3;
 
@@ -236,7 +272,7 @@ int fetch(const std::vector<std::string>& arguments) {
     return 7;
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(*seconds);
   for (int redirects = 0;; ++redirects) {
-    Answer answer = get(*address, arguments[8], *max_bytes, deadline);
+    Answer answer = get(*address, arguments[13], *max_bytes, deadline, stall);
     if (answer.code != 0)
       return answer.code;
     if (answer.status >= 300 && answer.status < 400 && !answer.location.empty()) {
