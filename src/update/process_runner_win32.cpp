@@ -26,6 +26,19 @@ struct Handle {
   }
 };
 
+// A job whose processes all end when its last handle is closed.
+Handle killing_job() {
+  Handle job(::CreateJobObjectW(nullptr, nullptr));
+  if (!job.value)
+    return job;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!::SetInformationJobObject(job.value, JobObjectExtendedLimitInformation, &limits,
+                                 sizeof limits))
+    job.reset();
+  return job;
+}
+
 Handle open_nul(DWORD access) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   return Handle(::CreateFileW(L"NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
@@ -69,7 +82,20 @@ std::u16string command_line(const std::filesystem::path& program,
 ProcessRun Win32ProcessRunner::run(const std::filesystem::path& program,
                                    const std::vector<std::string>& arguments,
                                    uint64_t output_limit) {
+  ProcessControl control;
+  return run_controlled(program, arguments, output_limit, control);
+}
+
+ProcessRun Win32ProcessRunner::run_controlled(const std::filesystem::path& program,
+                                              const std::vector<std::string>& arguments,
+                                              uint64_t output_limit, ProcessControl& control) {
   ProcessRun result;
+  if (control.stopped())
+    return result;
+  // Without a job nothing could end the program's own children: it is not started.
+  Handle job = killing_job();
+  if (!job.value)
+    return result;
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE read_raw = nullptr;
   HANDLE write_raw = nullptr;
@@ -107,14 +133,23 @@ ProcessRun Win32ProcessRunner::run(const std::filesystem::path& program,
   PROCESS_INFORMATION process{};
   const BOOL created =
       listed && ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                 CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                                 &startup.StartupInfo, &process);
+                                 CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED,
+                                 nullptr, nullptr, &startup.StartupInfo, &process);
   ::DeleteProcThreadAttributeList(list);
   if (!created)
     return result;
-  result.started = true;
   Handle child(process.hProcess);
   Handle thread(process.hThread);
+  // In the job before it runs a single instruction, so that nothing it starts escapes it.
+  if (!::AssignProcessToJobObject(job.value, child.value)) {
+    ::TerminateProcess(child.value, 1);
+    ::WaitForSingleObject(child.value, INFINITE);
+    return result;
+  }
+  result.started = true;
+  HANDLE job_handle = job.value;
+  control.started([job_handle] { ::TerminateJobObject(job_handle, 1); });
+  ::ResumeThread(thread.value);
   // The pipe ends when the child (and whatever it started) closes its copy.
   write_end.reset();
   input.reset();
@@ -128,16 +163,20 @@ ProcessRun Win32ProcessRunner::run(const std::filesystem::path& program,
         got == 0)
       break;
     result.output.append(buffer.data(), got);
+    control.collected(result.output.size());
     if (result.output.size() > output_limit) {
       result.output_too_long = true;
-      ::TerminateProcess(child.value, 1);
+      ::TerminateJobObject(job.value, 1);
       break;
     }
   }
   read_end.reset();
   ::WaitForSingleObject(child.value, INFINITE);
+  control.finished();
+  // Whatever the program left running ends with it.
+  ::TerminateJobObject(job.value, 1);
   DWORD code = 0;
-  if (!result.output_too_long && ::GetExitCodeProcess(child.value, &code))
+  if (!result.output_too_long && !control.stopped() && ::GetExitCodeProcess(child.value, &code))
     result.exit_code = static_cast<int>(code);
   return result;
 }
