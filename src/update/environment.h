@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -28,6 +29,9 @@ struct UpdateEnvironment {
   std::filesystem::path tar;                          // the system's tar program
   std::optional<std::filesystem::path> program_path;  // the running program's own file
   NewProgramRule new_program = NewProgramRule::SameName;
+  // What a worker's programs run under, so that the player or the closing game can end them;
+  // none for code run directly.
+  std::shared_ptr<ProcessControl> control;
 };
 
 }  // namespace tinbrawl

@@ -7,6 +7,7 @@ std::vector<std::string> curl_arguments(const FetchLimits& limits, const std::st
           "-s",
           "-f",
           "-L",
+          "-N",
           "-m",
           std::string(limits.seconds),
           "--speed-limit",

@@ -26,6 +26,7 @@ inline constexpr std::string_view STALL_SECONDS = "30";
 
 // curl's command line for one fetch, in its fixed order. It starts with "-q", which curl only
 // honours first: no configuration file of the player's (~/.curlrc) can change what it does.
+// "-N" hands on every byte as it comes, so that the progress of a download can be told.
 std::vector<std::string> curl_arguments(const FetchLimits& limits, const std::string& address);
 
 // curl's exit code for a fetch that ran out of time or stalled.

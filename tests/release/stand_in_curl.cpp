@@ -1,5 +1,5 @@
 // A test-only curl.exe for Wine, which ships none: the one command line the game runs,
-//   curl -q -s -f -L -m SECONDS --speed-limit BYTES --speed-time SECONDS --max-filesize BYTES
+//   curl -q -s -f -L -N -m SECONDS --speed-limit BYTES --speed-time SECONDS --max-filesize BYTES
 //        -A AGENT http://127.0.0.1[:PORT]/PATH
 // fetched with an HTTP/1.0 GET over Winsock. The body of a 200 answer goes to standard output;
 // the exit codes are curl's: 2 for any other command line, 3 for another address, 7 when no
@@ -251,19 +251,20 @@ Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
 
 int fetch(const std::vector<std::string>& arguments) {
   // Exactly the game's arguments in the game's order.
-  if (arguments.size() != 15 || arguments[0] != "-q" || arguments[1] != "-s" ||
-      arguments[2] != "-f" || arguments[3] != "-L" || arguments[4] != "-m" ||
-      arguments[6] != "--speed-limit" || arguments[8] != "--speed-time" ||
-      arguments[10] != "--max-filesize" || arguments[12] != "-A")
+  // -N changes nothing here: the body is written once it has come whole.
+  if (arguments.size() != 16 || arguments[0] != "-q" || arguments[1] != "-s" ||
+      arguments[2] != "-f" || arguments[3] != "-L" || arguments[4] != "-N" ||
+      arguments[5] != "-m" || arguments[7] != "--speed-limit" || arguments[9] != "--speed-time" ||
+      arguments[11] != "--max-filesize" || arguments[13] != "-A")
     return 2;
-  const std::optional<uint64_t> seconds = number(arguments[5]);
-  const std::optional<uint64_t> speed_limit = number(arguments[7]);
-  const std::optional<uint64_t> speed_time = number(arguments[9]);
-  const std::optional<uint64_t> max_bytes = number(arguments[11]);
+  const std::optional<uint64_t> seconds = number(arguments[6]);
+  const std::optional<uint64_t> speed_limit = number(arguments[8]);
+  const std::optional<uint64_t> speed_time = number(arguments[10]);
+  const std::optional<uint64_t> max_bytes = number(arguments[12]);
   if (!seconds || *seconds == 0 || !speed_limit || !speed_time || *speed_time == 0 || !max_bytes)
     return 2;
   Stall stall{.bytes_per_second = *speed_limit, .seconds = std::chrono::seconds(*speed_time)};
-  std::optional<Address> address = parse_address(arguments[14]);
+  std::optional<Address> address = parse_address(arguments[15]);
   if (!address)
     return 3;
 
@@ -272,7 +273,7 @@ int fetch(const std::vector<std::string>& arguments) {
     return 7;
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(*seconds);
   for (int redirects = 0;; ++redirects) {
-    Answer answer = get(*address, arguments[13], *max_bytes, deadline, stall);
+    Answer answer = get(*address, arguments[14], *max_bytes, deadline, stall);
     if (answer.code != 0)
       return answer.code;
     if (answer.status >= 300 && answer.status < 400 && !answer.location.empty()) {
