@@ -1,6 +1,7 @@
 #include "update/process_runner_posix.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -13,6 +14,8 @@ extern char** environ;
 
 namespace tinbrawl {
 namespace {
+
+constexpr int LEFTOVER_CHECK_MILLISECONDS = 200;
 
 // Closes what it holds when it goes out of scope.
 struct Descriptor {
@@ -130,7 +133,24 @@ ProcessRun PosixProcessRunner::run_controlled(const std::filesystem::path& progr
   result.started = true;
 
   std::array<char, 65536> buffer;
+  bool leftovers_ended = false;
   while (true) {
+    // Once the program itself has ended, whatever it left running goes too: its leftovers might
+    // otherwise hold the output pipe open for ever.
+    pollfd readable{read_end.fd, POLLIN, 0};
+    const int ready = ::poll(&readable, 1, LEFTOVER_CHECK_MILLISECONDS);
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready == 0) {
+      siginfo_t info{};
+      if (!leftovers_ended &&
+          ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == pid) {
+        ::kill(-pid, SIGKILL);
+        leftovers_ended = true;
+      }
+      continue;
+    }
     const ssize_t got = ::read(read_end.fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR)
       continue;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "text/utf16.h"
 #include "text/wide.h"
@@ -16,8 +17,10 @@ struct Handle {
   HANDLE value = nullptr;
   Handle() = default;
   explicit Handle(HANDLE h) : value(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+  Handle(Handle&& other) noexcept : value(std::exchange(other.value, nullptr)) {}
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  Handle& operator=(Handle&&) = delete;
   ~Handle() { reset(); }
   void reset() {
     if (value)
@@ -37,6 +40,12 @@ Handle killing_job() {
                                  sizeof limits))
     job.reset();
   return job;
+}
+
+// Once the program itself has ended, whatever it left running goes too: its leftovers might
+// otherwise hold the output pipe open for ever.
+VOID CALLBACK end_leftovers(PVOID job, BOOLEAN) {
+  ::TerminateJobObject(job, 1);
 }
 
 Handle open_nul(DWORD access) {
@@ -149,6 +158,10 @@ ProcessRun Win32ProcessRunner::run_controlled(const std::filesystem::path& progr
   result.started = true;
   HANDLE job_handle = job.value;
   control.started([job_handle] { ::TerminateJobObject(job_handle, 1); });
+  HANDLE ended_wait = nullptr;
+  if (!::RegisterWaitForSingleObject(&ended_wait, child.value, end_leftovers, job_handle, INFINITE,
+                                     WT_EXECUTEONLYONCE))
+    ended_wait = nullptr;
   ::ResumeThread(thread.value);
   // The pipe ends when the child (and whatever it started) closes its copy.
   write_end.reset();
@@ -172,6 +185,9 @@ ProcessRun Win32ProcessRunner::run_controlled(const std::filesystem::path& progr
   }
   read_end.reset();
   ::WaitForSingleObject(child.value, INFINITE);
+  // The job must outlive the callback that may still end it.
+  if (ended_wait)
+    ::UnregisterWaitEx(ended_wait, INVALID_HANDLE_VALUE);
   control.finished();
   // Whatever the program left running ends with it.
   ::TerminateJobObject(job.value, 1);

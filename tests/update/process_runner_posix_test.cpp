@@ -183,8 +183,7 @@ TEST(PosixProcessRunner, NothingItRunsOutlivesAStopOrTheGame) {
        [](const std::filesystem::path& folder) -> std::string {
          PosixProcessRunner runner;
          const ProcessRun run = runner.run(
-             "/bin/sh",
-             {"-c", "sleep 300 >/dev/null & echo $! > '" + (folder / "child").string() + "'"},
+             "/bin/sh", {"-c", "sleep 300 & echo $! > '" + (folder / "child").string() + "'"},
              1000);
          const std::optional<pid_t> child = pid_in(folder / "child");
          if (!run.succeeded())
