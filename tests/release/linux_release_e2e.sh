@@ -3,8 +3,10 @@
 # local web server serving the website files of release N+1 (both made by scripts/package.sh),
 # the game started in a virtual X display with its sound going into a private PulseAudio null
 # sink and its speech through a private speech-dispatcher into another. It greets and finds N+1
-# at start-up, the player changes the volume and picks the update, the game downloads, installs
-# and restarts as N+1, which greets with its own version, heard in the recording; the volume
+# at start-up, the player changes the volume and picks the update, which the website first
+# trickles: the game tells how far it is and Escape stops it, with curl gone and the update still
+# offered. Picked again from a website that answers, the game downloads, installs and restarts as
+# N+1, which greets with its own version, heard in the recording; the volume
 # setting is still there, and a game is played from the keyboard in N+1 with its sound recorded.
 # What was said is read from the speech server's log.
 #   linux_release_e2e.sh      (from the checkout; packages as tests/release/release_packages.sh says)
@@ -62,7 +64,44 @@ tar -xzf "$release_n/Tinbrawl-0.3.0-linux.tar.gz" -C "$game"
 [[ $(cd "$game" && ls | sort | paste -sd'|') == "Change log.txt|Credits and licenses.txt|README.txt|manual.html|sounds.dat|tinbrawl" ]] ||
   fail "release N's archive holds $(ls "$game")"
 
-serve_website "$work/requests.log"
+# serve_slow_website LOG: release N+1's website, but a package is sent 40 percent at once and then
+# one byte a second.
+serve_slow_website() {
+  (cd "$release_next/website" && exec python3 -c '
+import http.server, math, os, sys, time
+class H(http.server.SimpleHTTPRequestHandler):
+    def log_request(self, code="-", size="-"):
+        with open(sys.argv[2], "a") as log: log.write(f"{self.path} {code}\n")
+    def do_GET(self):
+        path = self.translate_path(self.path)
+        if not path.endswith(".tar.gz") or not os.path.isfile(path):
+            return super().do_GET()
+        with open(path, "rb") as f: body = f.read()
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        sent = math.ceil(len(body) * 0.4)
+        try:
+            self.wfile.write(body[:sent]); self.wfile.flush()
+            while sent < len(body):
+                time.sleep(1); self.wfile.write(body[sent:sent + 1]); self.wfile.flush(); sent += 1
+        except OSError:
+            pass
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), H).serve_forever()
+' "$port" "$1" 2>>"$1.errors") &
+  web_pid=$!
+}
+# The curl processes that fetch from the website.
+curl_pids() {
+  local dir
+  for dir in /proc/[0-9]*; do
+    grep -qaF "$website" "$dir/cmdline" 2>/dev/null && grep -qa curl "$dir/cmdline" 2>/dev/null &&
+      echo "${dir#/proc/}"
+  done
+  return 0
+}
+
+serve_slow_website "$work/slow-requests.log"
 wait_for 10 curl -sf -o /dev/null "$website/update.txt" || fail "the web server did not answer"
 
 start_pulse_server
@@ -96,7 +135,7 @@ menu_greeting() { echo "Tinbrawl, $1. Main menu. New game, 1 of 4"; }
 
 (cd "$game" && setsid ./tinbrawl >"$work/first.log" 2>&1 &)
 wait_for 30 find_window || fail "release N opened no window"
-wait_for 30 grep -q '^/linux/update.txt 200' "$work/requests.log" || fail "release N did not check for an update"
+wait_for 30 grep -q '^/linux/update.txt 200' "$work/slow-requests.log" || fail "release N did not check for an update"
 first=$(game_pids)
 wait_for 30 said "$(menu_greeting "Beta 0.3")" || fail "release N did not greet with its version"
 news="A new version is out: Beta 0.3.1. To get it, pick Update to Beta 0.3.1 in the main menu."
@@ -117,12 +156,28 @@ start_recording speech 16000 1 mono || fail "the speech sink gave nothing to rec
 key End
 key Up
 key Return
+wait_for 10 said "Downloading the update. This can take a few minutes." ||
+  fail "the download was not announced"
+wait_for 30 grep -q '^/linux/Tinbrawl-0.3.1-linux.tar.gz 200' "$work/slow-requests.log" ||
+  fail "the trickled download did not start"
+wait_for 20 said "Downloading, 40 percent." || fail "the download's progress was not told"
+[[ -n $(curl_pids) ]] || fail "no curl runs the download"
+key Escape
+wait_for 10 said "Download stopped." || fail "Escape did not stop the download"
+wait_for 10 said "Main menu. Update to Beta 0.3.1, 4 of 5" ||
+  fail "the main menu did not come back on the update"
+wait_for 5 test -z "$(curl_pids)" || fail "curl still runs after the download was stopped"
+[[ ! -e "$game/update in progress" ]] || fail "the stopped download left the staging folder"
+echo "the trickled download was told at 40 percent and stopped by Escape, curl with it"
+end_process "$web_pid"
+serve_website "$work/requests.log"
+wait_for 10 curl -sf -o /dev/null "$website/update.txt" || fail "the web server did not answer"
+# The cursor is on the update, which Enter picks again.
+key Return
 wait_for 60 grep -q '^/linux/Tinbrawl-0.3.1-linux.tar.gz 200' "$work/requests.log" ||
   fail "the update was not downloaded"
 grep -q '^/linux/download.php?f=Tinbrawl-0.3.1-linux.tar.gz&from=update 404' "$work/requests.log" ||
   fail "the download did not try download.php first"
-wait_for 10 said "Downloading the update. This can take a few minutes." ||
-  fail "the download was not announced"
 wait_for 60 said "The update is in place. Tinbrawl starts again now." ||
   fail "the installed update was not announced"
 wait_for 30 eval '! kill -0 '"$first"' 2>/dev/null' || fail "release N did not close after the update"
