@@ -75,26 +75,21 @@ struct AppSession::Recorders final : SpeechSink, SoundSink, WorkerLauncher {
     session.sink_(request_line(session.ticks_, "download"));
     if (session.real_workers_)
       session.updates_->launcher().start_download(info);
-    else
-      recorded_download_size = info.size;
   }
   void stop_download() override {
     session.sink_(request_line(session.ticks_, "stop_download"));
     if (session.real_workers_)
       session.updates_->launcher().stop_download();
   }
-  // A download that is only recorded receives nothing.
+  // Without a website no update is ever found, so no download is only recorded.
   std::optional<DownloadProgress> download_progress() const override {
     if (session.real_workers_)
       return session.updates_->launcher().download_progress();
-    if (!recorded_download_size)
-      return std::nullopt;
-    return DownloadProgress{.received = 0, .size = *recorded_download_size};
+    return std::nullopt;
   }
 
   AppSession& session;
   LoopTranscript loop_transcript;
-  std::optional<uint64_t> recorded_download_size;
 };
 
 namespace {
