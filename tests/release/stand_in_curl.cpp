@@ -1,7 +1,8 @@
 // A test-only curl.exe for Wine, which ships none: the one command line the game runs,
 //   curl -q -s -f -L -N -m SECONDS --speed-limit BYTES --speed-time SECONDS --max-filesize BYTES
 //        -A AGENT http://127.0.0.1[:PORT]/PATH
-// fetched with an HTTP/1.0 GET over Winsock. The body of a 200 answer goes to standard output;
+// fetched with an HTTP/1.0 GET over Winsock. The body of a 200 answer goes to standard output as it
+// comes (as curl's -N has it);
 // the exit codes are curl's: 2 for any other command line, 3 for another address, 7 when no
 // connection is made, 22 for an error status, 28 on timeout or when fewer than the speed limit's
 // bytes a second came for the speed time, 63 over the size limit, 47 for too many redirects, 56
@@ -121,6 +122,19 @@ struct Stall {
   }
 };
 
+bool write_out(const std::string& bytes) {
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  size_t written = 0;
+  while (written < bytes.size()) {
+    DWORD n = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - written, 1 << 20));
+    if (!::WriteFile(out, bytes.data() + written, chunk, &n, nullptr) || n == 0)
+      return false;
+    written += n;
+  }
+  return true;
+}
+
 Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
            Clock::time_point deadline, Stall& stall) {
   Answer answer;
@@ -166,6 +180,7 @@ Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
 
   // The head, then the body up to the limit; HTTP/1.0 ends the body by closing the connection.
   std::string received;
+  uint64_t body_written = 0;  // of a 200 answer, already on standard output
   size_t head_end = std::string::npos;
   std::optional<uint64_t> length;
   std::vector<char> buffer(65536);
@@ -234,14 +249,23 @@ Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
         return answer;
       }
     }
-    if (answer.status == 200 && received.size() > max_bytes) {
+    if (answer.status == 200 && body_written + received.size() > max_bytes) {
       ::closesocket(socket);
       answer.code = 63;
       return answer;
     }
+    if (answer.status == 200) {
+      if (!write_out(received)) {
+        ::closesocket(socket);
+        answer.code = 23;
+        return answer;
+      }
+      body_written += received.size();
+      received.clear();
+    }
   }
   ::closesocket(socket);
-  if (head_end == std::string::npos || (length && received.size() != *length)) {
+  if (head_end == std::string::npos || (length && body_written + received.size() != *length)) {
     answer.code = 56;
     return answer;
   }
@@ -251,7 +275,6 @@ Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
 
 int fetch(const std::vector<std::string>& arguments) {
   // Exactly the game's arguments in the game's order.
-  // -N changes nothing here: the body is written once it has come whole.
   if (arguments.size() != 16 || arguments[0] != "-q" || arguments[1] != "-s" ||
       arguments[2] != "-f" || arguments[3] != "-L" || arguments[4] != "-N" ||
       arguments[5] != "-m" || arguments[7] != "--speed-limit" || arguments[9] != "--speed-time" ||
@@ -291,16 +314,6 @@ int fetch(const std::vector<std::string>& arguments) {
       return 22;
     if (answer.status != 200)
       return 56;
-    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    size_t written = 0;
-    while (written < answer.body.size()) {
-      DWORD n = 0;
-      const DWORD chunk =
-          static_cast<DWORD>(std::min<size_t>(answer.body.size() - written, 1 << 20));
-      if (!::WriteFile(out, answer.body.data() + written, chunk, &n, nullptr) || n == 0)
-        return 23;
-      written += n;
-    }
     return 0;
   }
 }

@@ -116,7 +116,7 @@ wine "$stand_ins/seal_save.exe" "Z:$here/tests/scenarios/saves/one_save/Slot 2.b
 saves=$work/saves-before
 cp -r "$game/My saves" "$saves"
 
-serve_website "$work/requests.log"
+serve_slow_website "$work/slow-requests.log"
 wait_for 10 python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1]).read()' \
   "$website/update.txt" 2>/dev/null || fail "the web server did not answer"
 
@@ -207,6 +207,21 @@ cp "$game/My saves/Settings.txt" "$saves/"
 # The main menu now ends with "Update to Beta 0.3.1", then Quit.
 key End 'Quit'
 key Up 'Update to Beta 0.3.1'
+# The website first trickles the package: the game tells how far it is, and Escape stops it.
+key Return 'Downloading the update.'
+wait_for 30 grep -q '^/Tinbrawl-0.3.1-windows.zip 200' "$work/slow-requests.log" ||
+  fail "the trickled download did not start"
+wait_for 20 heard 'Downloading, 40 percent.' || fail "the download's progress was not told"
+[[ -n $(curl_pids) ]] || fail "no curl.exe runs the download"
+key Escape 'Download stopped.'
+wait_for 10 heard 'Main menu. Update to Beta 0.3.1, 5 of 6' ||
+  fail "the main menu did not come back on the update"
+wait_for 5 test -z "$(curl_pids)" || fail "curl.exe still runs after the download was stopped"
+echo "the trickled download was told at 40 percent and stopped by Escape, curl.exe with it"
+end_process "$web_pid"
+serve_website "$work/requests.log"
+wait_for 10 python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1]).read()' \
+  "$website/update.txt" 2>/dev/null || fail "the web server did not answer"
 key Return 'Downloading the update.'
 wait_for 120 heard 'The update is in place. Tinbrawl starts again now.' ||
   fail "the update was not installed"
