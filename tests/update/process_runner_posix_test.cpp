@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -104,7 +105,8 @@ std::optional<pid_t> pid_in(const std::filesystem::path& file) {
 std::string in_child_with_deadline(const std::function<std::string()>& check,
                                    std::chrono::seconds deadline) {
   std::array<int, 2> ends{};
-  if (::pipe(ends.data()) != 0)
+  // Close-on-exec, so that no program a case runs holds it open.
+  if (::pipe2(ends.data(), O_CLOEXEC) != 0)
     return "no pipe";
   const pid_t child = ::fork();
   if (child == 0) {
