@@ -14,6 +14,8 @@ std::vector<std::string> curl_arguments(const FetchLimits& limits, const std::st
           std::string(STALL_BYTES_PER_SECOND),
           "--speed-time",
           std::string(STALL_SECONDS),
+          "--connect-timeout",
+          std::string(STALL_SECONDS),
           "--max-filesize",
           std::string(limits.max_bytes),
           "-A",

@@ -19,8 +19,9 @@ struct FetchLimits {
 inline constexpr FetchLimits CHECK_LIMITS{"20", "1000000", 1'000'000};
 inline constexpr FetchLimits DOWNLOAD_LIMITS{"900", "400000000", 400'000'000};
 
-// A fetch that receives less than this many bytes a second for this many seconds has stalled
-// and fails, as a timeout does: one byte a second is a stall, the slowest modem is not.
+// A fetch that receives less than this many bytes a second for this many seconds, or that cannot
+// connect for as long, has stalled and fails, as a timeout does: one byte a second is a stall, the
+// slowest modem is not.
 inline constexpr std::string_view STALL_BYTES_PER_SECOND = "100";
 inline constexpr std::string_view STALL_SECONDS = "30";
 

@@ -1,10 +1,11 @@
 // A test-only curl.exe for Wine, which ships none: the one command line the game runs,
-//   curl -q -s -f -L -N -m SECONDS --speed-limit BYTES --speed-time SECONDS --max-filesize BYTES
-//        -A AGENT http://127.0.0.1[:PORT]/PATH
+//   curl -q -s -f -L -N -m SECONDS --speed-limit BYTES --speed-time SECONDS
+//        --connect-timeout SECONDS --max-filesize BYTES -A AGENT http://127.0.0.1[:PORT]/PATH
 // fetched with an HTTP/1.0 GET over Winsock. The body of a 200 answer goes to standard output as it
 // comes (as curl's -N has it);
 // the exit codes are curl's: 2 for any other command line, 3 for another address, 7 when no
-// connection is made, 22 for an error status, 28 on timeout or when fewer than the speed limit's
+// connection is made, 22 for an error status, 28 on timeout (of the whole or of the connection) or
+// when fewer than the speed limit's
 // bytes a second came for the speed time, 63 over the size limit, 47 for too many redirects, 56
 // for a broken answer. Each call and its outcome is appended to
 // "stand-in calls.txt" beside the program.
@@ -136,7 +137,7 @@ bool write_out(const std::string& bytes) {
 }
 
 Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
-           Clock::time_point deadline, Stall& stall) {
+           Clock::time_point deadline, Stall& stall, std::chrono::seconds connect_time) {
   Answer answer;
   const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (socket == INVALID_SOCKET) {
@@ -155,9 +156,10 @@ Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
     answer.code = 7;
     return answer;
   }
-  if (!wait_socket(socket, true, deadline)) {
+  const Clock::time_point connect_deadline = std::min(deadline, Clock::now() + connect_time);
+  if (!wait_socket(socket, true, connect_deadline)) {
     ::closesocket(socket);
-    answer.code = milliseconds_left(deadline) == 0 ? 28 : 7;
+    answer.code = milliseconds_left(connect_deadline) == 0 ? 28 : 7;
     return answer;
   }
 
@@ -275,19 +277,22 @@ Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
 
 int fetch(const std::vector<std::string>& arguments) {
   // Exactly the game's arguments in the game's order.
-  if (arguments.size() != 16 || arguments[0] != "-q" || arguments[1] != "-s" ||
+  if (arguments.size() != 18 || arguments[0] != "-q" || arguments[1] != "-s" ||
       arguments[2] != "-f" || arguments[3] != "-L" || arguments[4] != "-N" ||
       arguments[5] != "-m" || arguments[7] != "--speed-limit" || arguments[9] != "--speed-time" ||
-      arguments[11] != "--max-filesize" || arguments[13] != "-A")
+      arguments[11] != "--connect-timeout" || arguments[13] != "--max-filesize" ||
+      arguments[15] != "-A")
     return 2;
   const std::optional<uint64_t> seconds = number(arguments[6]);
   const std::optional<uint64_t> speed_limit = number(arguments[8]);
   const std::optional<uint64_t> speed_time = number(arguments[10]);
-  const std::optional<uint64_t> max_bytes = number(arguments[12]);
-  if (!seconds || *seconds == 0 || !speed_limit || !speed_time || *speed_time == 0 || !max_bytes)
+  const std::optional<uint64_t> connect_seconds = number(arguments[12]);
+  const std::optional<uint64_t> max_bytes = number(arguments[14]);
+  if (!seconds || *seconds == 0 || !speed_limit || !speed_time || *speed_time == 0 ||
+      !connect_seconds || *connect_seconds == 0 || !max_bytes)
     return 2;
   Stall stall{.bytes_per_second = *speed_limit, .seconds = std::chrono::seconds(*speed_time)};
-  std::optional<Address> address = parse_address(arguments[15]);
+  std::optional<Address> address = parse_address(arguments[17]);
   if (!address)
     return 3;
 
@@ -296,7 +301,8 @@ int fetch(const std::vector<std::string>& arguments) {
     return 7;
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(*seconds);
   for (int redirects = 0;; ++redirects) {
-    Answer answer = get(*address, arguments[14], *max_bytes, deadline, stall);
+    Answer answer = get(*address, arguments[16], *max_bytes, deadline, stall,
+                        std::chrono::seconds(*connect_seconds));
     if (answer.code != 0)
       return answer.code;
     if (answer.status >= 300 && answer.status < 400 && !answer.location.empty()) {

@@ -128,7 +128,7 @@ exit_code() {
   echo "$code"
 }
 agent=(-A "Tinbrawl (update check)")
-check=(-q -s -f -L -N -m 20 --speed-limit 100 --speed-time 30)
+check=(-q -s -f -L -N -m 20 --speed-limit 100 --speed-time 30 --connect-timeout 30)
 [[ $(exit_code curl.exe "${check[@]}" --max-filesize 1000000 "${agent[@]}" "$website/update.txt") == 0 ]] &&
   cmp -s "$work/stand-in.out" "$release_next/website/update.txt" || fail "curl.exe did not fetch update.txt"
 [[ $(exit_code curl.exe "${check[@]}" --max-filesize 1000000 "${agent[@]}" "$website/nothing.txt") == 22 &&
@@ -170,7 +170,7 @@ wait_for 120 find_window || fail "release N opened no window"
 wait_for 30 heard 'Tinbrawl, Beta 0.3. Main menu. New game, 1 of 5' || fail "release N did not greet"
 echo "release N greeted $(($(date +%s) - start)) s after its start: $(grep -am1 '^speak ' "$said")"
 wait_for 60 heard 'A new version is out: Beta 0.3.1' || fail "release N did not find release N+1"
-grep -qxF "curl \"-q\" \"-s\" \"-f\" \"-L\" \"-N\" \"-m\" \"20\" \"--speed-limit\" \"100\" \"--speed-time\" \"30\" \"--max-filesize\" \"1000000\" \"-A\" \"Tinbrawl (update check)\" \"$website/update.txt\" -> 0" "$calls" ||
+grep -qxF "curl \"-q\" \"-s\" \"-f\" \"-L\" \"-N\" \"-m\" \"20\" \"--speed-limit\" \"100\" \"--speed-time\" \"30\" \"--connect-timeout\" \"30\" \"--max-filesize\" \"1000000\" \"-A\" \"Tinbrawl (update check)\" \"$website/update.txt\" -> 0" "$calls" ||
   fail "the update check ran curl.exe with another command line"
 echo "release N found release N+1 through curl.exe"
 

@@ -470,10 +470,11 @@ TEST_F(DownloadTest, FetchesThroughTheDownloadPageWithTheLongLimits) {
   const InstallFinished done = download_and_install(info, environment);
   ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(done.outcome)) << failure_of(done);
   EXPECT_EQ(fetched(), std::vector<std::string>{std::string(FIRST)});
-  EXPECT_EQ(runner.calls[0].arguments,
-            (std::vector<std::string>{"-q", "-s", "-f", "-L", "-N", "-m", "900", "--speed-limit",
-                                      "100", "--speed-time", "30", "--max-filesize", "400000000",
-                                      "-A", "Tinbrawl (update check)", std::string(FIRST)}));
+  EXPECT_EQ(
+      runner.calls[0].arguments,
+      (std::vector<std::string>{"-q", "-s", "-f", "-L", "-N", "-m", "900", "--speed-limit", "100",
+                                "--speed-time", "30", "--connect-timeout", "30", "--max-filesize",
+                                "400000000", "-A", "Tinbrawl (update check)", std::string(FIRST)}));
   EXPECT_EQ(runner.calls[0].output_limit, 400'000'000u);
   EXPECT_EQ(read_bytes(program), "new program");
 }
