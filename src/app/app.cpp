@@ -67,6 +67,7 @@ void App::tick(double dt) {
     game->update(dt);
   take_game_outputs();
   front_tick(*this);
+  front_download_tick(*this, dt);
 }
 
 void App::hand_to_speech(std::string_view text, Interrupt interrupt) {
@@ -138,6 +139,14 @@ void App::act_on_requests(double now) {
           if (showing<screen::Downloading>(screen))
             back_to_main_menu(*this);
         }
+        break;
+      case AppRequest::StopDownload:
+        workers->stop_download();
+        break;
+      case AppRequest::SayDownloadProgress:
+        if (const std::optional<DownloadProgress> progress = workers->download_progress();
+            progress && showing<screen::Downloading>(screen))
+          say(download_progress_sentence(*progress), Interrupt::No);
         break;
       case AppRequest::CloseWindow:
         close_at = now + CLOSE_DELAY_SECONDS;

@@ -23,6 +23,8 @@ constexpr std::array<std::string_view, 2> YES_NO = {"Yes", "No"};
 constexpr std::array<std::string_view, 2> CONFIRM_OVERWRITE = {"Yes, save here", "No, go back"};
 constexpr uint32_t YES = 0;
 constexpr uint32_t NO = 1;
+constexpr double DOWNLOAD_REPORT_SECONDS = 10.0;
+constexpr double CLOCK_SLACK_SECONDS = 1e-6;
 
 template <typename Texts>
 std::vector<std::string> texts_of(const Texts& texts) {
@@ -227,6 +229,14 @@ void escape(FrontEnd& front, const screen::SaveSlot&) {
 void escape(FrontEnd& front, const screen::ConfirmOverwrite& confirm) {
   back_to_slot_list(front, confirm.slot);
 }
+void escape(FrontEnd& front, const screen::Downloading&) {
+  // The update stays offered: it can be picked again at once, from its own item.
+  front.play(Cue::MenuBack);
+  front.requests.push_back(AppRequest::StopDownload);
+  front.say("Download stopped.", Interrupt::Yes);
+  front.screen = screen::MainMenu{main_menu_position(front, MainMenuItem::Update).value_or(0)};
+  speak_menu(front, MAIN_MENU_TITLE, Interrupt::No);
+}
 template <typename S>
 void escape(FrontEnd&, const S&) {}
 
@@ -371,7 +381,13 @@ void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
     }
     return;
   }
-  if (showing<screen::Downloading>(front.screen) || showing<screen::Closing>(front.screen))
+  // A download can only be stopped; while closing nothing is left to do.
+  if (showing<screen::Downloading>(front.screen)) {
+    if (key.code == KeyCode::Escape)
+      escape_key(front);
+    return;
+  }
+  if (showing<screen::Closing>(front.screen))
     return;
   if (showing<screen::Playing>(front.screen)) {
     play_key(front, key, shift);
@@ -453,6 +469,25 @@ void front_tick(FrontEnd& front) {
     front.game.reset();
     back_to_main_menu(front);
   }
+}
+
+void front_download_tick(FrontEnd& front, double dt) {
+  auto* downloading = std::get_if<screen::Downloading>(&front.screen);
+  if (!downloading)
+    return;
+  downloading->seconds += dt;
+  // Ticks of 20 ms add up to a hair under 10 s.
+  if (downloading->seconds + CLOCK_SLACK_SECONDS >= downloading->next_report_seconds) {
+    downloading->next_report_seconds += DOWNLOAD_REPORT_SECONDS;
+    front.requests.push_back(AppRequest::SayDownloadProgress);
+  }
+}
+
+std::string download_progress_sentence(const DownloadProgress& progress) {
+  // Never past 100, whatever arrived; an empty package is whole at once.
+  const uint64_t percent =
+      progress.size == 0 ? 100 : std::min<uint64_t>(100, progress.received * 100 / progress.size);
+  return fill("Downloading, {} percent.", std::to_string(percent));
 }
 
 void front_worker_message(FrontEnd& front, const WorkerMessage& message) {

@@ -32,6 +32,13 @@ void front_focus_lost(FrontEnd& front);
 // level: game over, quitting, the settings from the pause menu, the shop, the end of the game.
 void front_tick(FrontEnd& front);
 
+// The Downloading screen's step after each tick: every 10 seconds of the download it asks for
+// the progress to be said.
+void front_download_tick(FrontEnd& front, double dt);
+
+// "Downloading, 40 percent.": the whole percent of the announced size received so far.
+std::string download_progress_sentence(const DownloadProgress& progress);
+
 // The front end's share of a worker's answer.
 void front_worker_message(FrontEnd& front, const WorkerMessage& message);
 

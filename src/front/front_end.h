@@ -26,6 +26,8 @@ enum class AppRequest : uint8_t {
   OpenManual = 2,
   StartDownload = 4,
   CloseWindow = 5,
+  StopDownload = 6,
+  SayDownloadProgress = 7,  // how far the download has come, queued
 };
 
 struct FrontEndSetup {

@@ -53,7 +53,10 @@ struct ConfirmOverwrite {
   uint32_t slot = 1;  // 1 to 4
   uint32_t index = 0;
 };
-struct Downloading {};
+struct Downloading {
+  double seconds = 0.0;  // since the download started
+  double next_report_seconds = 10.0;
+};
 struct Closing {};
 }  // namespace screen
 

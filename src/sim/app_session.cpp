@@ -76,6 +76,17 @@ struct AppSession::Recorders final : SpeechSink, SoundSink, WorkerLauncher {
     if (session.real_workers_)
       session.updates_->launcher().start_download(info);
   }
+  void stop_download() override {
+    session.sink_(request_line(session.ticks_, "stop_download"));
+    if (session.real_workers_)
+      session.updates_->launcher().stop_download();
+  }
+  // Without a website no update is ever found, so no download is only recorded.
+  std::optional<DownloadProgress> download_progress() const override {
+    if (session.real_workers_)
+      return session.updates_->launcher().download_progress();
+    return std::nullopt;
+  }
 
   AppSession& session;
   LoopTranscript loop_transcript;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,9 @@ struct UpdateEnvironment {
   // and in tests (a build with a website always has a key).
   std::string update_key;
   SignatureVerifier* verifier = nullptr;
+  // What a worker's programs run under, so that the player or the closing game can end them;
+  // none for code run directly.
+  std::shared_ptr<ProcessControl> control;
 };
 
 }  // namespace tinbrawl

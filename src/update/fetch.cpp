@@ -3,11 +3,19 @@
 namespace tinbrawl {
 
 std::vector<std::string> curl_arguments(const FetchLimits& limits, const std::string& address) {
-  return {"-s",
+  return {"-q",
+          "-s",
           "-f",
           "-L",
+          "-N",
           "-m",
           std::string(limits.seconds),
+          "--speed-limit",
+          std::string(STALL_BYTES_PER_SECOND),
+          "--speed-time",
+          std::string(STALL_SECONDS),
+          "--connect-timeout",
+          std::string(STALL_SECONDS),
           "--max-filesize",
           std::string(limits.max_bytes),
           "-A",
@@ -15,15 +23,20 @@ std::vector<std::string> curl_arguments(const FetchLimits& limits, const std::st
           address};
 }
 
-std::optional<std::string> fetch(const UpdateEnvironment& environment, const FetchLimits& limits,
-                                 const std::string& address) {
+FetchResult fetch_from(const UpdateEnvironment& environment, const FetchLimits& limits,
+                       const std::string& address) {
   if (!environment.curl || !environment.runner)
-    return std::nullopt;
+    return {};
   ProcessRun run = environment.runner->run(*environment.curl, curl_arguments(limits, address),
                                            limits.output_limit);
   if (!run.succeeded())
-    return std::nullopt;
-  return std::move(run.output);
+    return {.body = std::nullopt, .timed_out = run.exit_code == CURL_TIMED_OUT};
+  return {.body = std::move(run.output)};
+}
+
+std::optional<std::string> fetch(const UpdateEnvironment& environment, const FetchLimits& limits,
+                                 const std::string& address) {
+  return fetch_from(environment, limits, address).body;
 }
 
 std::string website_base(std::string_view address) {

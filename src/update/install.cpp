@@ -172,10 +172,13 @@ DownloadResult download_package(const UpdateInfo& info, const UpdateEnvironment&
   if (is_unusual_package_name(info.file_name))
     return failure(update_texts::UNUSUAL_NAME);
   const std::string name = percent_encode(info.file_name);
-  std::optional<std::string> package =
-      fetch(environment, DOWNLOAD_LIMITS,
-            environment.website + "/download.php?f=" + name + "&from=update");
-  if (!package)
+  FetchResult through_page =
+      fetch_from(environment, DOWNLOAD_LIMITS,
+                 environment.website + "/download.php?f=" + name + "&from=update");
+  std::optional<std::string> package = std::move(through_page.body);
+  // A stall is the network's doing, not the address's: a second address would only stall again
+  // and double the wait.
+  if (!package && !through_page.timed_out)
     package = fetch(environment, DOWNLOAD_LIMITS, environment.website + "/" + name);
   if (!package)
     return worth_another_try(update_texts::NO_WEBSITE);

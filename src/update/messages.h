@@ -57,10 +57,19 @@ struct Failure {
   std::string text;  // for the player
   UpdateOffer offer = UpdateOffer::Dropped;
 };
+
+// The player stopped the download; nothing was changed, and the player has already been told.
+struct Stopped {};
 }  // namespace install_outcome
 
 struct InstallFinished {
-  std::variant<install_outcome::Restart, install_outcome::Failure> outcome;
+  std::variant<install_outcome::Restart, install_outcome::Failure, install_outcome::Stopped>
+      outcome;
+};
+
+struct DownloadProgress {
+  uint64_t received = 0;  // bytes so far
+  uint64_t size = 0;      // the size the update information announced
 };
 
 // The one message each update worker sends back to the window thread.
@@ -73,6 +82,11 @@ class WorkerLauncher {
   virtual ~WorkerLauncher() = default;
   virtual void start_update_check(CheckKind kind) = 0;
   virtual void start_download(const UpdateInfo& info) = 0;
+  // Ends the download started last, whatever it runs now; it then answers Stopped unless its
+  // new program was already in place.
+  virtual void stop_download() = 0;
+  // How far the download started last has come; none when no download was started.
+  virtual std::optional<DownloadProgress> download_progress() const = 0;
 };
 
 // What the player hears when an update step fails.

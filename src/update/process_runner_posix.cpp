@@ -1,8 +1,9 @@
 #include "update/process_runner_posix.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,8 @@ extern char** environ;
 
 namespace tinbrawl {
 namespace {
+
+constexpr int LEFTOVER_CHECK_MILLISECONDS = 200;
 
 // Closes what it holds when it goes out of scope.
 struct Descriptor {
@@ -25,34 +28,44 @@ struct Descriptor {
   }
 };
 
-// The child starts with every signal at its default and none blocked, whatever the game set
-// for itself (an ignored SIGPIPE would otherwise be inherited).
-struct SpawnAttributes {
-  posix_spawnattr_t value;
-  SpawnAttributes() {
-    posix_spawnattr_init(&value);
-    sigset_t all;
-    sigfillset(&all);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&value, &all);
-    posix_spawnattr_setsigmask(&value, &none);
-    posix_spawnattr_setflags(&value, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+// Between fork and exec only async-signal-safe calls: the game has other threads, whose locks
+// the child's copy of memory may hold.
+[[noreturn]] void become_program(const char* program, char* const* argv, int output,
+                                 int report_failure, pid_t game) {
+  ::setpgid(0, 0);
+  // Dies with the thread that started it; if that is already gone, the signal would never come.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != game)
+    ::_exit(127);
+  // Every signal at its default and none blocked, whatever the game set for itself (an ignored
+  // SIGPIPE would otherwise be inherited).
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number)
+    (void)::sigaction(signal_number, &default_action, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  (void)::sigprocmask(SIG_SETMASK, &none, nullptr);
+  const int input = ::open("/dev/null", O_RDONLY);
+  const int errors = ::open("/dev/null", O_WRONLY);
+  if (input < 0 || errors < 0 || ::dup2(input, STDIN_FILENO) < 0 ||
+      ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(errors, STDERR_FILENO) < 0)
+    ::_exit(127);
+  ::execve(program, argv, environ);
+  const int error = errno;
+  (void)!::write(report_failure, &error, sizeof error);
+  ::_exit(127);
+}
+
+// Waits for the program to end without reaping it, so that its process id (and so its group's)
+// cannot be given to another process while the control may still end the group.
+std::optional<int> wait_for(pid_t pid, ProcessControl& control) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
   }
-  ~SpawnAttributes() { posix_spawnattr_destroy(&value); }
-  SpawnAttributes(const SpawnAttributes&) = delete;
-  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-};
-
-struct FileActions {
-  posix_spawn_file_actions_t value;
-  FileActions() { posix_spawn_file_actions_init(&value); }
-  ~FileActions() { posix_spawn_file_actions_destroy(&value); }
-  FileActions(const FileActions&) = delete;
-  FileActions& operator=(const FileActions&) = delete;
-};
-
-std::optional<int> wait_for(pid_t pid) {
+  // Whatever the program left running in its group ends with it.
+  ::kill(-pid, SIGKILL);
+  control.finished();
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
     if (errno != EINTR)
@@ -67,20 +80,28 @@ std::optional<int> wait_for(pid_t pid) {
 ProcessRun PosixProcessRunner::run(const std::filesystem::path& program,
                                    const std::vector<std::string>& arguments,
                                    uint64_t output_limit) {
+  ProcessControl control;
+  return run_controlled(program, arguments, output_limit, control);
+}
+
+ProcessRun PosixProcessRunner::run_controlled(const std::filesystem::path& program,
+                                              const std::vector<std::string>& arguments,
+                                              uint64_t output_limit, ProcessControl& control) {
   ProcessRun result;
+  if (control.stopped())
+    return result;
+  // Close-on-exec, so that a program started by another worker meanwhile never holds these
+  // pipes open.
   std::array<int, 2> pipe_ends{-1, -1};
-  // Close-on-exec, so that a program started by another worker meanwhile never holds this
-  // pipe open.
   if (::pipe2(pipe_ends.data(), O_CLOEXEC) != 0)
     return result;
   Descriptor read_end{pipe_ends[0]};
   Descriptor write_end{pipe_ends[1]};
-
-  FileActions actions;
-  posix_spawn_file_actions_addopen(&actions.value, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions.value, write_end.fd, STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions.value, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  SpawnAttributes attributes;
+  std::array<int, 2> failure_ends{-1, -1};
+  if (::pipe2(failure_ends.data(), O_CLOEXEC) != 0)
+    return result;
+  Descriptor failure_read{failure_ends[0]};
+  Descriptor failure_write{failure_ends[1]};
 
   std::vector<char*> argv;
   argv.reserve(arguments.size() + 2);
@@ -88,29 +109,63 @@ ProcessRun PosixProcessRunner::run(const std::filesystem::path& program,
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
-  pid_t pid = 0;
-  if (::posix_spawn(&pid, program.c_str(), &actions.value, &attributes.value, argv.data(),
-                    environ) != 0)
+  const pid_t game = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid < 0)
     return result;
-  result.started = true;
+  if (pid == 0)
+    become_program(program.c_str(), argv.data(), write_end.fd, failure_write.fd, game);
+  // Also from this side, so that the group exists before anyone may end it.
+  (void)::setpgid(pid, pid);
   write_end.reset();
+  failure_write.reset();
+  control.started([pid] { ::kill(-pid, SIGKILL); });
+
+  int exec_error = 0;
+  ssize_t failure_bytes = 0;
+  do {
+    failure_bytes = ::read(failure_read.fd, &exec_error, sizeof exec_error);
+  } while (failure_bytes < 0 && errno == EINTR);
+  if (failure_bytes > 0) {
+    (void)wait_for(pid, control);
+    return result;
+  }
+  result.started = true;
 
   std::array<char, 65536> buffer;
+  bool leftovers_ended = false;
   while (true) {
+    // Once the program itself has ended, whatever it left running goes too: its leftovers might
+    // otherwise hold the output pipe open for ever.
+    pollfd readable{read_end.fd, POLLIN, 0};
+    const int ready = ::poll(&readable, 1, LEFTOVER_CHECK_MILLISECONDS);
+    if (ready < 0 && errno == EINTR)
+      continue;
+    if (ready == 0) {
+      siginfo_t info{};
+      if (!leftovers_ended &&
+          ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+          info.si_pid == pid) {
+        ::kill(-pid, SIGKILL);
+        leftovers_ended = true;
+      }
+      continue;
+    }
     const ssize_t got = ::read(read_end.fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR)
       continue;
     if (got <= 0)
       break;
     result.output.append(buffer.data(), static_cast<size_t>(got));
+    control.collected(result.output.size());
     if (result.output.size() > output_limit) {
       result.output_too_long = true;
-      ::kill(pid, SIGKILL);
+      ::kill(-pid, SIGKILL);
       break;
     }
   }
   read_end.reset();
-  result.exit_code = wait_for(pid);
+  result.exit_code = wait_for(pid, control);
   return result;
 }
 

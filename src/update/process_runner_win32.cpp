@@ -4,6 +4,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 #include "text/utf16.h"
 #include "text/wide.h"
@@ -16,8 +17,10 @@ struct Handle {
   HANDLE value = nullptr;
   Handle() = default;
   explicit Handle(HANDLE h) : value(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+  Handle(Handle&& other) noexcept : value(std::exchange(other.value, nullptr)) {}
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  Handle& operator=(Handle&&) = delete;
   ~Handle() { reset(); }
   void reset() {
     if (value)
@@ -25,6 +28,25 @@ struct Handle {
     value = nullptr;
   }
 };
+
+// A job whose processes all end when its last handle is closed.
+Handle killing_job() {
+  Handle job(::CreateJobObjectW(nullptr, nullptr));
+  if (!job.value)
+    return job;
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (!::SetInformationJobObject(job.value, JobObjectExtendedLimitInformation, &limits,
+                                 sizeof limits))
+    job.reset();
+  return job;
+}
+
+// Once the program itself has ended, whatever it left running goes too: its leftovers might
+// otherwise hold the output pipe open for ever.
+VOID CALLBACK end_leftovers(PVOID job, BOOLEAN) {
+  ::TerminateJobObject(job, 1);
+}
 
 Handle open_nul(DWORD access) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -69,7 +91,20 @@ std::u16string command_line(const std::filesystem::path& program,
 ProcessRun Win32ProcessRunner::run(const std::filesystem::path& program,
                                    const std::vector<std::string>& arguments,
                                    uint64_t output_limit) {
+  ProcessControl control;
+  return run_controlled(program, arguments, output_limit, control);
+}
+
+ProcessRun Win32ProcessRunner::run_controlled(const std::filesystem::path& program,
+                                              const std::vector<std::string>& arguments,
+                                              uint64_t output_limit, ProcessControl& control) {
   ProcessRun result;
+  if (control.stopped())
+    return result;
+  // Without a job nothing could end the program's own children: it is not started.
+  Handle job = killing_job();
+  if (!job.value)
+    return result;
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE read_raw = nullptr;
   HANDLE write_raw = nullptr;
@@ -107,14 +142,27 @@ ProcessRun Win32ProcessRunner::run(const std::filesystem::path& program,
   PROCESS_INFORMATION process{};
   const BOOL created =
       listed && ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                 CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
-                                 &startup.StartupInfo, &process);
+                                 CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED,
+                                 nullptr, nullptr, &startup.StartupInfo, &process);
   ::DeleteProcThreadAttributeList(list);
   if (!created)
     return result;
-  result.started = true;
   Handle child(process.hProcess);
   Handle thread(process.hThread);
+  // In the job before it runs a single instruction, so that nothing it starts escapes it.
+  if (!::AssignProcessToJobObject(job.value, child.value)) {
+    ::TerminateProcess(child.value, 1);
+    ::WaitForSingleObject(child.value, INFINITE);
+    return result;
+  }
+  result.started = true;
+  HANDLE job_handle = job.value;
+  control.started([job_handle] { ::TerminateJobObject(job_handle, 1); });
+  HANDLE ended_wait = nullptr;
+  if (!::RegisterWaitForSingleObject(&ended_wait, child.value, end_leftovers, job_handle, INFINITE,
+                                     WT_EXECUTEONLYONCE))
+    ended_wait = nullptr;
+  ::ResumeThread(thread.value);
   // The pipe ends when the child (and whatever it started) closes its copy.
   write_end.reset();
   input.reset();
@@ -128,16 +176,23 @@ ProcessRun Win32ProcessRunner::run(const std::filesystem::path& program,
         got == 0)
       break;
     result.output.append(buffer.data(), got);
+    control.collected(result.output.size());
     if (result.output.size() > output_limit) {
       result.output_too_long = true;
-      ::TerminateProcess(child.value, 1);
+      ::TerminateJobObject(job.value, 1);
       break;
     }
   }
   read_end.reset();
   ::WaitForSingleObject(child.value, INFINITE);
+  // The job must outlive the callback that may still end it.
+  if (ended_wait)
+    ::UnregisterWaitEx(ended_wait, INVALID_HANDLE_VALUE);
+  control.finished();
+  // Whatever the program left running ends with it.
+  ::TerminateJobObject(job.value, 1);
   DWORD code = 0;
-  if (!result.output_too_long && ::GetExitCodeProcess(child.value, &code))
+  if (!result.output_too_long && !control.stopped() && ::GetExitCodeProcess(child.value, &code))
     result.exit_code = static_cast<int>(code);
   return result;
 }

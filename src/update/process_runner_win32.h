@@ -21,11 +21,17 @@ std::u16string command_line(const std::filesystem::path& program,
 // CreateProcessW without a console window (CREATE_NO_WINDOW) and without any search: `program`
 // is a full path, and arguments are UTF-8. Standard input and error are the NUL device;
 // standard output comes back through a pipe. Only the pipe's handle is inherited, so workers
-// may run programs at the same time without holding each other's pipes open.
+// may run programs at the same time without holding each other's pipes open. Each program runs in
+// a job object of its own that kills everything in it once its last handle is closed: when the
+// run is stopped or ends, and when the game itself ends or is killed, whatever the program
+// started goes with it.
 class Win32ProcessRunner final : public ProcessRunner {
  public:
   ProcessRun run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                  uint64_t output_limit) override;
+  ProcessRun run_controlled(const std::filesystem::path& program,
+                            const std::vector<std::string>& arguments, uint64_t output_limit,
+                            ProcessControl& control) override;
 };
 
 }  // namespace tinbrawl

@@ -1,6 +1,9 @@
 #include "update/update_services.h"
 
+#include <memory>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "threads/start_thread.h"
 #include "update/check.h"
@@ -24,6 +27,14 @@ WorkerMessage without_website(const WorkerMessage& message) {
 class UpdateServices::Launcher final : public WorkerLauncher {
  public:
   explicit Launcher(UpdateServices& services) : services_(services) {}
+  ~Launcher() override {
+    // The game is closing: nothing a worker runs may outlive it.
+    for (const std::weak_ptr<ProcessControl>& running : controls_)
+      if (const std::shared_ptr<ProcessControl> control = running.lock())
+        control->stop();
+  }
+  Launcher(const Launcher&) = delete;
+  Launcher& operator=(const Launcher&) = delete;
 
   void start_update_check(CheckKind kind) override {
     start(
@@ -34,25 +45,51 @@ class UpdateServices::Launcher final : public WorkerLauncher {
   }
 
   void start_download(const UpdateInfo& info) override {
-    start(
-        [info](const UpdateEnvironment& environment) -> WorkerMessage {
-          return download_and_install(info, environment);
+    // One download at a time owns the staging folder: a download started right after another
+    // was stopped waits on its thread until the stopped one has cleaned up.
+    std::shared_ptr<std::mutex> one_at_a_time = download_turn_;
+    download_size_ = info.size;
+    download_ = start(
+        [info, one_at_a_time](const UpdateEnvironment& environment) -> WorkerMessage {
+          const std::lock_guard turn(*one_at_a_time);
+          InstallFinished finished = download_and_install(info, environment);
+          // A stop ends whatever ran then, so its failure is no news to the player; a new
+          // program already in place is, and it must start.
+          if (environment.control && environment.control->stopped() &&
+              !std::holds_alternative<install_outcome::Restart>(finished.outcome))
+            finished.outcome = install_outcome::Stopped{};
+          return finished;
         },
         InstallFinished{install_outcome::Failure{.text = std::string(update_texts::NO_WEBSITE),
                                                  .offer = UpdateOffer::Kept}});
   }
 
+  void stop_download() override {
+    if (download_)
+      download_->stop();
+  }
+
+  std::optional<DownloadProgress> download_progress() const override {
+    if (!download_)
+      return std::nullopt;
+    return DownloadProgress{.received = download_->received(), .size = download_size_};
+  }
+
  private:
   // The worker builds its environment on its own thread (the program search included) and
-  // holds the platform and the channel until it has posted.
+  // holds the platform and the channel until it has posted. Everything it runs goes through the
+  // control it gives back.
   template <typename Work>
-  void start(Work work, WorkerMessage if_not_started) {
+  std::shared_ptr<ProcessControl> start(Work work, WorkerMessage if_not_started) {
+    auto control = std::make_shared<ProcessControl>();
     if (services_.website_.empty()) {
       // A build without a website runs no outside program; the front end does not ask.
       services_.channel_->worker_started();
       services_.channel_->post(without_website(if_not_started));
-      return;
+      return control;
     }
+    std::erase_if(controls_, [](const std::weak_ptr<ProcessControl>& c) { return c.expired(); });
+    controls_.push_back(control);
     std::shared_ptr<UpdatePlatform> platform = services_.platform_;
     std::shared_ptr<WorkerChannel> channel = services_.channel_;
     UpdateEnvironment environment;
@@ -60,23 +97,33 @@ class UpdateServices::Launcher final : public WorkerLauncher {
     environment.on_zonix = services_.on_zonix_;
     environment.update_key = services_.update_key_;
     environment.program_path = services_.program_path_;
+    environment.control = control;
     channel->worker_started();
     const bool started =
         start_detached_thread([platform, channel, environment = std::move(environment),
                                work = std::move(work)]() mutable {
-          environment.runner = &platform->process_runner();
+          ControlledRunner runner(platform->process_runner(), *environment.control);
+          environment.runner = &runner;
           environment.files = &platform->file_system();
           environment.curl = platform->find_program("curl");
           environment.tar = platform->tar_program();
           environment.new_program = platform->new_program_rule();
           environment.verifier = platform->signature_verifier();
-          channel->post(work(environment));
+          WorkerMessage message = work(environment);
+          environment.control.reset();
+          channel->post(std::move(message));
         });
     if (!started)
       channel->post(std::move(if_not_started));
+    return control;
   }
 
   UpdateServices& services_;
+  // Every worker's control, to stop them all when the game closes.
+  std::vector<std::weak_ptr<ProcessControl>> controls_;
+  std::shared_ptr<ProcessControl> download_;
+  uint64_t download_size_ = 0;
+  std::shared_ptr<std::mutex> download_turn_ = std::make_shared<std::mutex>();
 };
 
 UpdateServices::UpdateServices(std::shared_ptr<UpdatePlatform> platform, UpdateServicesSetup setup)

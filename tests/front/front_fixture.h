@@ -61,6 +61,10 @@ struct RecordingWorkers : WorkerLauncher {
   std::vector<UpdateInfo> downloads;
   void start_update_check(CheckKind kind) override { checks.push_back(kind); }
   void start_download(const UpdateInfo& info) override { downloads.push_back(info); }
+  void stop_download() override { ++stops; }
+  std::optional<DownloadProgress> download_progress() const override { return progress; }
+  int stops = 0;
+  std::optional<DownloadProgress> progress;  // what the test says has arrived
 };
 
 // A fresh, empty saves folder for one test, removed afterwards.

@@ -324,6 +324,66 @@ TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
   EXPECT_EQ(workers.downloads[0].version, "0.4.0");
 }
 
+// Every 10 s of the download, queued, the whole percent that has come; nothing before. Keys do
+// nothing there but F1 and Escape, which stops the download and brings the main menu back on
+// the update, still offered; a late answer of the stopped worker says nothing.
+TEST_F(MainMenuTest, TheDownloadSaysHowFarItIsAndEscapeStopsIt) {
+  start_quietly();
+  app->worker_message(newer_version("0.4.0"), now);
+  app->screen = screen::MainMenu{4};
+  press(KeyCode::Enter);
+  clear();
+  workers.progress = DownloadProgress{.received = 4, .size = 10};
+  wait(9.9);
+  EXPECT_TRUE(spoken().empty());
+  wait(0.1);
+  EXPECT_EQ(spoken(), Items{"Downloading, 40 percent."});
+  EXPECT_FALSE(speech.said[0].interrupt);
+  workers.progress->received = 10;
+  wait(10);
+  EXPECT_EQ(last_spoken(), "Downloading, 100 percent.");
+  clear();
+  for (const KeyCode ignored : {KeyCode::Enter, KeyCode::Down, KeyCode::PageUp, KeyCode::Space})
+    press(ignored);
+  EXPECT_TRUE(spoken().empty());
+  EXPECT_TRUE(played().empty());
+  press(KeyCode::F1);
+  EXPECT_TRUE(app->take_manual_request());
+
+  press(KeyCode::Escape);
+  EXPECT_EQ(workers.stops, 1);
+  EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
+  EXPECT_EQ(spoken(), (Items{"Download stopped.", "Main menu. Update to Beta 0.4, 5 of 6"}));
+  EXPECT_TRUE(speech.said[0].interrupt);
+  EXPECT_FALSE(speech.said[1].interrupt);
+  EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
+  clear();
+  app->worker_message(InstallFinished{install_outcome::Stopped{}}, now);
+  wait(20);
+  EXPECT_TRUE(spoken().empty());
+  // Picked again, it starts a new download.
+  press(KeyCode::Enter);
+  EXPECT_EQ(workers.downloads.size(), 1u);
+}
+
+TEST(DownloadProgressSentence, WholePercentOfTheAnnouncedSizeNeverPastAHundred) {
+  const struct {
+    uint64_t received;
+    uint64_t size;
+    const char* sentence;
+  } cases[] = {
+      {0, 1000, "Downloading, 0 percent."},
+      {399, 1000, "Downloading, 39 percent."},
+      {400, 1000, "Downloading, 40 percent."},
+      {1000, 1000, "Downloading, 100 percent."},
+      {5000, 1000, "Downloading, 100 percent."},
+      {3, 0, "Downloading, 100 percent."},
+      {399'999'999, 400'000'000, "Downloading, 99 percent."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(download_progress_sentence({.received = c.received, .size = c.size}), c.sentence);
+}
+
 TEST_F(MainMenuTest, QuitClosesTheWindowOneAndAHalfSecondsLater) {
   start_quietly();
   app->screen = screen::MainMenu{4};

@@ -130,13 +130,16 @@ TEST_F(MenuTest, F1AsksForTheManualOnEveryScreenButNotOnZonix) {
   EXPECT_FALSE(app->take_manual_request());
 }
 
-TEST_F(MenuTest, DownloadingAndClosingIgnoreEveryKeyButF1) {
+// Escape stops a download (MainMenuTest.TheDownloadSaysHowFarItIsAndEscapeStopsIt).
+TEST_F(MenuTest, DownloadingAndClosingIgnoreEveryKeyButF1AndTheDownloadsEscape) {
   start_quietly();
   for (const Screen& s : {Screen(screen::Downloading{}), Screen(screen::Closing{})}) {
     app->screen = s;
-    for (KeyCode code : {KeyCode::Up, KeyCode::Down, KeyCode::Enter, KeyCode::Escape,
-                         KeyCode::PageUp, KeyCode::Home, KeyCode::Left})
+    for (KeyCode code : {KeyCode::Up, KeyCode::Down, KeyCode::Enter, KeyCode::PageUp, KeyCode::Home,
+                         KeyCode::Left})
       press(code);
+    if (showing<screen::Closing>(s))
+      press(KeyCode::Escape);
     letter('s');
     EXPECT_EQ(app->screen.index(), s.index());
     EXPECT_EQ(app->settings.volume, 8u);

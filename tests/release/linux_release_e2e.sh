@@ -3,8 +3,10 @@
 # local web server serving the website files of release N+1 (both made by scripts/package.sh),
 # the game started in a virtual X display with its sound going into a private PulseAudio null
 # sink and its speech through a private speech-dispatcher into another. It greets and finds N+1
-# at start-up, the player changes the volume and picks the update, the game downloads, installs
-# and restarts as N+1, which greets with its own version, heard in the recording; the volume
+# at start-up, the player changes the volume and picks the update, which the website first
+# trickles: the game tells how far it is and Escape stops it, with curl gone and the update still
+# offered. Picked again from a website that answers, the game downloads, installs and restarts as
+# N+1, which greets with its own version, heard in the recording; the volume
 # setting is still there, and a game is played from the keyboard in N+1 with its sound recorded.
 # What was said is read from the speech server's log.
 #   linux_release_e2e.sh      (from the checkout; packages as tests/release/release_packages.sh says)
@@ -65,7 +67,7 @@ tar -xzf "$release_n/Tinbrawl-0.3.0-linux.tar.gz" -C "$games"
 [[ $(cd "$game" && ls | sort | paste -sd'|') == "Change log.txt|Credits and licenses.txt|README.txt|manual.html|sounds.dat|tinbrawl" ]] ||
   fail "release N's archive holds $(ls "$game")"
 
-serve_website "$work/requests.log"
+serve_slow_website "$work/slow-requests.log"
 wait_for 10 curl -sf -o /dev/null "$website/update.txt" || fail "the web server did not answer"
 
 start_pulse_server
@@ -110,18 +112,19 @@ to_check_now() {
   key Down
   key Return
   key End
-  wait_for 5 said "Check for a new version now, 7 of 7" || fail "Settings' last item is not the check"
+  key Up
+  wait_for 5 said "Check for a new version now, 7 of 8" || fail "Settings' last but one item is not the check"
 }
 signed_as() {  # signed_as RELEASE_FOLDER: serve that release's Linux update information, signed
   cp "$1/website/linux/update.txt" "$1/website/linux/update.txt.sig" "$release_next/website/linux/"
 }
-# VERSION_NAME's greeting in a fresh folder, with no update offered: four items, no Load game.
+# VERSION_NAME's greeting in a fresh folder, with no update offered: five items, no Load game.
 menu_greeting() { echo "Tinbrawl, $1. Main menu. New game, 1 of 5"; }
 
 (cd "$game" && setsid ./tinbrawl >"$work/first.log" 2>&1 &)
 wait_for 30 find_window || fail "release N opened no window"
-wait_for 30 grep -q '^/linux/update.txt 200' "$work/requests.log" || fail "release N did not check for an update"
-wait_for 30 grep -q '^/linux/update.txt.sig 200' "$work/requests.log" ||
+wait_for 30 grep -q '^/linux/update.txt 200' "$work/slow-requests.log" || fail "release N did not check for an update"
+wait_for 30 grep -q '^/linux/update.txt.sig 200' "$work/slow-requests.log" ||
   fail "release N did not fetch the update's signature"
 first=$(game_pids)
 wait_for 30 said "$(menu_greeting "Beta 0.3")" || fail "release N did not greet with its version"
@@ -155,12 +158,28 @@ start_recording speech 16000 1 mono || fail "the speech sink gave nothing to rec
 key End
 key Up
 key Return
+wait_for 10 said "Downloading the update. This can take a few minutes." ||
+  fail "the download was not announced"
+wait_for 30 grep -q '^/linux/Tinbrawl-0.3.1-linux.tar.gz 200' "$work/slow-requests.log" ||
+  fail "the trickled download did not start"
+wait_for 20 said "Downloading, 40 percent." || fail "the download's progress was not told"
+[[ -n $(curl_pids) ]] || fail "no curl runs the download"
+key Escape
+wait_for 10 said "Download stopped." || fail "Escape did not stop the download"
+wait_for 10 said "Main menu. Update to Beta 0.3.1, 5 of 6" ||
+  fail "the main menu did not come back on the update"
+wait_for 5 test -z "$(curl_pids)" || fail "curl still runs after the download was stopped"
+[[ ! -e "$game/update in progress" ]] || fail "the stopped download left the staging folder"
+echo "the trickled download was told at 40 percent and stopped by Escape, curl with it"
+end_process "$web_pid"
+serve_website "$work/requests.log"
+wait_for 10 curl -sf -o /dev/null "$website/update.txt" || fail "the web server did not answer"
+# The cursor is on the update, which Enter picks again.
+key Return
 wait_for 60 grep -q '^/linux/Tinbrawl-0.3.1-linux.tar.gz 200' "$work/requests.log" ||
   fail "the update was not downloaded"
 grep -q '^/linux/download.php?f=Tinbrawl-0.3.1-linux.tar.gz&from=update 404' "$work/requests.log" ||
   fail "the download did not try download.php first"
-wait_for 10 said "Downloading the update. This can take a few minutes." ||
-  fail "the download was not announced"
 wait_for 60 said "The update is in place. Tinbrawl starts again now." ||
   fail "the installed update was not announced"
 wait_for 30 eval '! kill -0 '"$first"' 2>/dev/null' || fail "release N did not close after the update"

@@ -55,3 +55,40 @@ http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), H).serve_foreve
 ' "$port" "$1" 2>>"$1.errors") &
   web_pid=$!
 }
+
+# serve_slow_website LOG: release N+1's website, but a package is sent 40 percent at once and then
+# one byte a second.
+serve_slow_website() {
+  (cd "$release_next/website" && exec python3 -c '
+import http.server, math, os, sys, time
+class H(http.server.SimpleHTTPRequestHandler):
+    def log_request(self, code="-", size="-"):
+        with open(sys.argv[2], "a") as log: log.write(f"{self.path} {code}\n")
+    def do_GET(self):
+        path = self.translate_path(self.path)
+        if not path.endswith((".tar.gz", ".zip")) or not os.path.isfile(path):
+            return super().do_GET()
+        with open(path, "rb") as f: body = f.read()
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        sent = math.ceil(len(body) * 0.4)
+        try:
+            self.wfile.write(body[:sent]); self.wfile.flush()
+            while sent < len(body):
+                time.sleep(1); self.wfile.write(body[sent:sent + 1]); self.wfile.flush(); sent += 1
+        except OSError:
+            pass
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), H).serve_forever()
+' "$port" "$1" 2>>"$1.errors") &
+  web_pid=$!
+}
+# The curl processes that fetch from the website (Wine shows a Windows program's command line).
+curl_pids() {
+  local dir
+  for dir in /proc/[0-9]*; do
+    grep -qaF "$website" "$dir/cmdline" 2>/dev/null && grep -qa curl "$dir/cmdline" 2>/dev/null &&
+      echo "${dir#/proc/}"
+  done
+  return 0
+}

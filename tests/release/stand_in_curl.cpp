@@ -1,9 +1,13 @@
 // A test-only curl.exe for Wine, which ships none: the one command line the game runs,
-//   curl -s -f -L -m SECONDS --max-filesize BYTES -A AGENT http://127.0.0.1[:PORT]/PATH
-// fetched with an HTTP/1.0 GET over Winsock. The body of a 200 answer goes to standard output;
+//   curl -q -s -f -L -N -m SECONDS --speed-limit BYTES --speed-time SECONDS
+//        --connect-timeout SECONDS --max-filesize BYTES -A AGENT http://127.0.0.1[:PORT]/PATH
+// fetched with an HTTP/1.0 GET over Winsock. The body of a 200 answer goes to standard output as it
+// comes (as curl's -N has it);
 // the exit codes are curl's: 2 for any other command line, 3 for another address, 7 when no
-// connection is made, 22 for an error status, 28 on timeout, 63 over the size limit, 47 for too
-// many redirects, 56 for a broken answer. Each call and its outcome is appended to
+// connection is made, 22 for an error status, 28 on timeout (of the whole or of the connection) or
+// when fewer than the speed limit's
+// bytes a second came for the speed time, 63 over the size limit, 47 for too many redirects, 56
+// for a broken answer. Each call and its outcome is appended to
 // "stand-in calls.txt" beside the program.
 // Winsock's headers must come before windows.h, which would pull in the old winsock.h.
 #include <winsock2.h>
@@ -97,8 +101,43 @@ bool wait_socket(SOCKET socket, bool for_writing, Clock::time_point deadline) {
          FD_ISSET(socket, &set);
 }
 
+// curl's low-speed check: each stretch of `seconds` must bring at least `bytes_per_second` a
+// second.
+struct Stall {
+  uint64_t bytes_per_second = 0;
+  std::chrono::seconds seconds{0};
+  Clock::time_point stretch_start = Clock::now();
+  uint64_t stretch_bytes = 0;
+
+  Clock::time_point next_check() const { return stretch_start + seconds; }
+  // Counts what came; true when a stretch that has ended brought too little.
+  bool stalled(uint64_t bytes) {
+    stretch_bytes += bytes;
+    if (Clock::now() < next_check())
+      return false;
+    if (stretch_bytes < bytes_per_second * static_cast<uint64_t>(seconds.count()))
+      return true;
+    stretch_start = Clock::now();
+    stretch_bytes = 0;
+    return false;
+  }
+};
+
+bool write_out(const std::string& bytes) {
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  size_t written = 0;
+  while (written < bytes.size()) {
+    DWORD n = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - written, 1 << 20));
+    if (!::WriteFile(out, bytes.data() + written, chunk, &n, nullptr) || n == 0)
+      return false;
+    written += n;
+  }
+  return true;
+}
+
 Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
-           Clock::time_point deadline) {
+           Clock::time_point deadline, Stall& stall, std::chrono::seconds connect_time) {
   Answer answer;
   const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (socket == INVALID_SOCKET) {
@@ -117,9 +156,10 @@ Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
     answer.code = 7;
     return answer;
   }
-  if (!wait_socket(socket, true, deadline)) {
+  const Clock::time_point connect_deadline = std::min(deadline, Clock::now() + connect_time);
+  if (!wait_socket(socket, true, connect_deadline)) {
     ::closesocket(socket);
-    answer.code = milliseconds_left(deadline) == 0 ? 28 : 7;
+    answer.code = milliseconds_left(connect_deadline) == 0 ? 28 : 7;
     return answer;
   }
 
@@ -142,16 +182,25 @@ Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
 
   // The head, then the body up to the limit; HTTP/1.0 ends the body by closing the connection.
   std::string received;
+  uint64_t body_written = 0;  // of a 200 answer, already on standard output
   size_t head_end = std::string::npos;
   std::optional<uint64_t> length;
   std::vector<char> buffer(65536);
   while (true) {
-    if (!wait_socket(socket, false, deadline)) {
+    if (!wait_socket(socket, false, std::min(deadline, stall.next_check()))) {
+      if (Clock::now() >= deadline || stall.stalled(0)) {
+        ::closesocket(socket);
+        answer.code = 28;
+        return answer;
+      }
+      continue;
+    }
+    const int n = ::recv(socket, buffer.data(), static_cast<int>(buffer.size()), 0);
+    if (n > 0 && stall.stalled(static_cast<uint64_t>(n))) {
       ::closesocket(socket);
       answer.code = 28;
       return answer;
     }
-    const int n = ::recv(socket, buffer.data(), static_cast<int>(buffer.size()), 0);
     if (n == 0)
       break;
     if (n < 0) {
@@ -202,14 +251,23 @@ Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
         return answer;
       }
     }
-    if (answer.status == 200 && received.size() > max_bytes) {
+    if (answer.status == 200 && body_written + received.size() > max_bytes) {
       ::closesocket(socket);
       answer.code = 63;
       return answer;
     }
+    if (answer.status == 200) {
+      if (!write_out(received)) {
+        ::closesocket(socket);
+        answer.code = 23;
+        return answer;
+      }
+      body_written += received.size();
+      received.clear();
+    }
   }
   ::closesocket(socket);
-  if (head_end == std::string::npos || (length && received.size() != *length)) {
+  if (head_end == std::string::npos || (length && body_written + received.size() != *length)) {
     answer.code = 56;
     return answer;
   }
@@ -219,15 +277,22 @@ Answer get(const Address& address, const std::string& agent, uint64_t max_bytes,
 
 int fetch(const std::vector<std::string>& arguments) {
   // Exactly the game's arguments in the game's order.
-  if (arguments.size() != 10 || arguments[0] != "-s" || arguments[1] != "-f" ||
-      arguments[2] != "-L" || arguments[3] != "-m" || arguments[5] != "--max-filesize" ||
-      arguments[7] != "-A")
+  if (arguments.size() != 18 || arguments[0] != "-q" || arguments[1] != "-s" ||
+      arguments[2] != "-f" || arguments[3] != "-L" || arguments[4] != "-N" ||
+      arguments[5] != "-m" || arguments[7] != "--speed-limit" || arguments[9] != "--speed-time" ||
+      arguments[11] != "--connect-timeout" || arguments[13] != "--max-filesize" ||
+      arguments[15] != "-A")
     return 2;
-  const std::optional<uint64_t> seconds = number(arguments[4]);
-  const std::optional<uint64_t> max_bytes = number(arguments[6]);
-  if (!seconds || *seconds == 0 || !max_bytes)
+  const std::optional<uint64_t> seconds = number(arguments[6]);
+  const std::optional<uint64_t> speed_limit = number(arguments[8]);
+  const std::optional<uint64_t> speed_time = number(arguments[10]);
+  const std::optional<uint64_t> connect_seconds = number(arguments[12]);
+  const std::optional<uint64_t> max_bytes = number(arguments[14]);
+  if (!seconds || *seconds == 0 || !speed_limit || !speed_time || *speed_time == 0 ||
+      !connect_seconds || *connect_seconds == 0 || !max_bytes)
     return 2;
-  std::optional<Address> address = parse_address(arguments[9]);
+  Stall stall{.bytes_per_second = *speed_limit, .seconds = std::chrono::seconds(*speed_time)};
+  std::optional<Address> address = parse_address(arguments[17]);
   if (!address)
     return 3;
 
@@ -236,7 +301,8 @@ int fetch(const std::vector<std::string>& arguments) {
     return 7;
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(*seconds);
   for (int redirects = 0;; ++redirects) {
-    Answer answer = get(*address, arguments[8], *max_bytes, deadline);
+    Answer answer = get(*address, arguments[16], *max_bytes, deadline, stall,
+                        std::chrono::seconds(*connect_seconds));
     if (answer.code != 0)
       return answer.code;
     if (answer.status >= 300 && answer.status < 400 && !answer.location.empty()) {
@@ -254,16 +320,6 @@ int fetch(const std::vector<std::string>& arguments) {
       return 22;
     if (answer.status != 200)
       return 56;
-    const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    size_t written = 0;
-    while (written < answer.body.size()) {
-      DWORD n = 0;
-      const DWORD chunk =
-          static_cast<DWORD>(std::min<size_t>(answer.body.size() - written, 1 << 20));
-      if (!::WriteFile(out, answer.body.data() + written, chunk, &n, nullptr) || n == 0)
-        return 23;
-      written += n;
-    }
     return 0;
   }
 }

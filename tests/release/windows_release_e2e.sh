@@ -121,7 +121,7 @@ wine "$stand_ins/seal_save.exe" "Z:$here/tests/scenarios/saves/one_save/Slot 2.b
 saves=$work/saves-before
 cp -r "$game/My saves" "$saves"
 
-serve_website "$work/requests.log"
+serve_slow_website "$work/slow-requests.log"
 wait_for 10 python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1]).read()' \
   "$website/update.txt" 2>/dev/null || fail "the web server did not answer"
 
@@ -133,12 +133,13 @@ exit_code() {
   echo "$code"
 }
 agent=(-A "Tinbrawl (update check)")
-[[ $(exit_code curl.exe -s -f -L -m 20 --max-filesize 1000000 "${agent[@]}" "$website/update.txt") == 0 ]] &&
+check=(-q -s -f -L -N -m 20 --speed-limit 100 --speed-time 30 --connect-timeout 30)
+[[ $(exit_code curl.exe "${check[@]}" --max-filesize 1000000 "${agent[@]}" "$website/update.txt") == 0 ]] &&
   cmp -s "$work/stand-in.out" "$release_next/website/update.txt" || fail "curl.exe did not fetch update.txt"
-[[ $(exit_code curl.exe -s -f -L -m 20 --max-filesize 1000000 "${agent[@]}" "$website/nothing.txt") == 22 &&
-  $(exit_code curl.exe -s -f -L -m 20 --max-filesize 10 "${agent[@]}" "$website/update.txt") == 63 &&
-  $(exit_code curl.exe -s -f -L -m 20 --max-filesize 1000000 "${agent[@]}" "http://127.0.0.1:$(free_port)/") == 7 &&
-  $(exit_code curl.exe -s -f -m 20 --max-filesize 1000000 "${agent[@]}" "$website/update.txt") == 2 ]] ||
+[[ $(exit_code curl.exe "${check[@]}" --max-filesize 1000000 "${agent[@]}" "$website/nothing.txt") == 22 &&
+  $(exit_code curl.exe "${check[@]}" --max-filesize 10 "${agent[@]}" "$website/update.txt") == 63 &&
+  $(exit_code curl.exe "${check[@]}" --max-filesize 1000000 "${agent[@]}" "http://127.0.0.1:$(free_port)/") == 7 &&
+  $(exit_code curl.exe -s -f -L -m 20 --max-filesize 1000000 "${agent[@]}" "$website/update.txt") == 2 ]] ||
   fail "curl.exe did not fail as curl does"
 for name in ../escape.txt /escape.txt 'C:/escape.txt' 'a/../../escape.txt'; do
   python3 -c 'import sys, zipfile
@@ -173,7 +174,8 @@ to_check_now() {
   key Down "$1"
   key Down 'Settings'
   key Return 'Settings.'
-  key End 'Check for a new version now, 7 of 7'
+  key End 'Pause when the game is left'
+  key Up 'Check for a new version now, 7 of 8'
 }
 
 start=$(date +%s)
@@ -183,7 +185,7 @@ wait_for 120 find_window || fail "release N opened no window"
 wait_for 30 heard 'Tinbrawl, Beta 0.3. Main menu. New game, 1 of 6' || fail "release N did not greet"
 echo "release N greeted $(($(date +%s) - start)) s after its start: $(grep -am1 '^speak ' "$said")"
 wait_for 60 heard 'A new version is out: Beta 0.3.1' || fail "release N did not find release N+1"
-grep -qxF "curl \"-s\" \"-f\" \"-L\" \"-m\" \"20\" \"--max-filesize\" \"1000000\" \"-A\" \"Tinbrawl (update check)\" \"$website/update.txt\" -> 0" "$calls" ||
+grep -qxF "curl \"-q\" \"-s\" \"-f\" \"-L\" \"-N\" \"-m\" \"20\" \"--speed-limit\" \"100\" \"--speed-time\" \"30\" \"--connect-timeout\" \"30\" \"--max-filesize\" \"1000000\" \"-A\" \"Tinbrawl (update check)\" \"$website/update.txt\" -> 0" "$calls" ||
   fail "the update check ran curl.exe with another command line"
 grep -q '^/update.txt.sig 200' "$work/requests.log" || fail "release N did not fetch the update's signature"
 echo "release N found release N+1 through curl.exe"
@@ -234,6 +236,21 @@ echo "asked for, a wrongly signed and an unsigned update were refused, each with
 # The main menu now ends with "Update to Beta 0.3.1", then Quit.
 key End 'Quit'
 key Up 'Update to Beta 0.3.1'
+# The website first trickles the package: the game tells how far it is, and Escape stops it.
+key Return 'Downloading the update.'
+wait_for 30 grep -q '^/Tinbrawl-0.3.1-windows.zip 200' "$work/slow-requests.log" ||
+  fail "the trickled download did not start"
+wait_for 20 heard 'Downloading, 40 percent.' || fail "the download's progress was not told"
+[[ -n $(curl_pids) ]] || fail "no curl.exe runs the download"
+key Escape 'Download stopped.'
+wait_for 10 heard 'Main menu. Update to Beta 0.3.1, 6 of 7' ||
+  fail "the main menu did not come back on the update"
+wait_for 5 test -z "$(curl_pids)" || fail "curl.exe still runs after the download was stopped"
+echo "the trickled download was told at 40 percent and stopped by Escape, curl.exe with it"
+end_process "$web_pid"
+serve_website "$work/requests.log"
+wait_for 10 python3 -c 'import sys, urllib.request; urllib.request.urlopen(sys.argv[1]).read()' \
+  "$website/update.txt" 2>/dev/null || fail "the web server did not answer"
 key Return 'Downloading the update.'
 wait_for 120 heard 'The update is in place. Tinbrawl starts again now.' ||
   fail "the update was not installed"

@@ -42,8 +42,9 @@ TEST_F(CheckTest, RunsCurlWithTheFixedCommandLine) {
   ASSERT_EQ(runner.calls.size(), 1u);
   EXPECT_EQ(runner.calls[0].program, "/usr/bin/curl");
   EXPECT_EQ(runner.calls[0].arguments,
-            (std::vector<std::string>{"-s", "-f", "-L", "-m", "20", "--max-filesize", "1000000",
-                                      "-A", "Tinbrawl (update check)",
+            (std::vector<std::string>{"-q", "-s", "-f", "-L", "-N", "-m", "20", "--speed-limit",
+                                      "100", "--speed-time", "30", "--connect-timeout", "30",
+                                      "--max-filesize", "1000000", "-A", "Tinbrawl (update check)",
                                       "http://127.0.0.1:8000/game/update.txt"}));
   EXPECT_EQ(runner.calls[0].output_limit, 1'000'000u);
 }

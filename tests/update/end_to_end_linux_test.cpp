@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sstream>
 #include <thread>
 
+#include "front/front.h"
 #include "sha256/sha256.h"
 #include "signing_fixture.h"
 #include "text/utf8_path.h"
@@ -23,6 +25,7 @@
 #include "update/fetch.h"
 #include "update/install.h"
 #include "update/platform_linux.h"
+#include "update/update_services.h"
 #include "update_fixture.h"
 
 extern char** environ;
@@ -246,6 +249,159 @@ TEST_F(EndToEnd, AnAnswerPastTheLimitFailsEvenWithoutALengthGiven) {
   const std::optional<std::string> body = fetch(e, CHECK_LIMITS, site->address() + "/endless");
   EXPECT_FALSE(body);
   EXPECT_TRUE(fetch(e, DOWNLOAD_LIMITS, site->address() + "/endless"));
+}
+
+// Sets an environment variable for as long as it lives.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name))
+      old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ~EnvironmentSetting() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  EnvironmentSetting(const EnvironmentSetting&) = delete;
+  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// A configuration file in the player's home that would send every answer into a file of its
+// choosing and turn off certificate checks: curl obeys it unless told not to read it.
+TEST_F(EndToEnd, ThePlayersCurlConfigurationIsNeverRead) {
+  publish("Tinbrawl 0.4.zip", new_package(), true);
+  const fs::path home = base / "home";
+  const fs::path diverted = base / "diverted.txt";
+  write_file_at(home / ".curlrc", "output = \"" + diverted.string() + "\"\ninsecure\n");
+  const EnvironmentSetting home_setting("HOME", home.string());
+  const EnvironmentSetting config_setting("XDG_CONFIG_HOME", home.string());
+
+  // The file works: plain curl writes the answer where it says.
+  const ProcessRun plain = platform.process_runner().run(
+      *platform.find_program("curl"), {"-s", site->address() + "/update.txt"}, 1'000'000);
+  ASSERT_TRUE(plain.succeeded());
+  ASSERT_EQ(plain.output, "");
+  ASSERT_TRUE(fs::exists(diverted));
+  fs::remove(diverted);
+
+  const CheckOutcome outcome = check_for_update(environment());
+  EXPECT_TRUE(std::holds_alternative<check_outcome::NewerVersion>(outcome));
+  const UpdateInfo info = publish("Tinbrawl 0.4.zip", new_package(), true);
+  EXPECT_TRUE(std::holds_alternative<install_outcome::Restart>(
+      download_and_install(info, environment()).outcome));
+  EXPECT_FALSE(fs::exists(diverted));
+}
+
+// The website's pages that never finish: 1000 bytes announced, then one a second, or ten and no
+// more. Each ends in about 30 s with the network sentence, without trying the second address;
+// the two run side by side, each under a deadline that ends its curl if it overruns.
+TEST_F(EndToEnd, AStalledDownloadEndsWithinAMinuteWithTheNetworkSentence) {
+  const struct {
+    const char* what;
+    std::string name;
+  } cases[] = {{"one byte a second", "trickle-0.zip"}, {"a stall after 10 bytes", "stall-10.zip"}};
+  struct Outcome {
+    std::string text;
+    double seconds = 0;
+  };
+  std::vector<std::shared_ptr<ProcessControl>> controls;
+  std::vector<std::future<Outcome>> outcomes;
+  for (const auto& c : cases) {
+    UpdateInfo info;
+    info.version = "0.4.0";
+    info.file_name = c.name;
+    info.size = 1000;
+    info.sha256 = std::string(64, '0');
+    auto control = std::make_shared<ProcessControl>();
+    controls.push_back(control);
+    UpdateEnvironment e = environment();
+    outcomes.push_back(std::async(std::launch::async, [e, info, control, this]() mutable {
+      ControlledRunner runner(platform.process_runner(), *control);
+      e.runner = &runner;
+      const auto start = std::chrono::steady_clock::now();
+      const std::string text = failure_of(download_and_install(info, e));
+      return Outcome{
+          text, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+    }));
+  }
+  for (size_t i = 0; i < outcomes.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    if (outcomes[i].wait_for(std::chrono::seconds(90)) != std::future_status::ready)
+      controls[i]->stop();
+    const Outcome outcome = outcomes[i].get();
+    EXPECT_FALSE(controls[i]->stopped()) << "overran its deadline";
+    EXPECT_EQ(outcome.text, NO_WEBSITE);
+    EXPECT_GE(outcome.seconds, 25.0);
+    EXPECT_LT(outcome.seconds, 60.0);
+  }
+  std::vector<std::string> requests = site->requests();
+  std::sort(requests.begin(), requests.end());
+  EXPECT_EQ(requests,
+            (std::vector<std::string>{"/site/download.php?f=stall-10.zip&from=update 200",
+                                      "/site/download.php?f=trickle-0.zip&from=update 200"}));
+}
+
+// True while some process runs curl for this address.
+bool curl_runs_for(const std::string& address) {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream in(entry.path() / "cmdline");
+    std::string command((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (command.find("curl") != std::string::npos && command.find(address) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+// The download as the game runs it, through the update services: the progress counts what has
+// arrived, and both the player's stop and the game closing end curl at once.
+TEST_F(EndToEnd, AStoppedDownloadOrAClosingGameEndsCurlAtOnce) {
+  for (const bool game_closes : {false, true}) {
+    SCOPED_TRACE(game_closes ? "the game closes" : "the player stops it");
+    UpdateInfo info = publish("trickle-5.zip", "", true);
+    info.size = 1000;
+    const auto before = snapshot(game);
+    auto services = std::make_unique<UpdateServices>(
+        std::make_shared<LinuxUpdatePlatform>(), UpdateServicesSetup{site->address(), false, {}});
+    services->launcher().start_download(info);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::optional<DownloadProgress> progress;
+    while (std::chrono::steady_clock::now() < deadline &&
+           !((progress = services->launcher().download_progress()) && progress->received == 5))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->received, 5u);
+    EXPECT_EQ(download_progress_sentence(*progress), "Downloading, 0 percent.");
+    ASSERT_TRUE(curl_runs_for(site->address()));
+
+    const auto stopped_at = std::chrono::steady_clock::now();
+    WorkerInbox inbox = services->inbox();
+    if (game_closes) {
+      services.reset();
+    } else {
+      services->launcher().stop_download();
+      services->wait_for_workers();
+    }
+    while (curl_runs_for(site->address()) &&
+           std::chrono::steady_clock::now() - stopped_at < std::chrono::seconds(10))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(curl_runs_for(site->address()));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped_at, std::chrono::seconds(5));
+    if (!game_closes) {
+      const std::optional<WorkerMessage> message = inbox();
+      ASSERT_TRUE(message);
+      const auto* finished = std::get_if<InstallFinished>(&*message);
+      ASSERT_TRUE(finished);
+      EXPECT_TRUE(std::holds_alternative<install_outcome::Stopped>(finished->outcome));
+    }
+    EXPECT_EQ(snapshot(game), before);
+  }
 }
 
 TEST_F(EndToEnd, DownloadAndInstallThroughTheDownloadPage) {
@@ -522,6 +678,31 @@ TEST_F(SimulatorEndToEnd, AFailedDownloadIsSpokenAndTheMainMenuComesBack) {
   EXPECT_FALSE(mentions(lines, "request restart"));
   auto after = snapshot(game);
   EXPECT_EQ(after, before);
+}
+
+// Escape while the website trickles: the player hears it, the main menu comes back on the update,
+// which is still offered, and curl is gone before the next tick.
+TEST_F(SimulatorEndToEnd, EscapeStopsTheDownloadAndKeepsTheOffer) {
+  UpdateInfo info = publish("trickle-0.zip", "", true);
+  // The announced size is the trickle's.
+  write_file_at(site_folder / "update.txt",
+                "Tinbrawl update information\nVersion: 0.4.0\nZip: trickle-0.zip\nSize: 1000\n"
+                "SHA-256: " +
+                    info.sha256 + "\n\nWhat's new.\n");
+  const auto before = snapshot(game);
+  const auto start = std::chrono::steady_clock::now();
+  const auto lines =
+      run_sim(std::string(TO_UPDATE_ITEM) + "tap Enter\ntap Escape\nwait 1\ntap Down\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_TRUE(has(lines, "t=0.100 request download"));
+  EXPECT_TRUE(has(lines, "t=0.100 play menu_back pan=0.00 vol=0.70 pitch=1.00 delay=0.00"));
+  EXPECT_TRUE(has(lines, "t=0.100 request stop_download"));
+  EXPECT_TRUE(has(lines, "t=0.100 say! \"Download stopped.\""));
+  EXPECT_TRUE(has(lines, "t=0.100 say \"Main menu. Update to Beta 0.4, 5 of 6\""));
+  EXPECT_TRUE(has(lines, "t=1.100 say! \"Quit, 6 of 6\""));
+  EXPECT_FALSE(mentions(lines, "Couldn't reach"));
+  EXPECT_FALSE(curl_runs_for(site->address()));
+  EXPECT_EQ(snapshot(game), before);
 }
 
 TEST_F(SimulatorEndToEnd, ZonixTurnsOffTheManualAndUpdatesOnlyForTheDigitOne) {

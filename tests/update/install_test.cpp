@@ -470,9 +470,11 @@ TEST_F(DownloadTest, FetchesThroughTheDownloadPageWithTheLongLimits) {
   const InstallFinished done = download_and_install(info, environment);
   ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(done.outcome)) << failure_of(done);
   EXPECT_EQ(fetched(), std::vector<std::string>{std::string(FIRST)});
-  EXPECT_EQ(runner.calls[0].arguments,
-            (std::vector<std::string>{"-s", "-f", "-L", "-m", "900", "--max-filesize", "400000000",
-                                      "-A", "Tinbrawl (update check)", std::string(FIRST)}));
+  EXPECT_EQ(
+      runner.calls[0].arguments,
+      (std::vector<std::string>{"-q", "-s", "-f", "-L", "-N", "-m", "900", "--speed-limit", "100",
+                                "--speed-time", "30", "--connect-timeout", "30", "--max-filesize",
+                                "400000000", "-A", "Tinbrawl (update check)", std::string(FIRST)}));
   EXPECT_EQ(runner.calls[0].output_limit, 400'000'000u);
   EXPECT_EQ(read_bytes(program), "new program");
 }
@@ -490,6 +492,31 @@ TEST_F(DownloadTest, NeitherFetchWorks) {
             "Couldn't reach the game's website. Check your internet connection and try again.");
   EXPECT_EQ(fetched().size(), 2u);
   EXPECT_EQ(snapshot(game), before);
+}
+
+// A stalled or timed-out first fetch is the network's fault: the second address is not tried,
+// so that the player waits for one stall, not two. Any other failure still falls back.
+TEST_F(DownloadTest, AfterAStallTheSecondAddressIsNotTried) {
+  site[std::string(SECOND)] = std::string(PACKAGE);
+  const auto tar = runner.answer;
+  for (const int first_code : {28, 7, 56}) {
+    SCOPED_TRACE(first_code);
+    runner.calls.clear();
+    runner.answer = [&](const FakeRunner::Call& call) {
+      if (call.program == "/usr/bin/curl" && call.arguments.back() == FIRST)
+        return finished(first_code);
+      return tar(call);
+    };
+    const InstallFinished done = download_and_install(info, environment);
+    if (first_code == 28) {
+      EXPECT_EQ(failure_of(done),
+                "Couldn't reach the game's website. Check your internet connection and try "
+                "again.");
+      EXPECT_EQ(fetched(), std::vector<std::string>{std::string(FIRST)});
+    } else {
+      EXPECT_EQ(fetched(), (std::vector<std::string>{std::string(FIRST), std::string(SECOND)}));
+    }
+  }
 }
 
 TEST_F(DownloadTest, AWrongSizeOrDigestIsRefusedBeforeAnythingIsWritten) {

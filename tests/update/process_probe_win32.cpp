@@ -8,6 +8,10 @@
 //   console        writes whether it has a console window
 //   -xf PACKAGE -C FOLDER   stands in for tar: PACKAGE holds lines "path<TAB>content", and each
 //                  becomes a file below FOLDER
+//   sleep          waits ten minutes
+//   parent FILE [stay]  starts a copy of itself that sleeps, writes that copy's process id into
+//                  FILE, then "started" to standard output, and ends (or with "stay" sleeps too)
+//   game FILE      plays the game: runs "parent FILE stay" through the game's own runner
 #include <windows.h>
 
 #include <shellapi.h>
@@ -22,6 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "text/utf8_path.h"
+#include "update/process_runner_win32.h"
+
 namespace {
 
 void write(const std::string& text) {
@@ -34,6 +41,29 @@ std::string utf8(const wchar_t* text) {
   ::WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), size, nullptr, nullptr);
   out.resize(out.size() - 1);
   return out;
+}
+
+std::filesystem::path own_file() {
+  std::vector<wchar_t> own(32768);
+  const DWORD length = ::GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
+  return std::wstring(own.data(), length);
+}
+
+constexpr DWORD TEN_MINUTES = 600'000;
+
+// A sleeping copy of this program, started as any program would start it (no job of its own).
+int start_sleeper(const std::filesystem::path& pid_file) {
+  std::wstring line = L"\"" + own_file().wstring() + L"\" sleep";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!::CreateProcessW(own_file().c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process))
+    return 3;
+  std::ofstream(pid_file) << process.dwProcessId;
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return 0;
 }
 
 }  // namespace
@@ -77,6 +107,18 @@ int main() {
       std::filesystem::create_directories(file.parent_path());
       std::ofstream(file, std::ios::binary) << line.substr(tab + 1);
     }
+  } else if (mode == L"sleep") {
+    ::Sleep(TEN_MINUTES);
+  } else if (mode == L"parent" && count >= 3) {
+    if (const int failed = start_sleeper(arguments[2]))
+      return failed;
+    write("started");
+    std::fflush(stdout);
+    if (count >= 4 && std::wstring(arguments[3]) == L"stay")
+      ::Sleep(TEN_MINUTES);
+  } else if (mode == L"game" && count >= 3) {
+    tinbrawl::Win32ProcessRunner runner;
+    (void)runner.run(own_file(), {"parent", tinbrawl::utf8_path(arguments[2]), "stay"}, 1000);
   } else if (mode == L"console") {
     write(::GetConsoleWindow() ? "console" : "no console");
   } else {

@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <thread>
 
 #include "saves/temp_folder.h"
@@ -50,6 +59,184 @@ TEST(PosixProcessRunner, AProgramThatWritesPastTheLimitIsStoppedAndFails) {
   EXPECT_TRUE(run.output_too_long);
   EXPECT_FALSE(run.exit_code.has_value());  // killed
   EXPECT_FALSE(run.succeeded());
+}
+
+using Clock = std::chrono::steady_clock;
+
+// True once no process has this id (a zombie that nobody waits for counts as gone: it runs
+// nothing).
+bool gone(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text))
+    return true;
+  const size_t after_name = text.rfind(')');
+  return after_name != std::string::npos && after_name + 2 < text.size() &&
+         text[after_name + 2] == 'Z';
+}
+
+bool becomes_true(const std::function<bool()>& condition, std::chrono::seconds within) {
+  const auto deadline = Clock::now() + within;
+  while (Clock::now() < deadline) {
+    if (condition())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+// The process id a script wrote into the file, once it is there.
+std::optional<pid_t> pid_in(const std::filesystem::path& file) {
+  std::optional<pid_t> pid;
+  (void)becomes_true(
+      [&] {
+        std::ifstream in(file);
+        pid_t value = 0;
+        if (in >> value && value > 0)
+          pid = value;
+        return pid.has_value();
+      },
+      std::chrono::seconds(10));
+  return pid;
+}
+
+// Runs the case in a child process and gives what it found wrong ("" when nothing), or says
+// that it overran its deadline, so that a runner that never lets go fails instead of hanging.
+std::string in_child_with_deadline(const std::function<std::string()>& check,
+                                   std::chrono::seconds deadline) {
+  std::array<int, 2> ends{};
+  // Close-on-exec, so that no program a case runs holds it open.
+  if (::pipe2(ends.data(), O_CLOEXEC) != 0)
+    return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(ends[0]);
+    const std::string problem = check();
+    (void)!::write(ends[1], problem.data(), problem.size());
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  std::string problem;
+  pollfd readable{ends[0], POLLIN, 0};
+  const auto until = Clock::now() + deadline;
+  while (true) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0 || ::poll(&readable, 1, static_cast<int>(left)) <= 0) {
+      ::kill(child, SIGKILL);
+      problem = "overran its deadline";
+      break;
+    }
+    std::array<char, 256> buffer{};
+    const ssize_t got = ::read(ends[0], buffer.data(), buffer.size());
+    if (got <= 0)
+      break;
+    problem.append(buffer.data(), static_cast<size_t>(got));
+  }
+  ::close(ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (problem.empty() && !(WIFEXITED(status) && WEXITSTATUS(status) == 0))
+    problem = "the case ended with status " + std::to_string(status);
+  return problem;
+}
+
+// What the game's runner must end: a stopped program with everything it started, a program's
+// leftovers once it has ended, and everything it runs when the game itself is killed.
+TEST(PosixProcessRunner, NothingItRunsOutlivesAStopOrTheGame) {
+  const struct {
+    const char* what;
+    std::function<std::string(const std::filesystem::path& folder)> check;
+  } cases[] = {
+      {"stopped from another thread, with a child of its own",
+       [](const std::filesystem::path& folder) -> std::string {
+         PosixProcessRunner runner;
+         ProcessControl control;
+         const std::string script = "sleep 300 & echo $! > '" + (folder / "child").string() +
+                                    "'; printf started; sleep 300";
+         std::thread stopper([&] {
+           (void)becomes_true([&] { return control.received() >= 7; }, std::chrono::seconds(10));
+           control.stop();
+         });
+         const auto start = Clock::now();
+         const ProcessRun run = runner.run_controlled("/bin/sh", {"-c", script}, 1000, control);
+         stopper.join();
+         const std::optional<pid_t> child = pid_in(folder / "child");
+         if (run.succeeded() || run.output != "started")
+           return "the stopped run answered " + run.output;
+         if (Clock::now() - start > std::chrono::seconds(10))
+           return "the stop took too long";
+         if (!child || !becomes_true([&] { return gone(*child); }, std::chrono::seconds(5)))
+           return "its child still runs";
+         return "";
+       }},
+      {"stopped before it starts",
+       [](const std::filesystem::path& folder) -> std::string {
+         PosixProcessRunner runner;
+         ProcessControl control;
+         control.stop();
+         const ProcessRun run = runner.run_controlled(
+             "/bin/sh", {"-c", "touch '" + (folder / "ran").string() + "'"}, 1000, control);
+         if (run.started || std::filesystem::exists(folder / "ran"))
+           return "it ran";
+         return "";
+       }},
+      {"a program that leaves a child running when it ends",
+       [](const std::filesystem::path& folder) -> std::string {
+         PosixProcessRunner runner;
+         const ProcessRun run = runner.run(
+             "/bin/sh", {"-c", "sleep 300 & echo $! > '" + (folder / "child").string() + "'"},
+             1000);
+         const std::optional<pid_t> child = pid_in(folder / "child");
+         if (!run.succeeded())
+           return "the program itself failed";
+         if (!child || !becomes_true([&] { return gone(*child); }, std::chrono::seconds(5)))
+           return "its child still runs";
+         return "";
+       }},
+      {"the game killed while the program runs",
+       [](const std::filesystem::path& folder) -> std::string {
+         // The "game" is a process of its own whose worker thread runs the program.
+         const pid_t game = ::fork();
+         if (game == 0) {
+           std::thread worker([&] {
+             PosixProcessRunner runner;
+             (void)runner.run(
+                 "/bin/sh",
+                 {"-c", "echo $$ > '" + (folder / "program").string() + "'; exec sleep 300"}, 1000);
+           });
+           worker.join();
+           ::_exit(0);
+         }
+         const std::optional<pid_t> program = pid_in(folder / "program");
+         ::kill(game, SIGKILL);
+         int status = 0;
+         ::waitpid(game, &status, 0);
+         if (!program)
+           return "the program never started";
+         if (!becomes_true([&] { return gone(*program); }, std::chrono::seconds(5)))
+           return "the program outlived the game";
+         return "";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    EXPECT_EQ(
+        in_child_with_deadline([&] { return c.check(folder.path()); }, std::chrono::seconds(30)),
+        "");
+  }
+}
+
+TEST(PosixProcessRunner, TheControlCountsTheOutputAsItComes) {
+  PosixProcessRunner runner;
+  ProcessControl control;
+  const ProcessRun run = runner.run_controlled("/bin/sh", {"-c", "printf 12345"}, 1000, control);
+  EXPECT_TRUE(run.succeeded());
+  EXPECT_EQ(control.received(), 5u);
+  // A later, shorter run (tar after the download) does not take it back.
+  EXPECT_TRUE(runner.run_controlled("/bin/true", {}, 1000, control).succeeded());
+  EXPECT_EQ(control.received(), 5u);
 }
 
 TEST(LinuxUpdatePlatform, FindsCurlAndItsOwnProgram) {

@@ -5,6 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +127,111 @@ TEST(Win32ProcessRunner, SeveralWorkersRunProgramsAtOnce) {
     });
   for (std::thread& worker : workers) worker.join();
   EXPECT_EQ(right, 4);
+}
+
+// The process id a probe wrote into the file, once it is there.
+std::optional<DWORD> pid_in(const fs::path& file) {
+  for (int i = 0; i < 500; ++i) {
+    std::ifstream in(file);
+    DWORD pid = 0;
+    if (in >> pid && pid > 0)
+      return pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::nullopt;
+}
+
+// True once the process has ended (or never was), within a few seconds.
+bool ends(DWORD pid) {
+  const HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!process)
+    return true;
+  const bool ended = ::WaitForSingleObject(process, 5000) == WAIT_OBJECT_0;
+  ::CloseHandle(process);
+  return ended;
+}
+
+// What the game's runner must end: a stopped program with what it started, a program's
+// leftovers once it has ended, and everything it runs when the game itself is killed. Each case
+// runs under a deadline that stops its runs, so that a runner that never lets go fails.
+TEST(Win32ProcessRunner, NothingItRunsOutlivesAStopOrTheGame) {
+  const struct {
+    const char* what;
+    std::function<std::string(const fs::path& folder, ProcessControl& deadline)> check;
+  } cases[] = {
+      {"stopped from another thread, with a child of its own",
+       [](const fs::path& folder, ProcessControl& control) -> std::string {
+         Win32ProcessRunner runner;
+         std::thread stopper([&] {
+           for (int i = 0; i < 500 && control.received() < 7; ++i)
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+           control.stop();
+         });
+         const ProcessRun run = runner.run_controlled(
+             probe(), {"parent", utf8_path(folder / "child"), "stay"}, 1000, control);
+         stopper.join();
+         const std::optional<DWORD> child = pid_in(folder / "child");
+         if (run.succeeded() || run.output != "started")
+           return "the stopped run answered " + run.output;
+         if (!child || !ends(*child))
+           return "its child still runs";
+         return "";
+       }},
+      {"stopped before it starts",
+       [](const fs::path& folder, ProcessControl& control) -> std::string {
+         Win32ProcessRunner runner;
+         control.stop();
+         const ProcessRun run =
+             runner.run_controlled(probe(), {"parent", utf8_path(folder / "child")}, 1000, control);
+         if (run.started || fs::exists(folder / "child"))
+           return "it ran";
+         return "";
+       }},
+      {"a program that leaves a child running when it ends",
+       [](const fs::path& folder, ProcessControl& control) -> std::string {
+         Win32ProcessRunner runner;
+         const ProcessRun run =
+             runner.run_controlled(probe(), {"parent", utf8_path(folder / "child")}, 1000, control);
+         const std::optional<DWORD> child = pid_in(folder / "child");
+         if (!run.succeeded())
+           return "the program itself failed";
+         if (!child || !ends(*child))
+           return "its child still runs";
+         return "";
+       }},
+      {"the game killed while the program runs",
+       [](const fs::path& folder, ProcessControl&) -> std::string {
+         // The "game" is a probe that runs a program through the runner; it is started outside
+         // any job of the test's.
+         std::wstring line =
+             L"\"" + probe().wstring() + L"\" game \"" + (folder / "child").wstring() + L"\"";
+         STARTUPINFOW startup{};
+         startup.cb = sizeof startup;
+         PROCESS_INFORMATION game{};
+         if (!::CreateProcessW(probe().c_str(), line.data(), nullptr, nullptr, FALSE,
+                               CREATE_NO_WINDOW, nullptr, nullptr, &startup, &game))
+           return "the game did not start";
+         const std::optional<DWORD> child = pid_in(folder / "child");
+         ::TerminateProcess(game.hProcess, 9);
+         ::WaitForSingleObject(game.hProcess, 5000);
+         ::CloseHandle(game.hThread);
+         ::CloseHandle(game.hProcess);
+         if (!child)
+           return "the program never started its child";
+         if (!ends(*child))
+           return "the program's child outlived the game";
+         return "";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    ProcessControl control;
+    auto outcome = std::async(std::launch::async, [&] { return c.check(folder.path(), control); });
+    if (outcome.wait_for(std::chrono::seconds(30)) != std::future_status::ready)
+      control.stop();
+    EXPECT_EQ(outcome.get(), "");
+  }
 }
 
 TEST(Win32UpdatePlatform, SearchesOnlyAbsoluteFoldersOfThePath) {
