@@ -187,7 +187,7 @@ echo "release N greeted $(($(date +%s) - start)) s after its start: $(grep -am1 
 wait_for 60 heard 'A new version is out: Beta 0.3.1' || fail "release N did not find release N+1"
 grep -qxF "curl \"-q\" \"-s\" \"-f\" \"-L\" \"-N\" \"-m\" \"20\" \"--speed-limit\" \"100\" \"--speed-time\" \"30\" \"--connect-timeout\" \"30\" \"--max-filesize\" \"1000000\" \"-A\" \"Tinbrawl (update check)\" \"$website/update.txt\" -> 0" "$calls" ||
   fail "the update check ran curl.exe with another command line"
-grep -q '^/update.txt.sig 200' "$work/requests.log" || fail "release N did not fetch the update's signature"
+grep -q '^/update.txt.sig 200' "$work/slow-requests.log" || fail "release N did not fetch the update's signature"
 echo "release N found release N+1 through curl.exe"
 
 # A game from the keyboard, recorded: AMD on Normal, walk, attack, radar; then quit it.
