@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -87,7 +88,11 @@ class FakeBrlapiServer {
     };
   }
 
-  explicit FakeBrlapiServer(MakeAnswer make_answer) : make_answer_(std::move(make_answer)) {
+  // `quiet_limit`: a client that says nothing for this long is waiting for more than the answers
+  // give, and is hung up on (none: it is waited for until the server goes).
+  explicit FakeBrlapiServer(MakeAnswer make_answer,
+                            std::optional<std::chrono::milliseconds> quiet_limit = std::nullopt)
+      : make_answer_(std::move(make_answer)), quiet_limit_(quiet_limit) {
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -117,10 +122,11 @@ class FakeBrlapiServer {
   int connections() const { return connections_; }
 
  private:
-  bool wait_readable(int fd) const {
+  bool wait_readable(int fd, std::optional<std::chrono::milliseconds> limit = std::nullopt) const {
     pollfd wanted{.fd = fd, .events = POLLIN, .revents = 0};
-    while (!stopping_) {
-      if (::poll(&wanted, 1, 20) > 0)
+    const auto give_up = std::chrono::steady_clock::now() + limit.value_or(std::chrono::hours(1));
+    while (!stopping_ && std::chrono::steady_clock::now() < give_up) {
+      if (::poll(&wanted, 1, 10) > 0)
         return true;
     }
     return false;
@@ -129,7 +135,7 @@ class FakeBrlapiServer {
   bool read_exactly(int fd, char* into, size_t size) const {
     size_t got = 0;
     while (got < size) {
-      if (!wait_readable(fd))
+      if (!wait_readable(fd, quiet_limit_))
         return false;
       const ssize_t read = ::read(fd, into + got, size - got);
       if (read <= 0)
@@ -185,6 +191,7 @@ class FakeBrlapiServer {
   }
 
   MakeAnswer make_answer_;
+  std::optional<std::chrono::milliseconds> quiet_limit_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stopping_ = false;
