@@ -69,11 +69,19 @@ xdotool key --window "$window" Down
 wait_for 10 test "$(spoken)" -gt "$before" || { echo "Down was not heard"; cat "$log"; exit 1; }
 echo "after Down: $(grep '^speak ' "$log" | tail -n 1)"
 
-# The message history: Comma says the message before the newest one again, the greeting.
-greetings() { grep -c '^speak Tinbrawl, Beta' "$log" 2>/dev/null || true; }
-heard=$(greetings)
+# The message history: Comma says the message before the newest one again: the greeting, or
+# without sounds.dat the sentence after it that says no sound can be played.
+if [[ -f $work/sounds.dat ]]; then
+  previous='^speak Tinbrawl, Beta'
+else
+  grep -q '^speak No sound can be played: sounds.dat is missing' "$log" ||
+    { echo "the game without sounds.dat did not say so"; cat "$log"; exit 1; }
+  previous='^speak No sound can be played'
+fi
+said_again() { grep -c "$previous" "$log" 2>/dev/null || true; }
+heard=$(said_again)
 xdotool key --window "$window" comma
-wait_for 10 test "$(greetings)" -gt "$heard" || { echo "Comma did not say the greeting again"; cat "$log"; exit 1; }
+wait_for 10 test "$(said_again)" -gt "$heard" || { echo "Comma did not say $previous again"; cat "$log"; exit 1; }
 echo "after Comma: $(grep '^speak ' "$log" | tail -n 1)"
 
 # Quit: End goes to the last item, Enter chooses it, the window closes 1.5 s later.
