@@ -45,6 +45,7 @@ App::App(const AppSetup& setup, SpeechSink& speech_sink, SoundSink& sound_sink,
       sound(&sound_sink),
       workers(&worker_launcher) {
   greet(*this);
+  say_why_silent(*this, setup.sound_silence);
 }
 
 void App::key_down(Key key, bool shift, bool ctrl) {

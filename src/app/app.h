@@ -30,6 +30,8 @@ struct AppSetup {
   FileAttributes* file_attributes = nullptr;
   // A release names its website; a build without one never checks for new versions.
   WebsiteSetting website = WebsiteSetting::Given;
+  // Why no sound can be heard, said once after the greeting.
+  SoundSilence sound_silence = SoundSilence::None;
 };
 
 // The whole program's state: the front end's, and what the window and the per-frame services

@@ -347,6 +347,28 @@ void greet(FrontEnd& front) {
     front.requests.push_back(AppRequest::AutomaticUpdateCheck);
 }
 
+void say_why_silent(FrontEnd& front, SoundSilence silence) {
+  struct Sentence {
+    SoundSilence silence;
+    std::string_view text;
+  };
+  static constexpr std::array<Sentence, 3> SENTENCES = {{
+      {SoundSilence::NoSoundsFile,
+       "No sound can be played: sounds.dat is missing from the game folder. Install the game "
+       "again to hear it."},
+      {SoundSilence::DamagedSoundsFile,
+       "No sound can be played: sounds.dat is damaged or cannot be read. Install the game again "
+       "to hear it."},
+      {SoundSilence::NoDevice,
+       "No sound can be played: there is no sound device. Connect or turn one on, then start the "
+       "game again."},
+  }};
+  for (const Sentence& sentence : SENTENCES) {
+    if (sentence.silence == silence)
+      front.say(std::string(sentence.text), Interrupt::No);
+  }
+}
+
 void back_to_main_menu(FrontEnd& front) {
   front.screen = screen::MainMenu{0};
   speak_menu(front, MAIN_MENU_TITLE, Interrupt::No);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "front/front_end.h"
+#include "sound/sound_sink.h"
 
 // The front end: spoken menus, the screens that start and end a game, settings and the shop.
 // Everything here runs on the window thread and works on the front end's state.
@@ -20,6 +21,8 @@ inline constexpr std::string_view MAIN_MENU_TITLE = "Main menu.";
 // What the App does once it is created: the power-on sound, the greeting with the first main
 // menu line, and the automatic update check when the settings allow it.
 void greet(FrontEnd& front);
+// When no sound can be heard: one sentence, queued, that says why and what to do.
+void say_why_silent(FrontEnd& front, SoundSilence silence);
 
 // Every key-down. On the playing screen the key goes to the game (or its pause menu).
 void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl);

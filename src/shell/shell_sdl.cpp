@@ -68,6 +68,7 @@ class LinuxShell {
     setup.seed = start_seed(nanoseconds_since_1970(), static_cast<uint64_t>(::getpid()));
     setup.now = monotonic_seconds();
     setup.file_attributes = &attributes_;
+    setup.sound_silence = engine_.silence();
     app_.emplace(setup, speech_, engine_, updates_.launcher());
   }
 

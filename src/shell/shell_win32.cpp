@@ -71,6 +71,7 @@ class WindowsShell {
     setup.seed = start_seed(nanoseconds_since_1970(), ::GetCurrentProcessId());
     setup.now = clock_.now_seconds();
     setup.file_attributes = &attributes_;
+    setup.sound_silence = engine_.silence();
     app_.emplace(setup, speech_, engine_, updates_.launcher());
     slot_.put(&*app_);
   }

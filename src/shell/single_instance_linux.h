@@ -28,7 +28,7 @@ class SingleInstanceLock {
 enum class [[nodiscard]] LockOutcome{
     Acquired,
     OtherCopyRunning,  // every try found the lock taken
-    Unavailable,       // the lock file cannot be opened: the game starts anyway
+    Unavailable,       // no lock file of this user's own can be opened: the game starts anyway
 };
 
 struct LockAttempt {
@@ -39,7 +39,9 @@ struct LockAttempt {
 LockAttempt try_single_instance(const std::string& path, int attempts,
                                 std::chrono::milliseconds between);
 
-// "$XDG_RUNTIME_DIR/tinbrawl.lock", or a per-user file in the temporary folder without it.
+// "tinbrawl.lock" in a folder only this user can write: the runtime folder ($XDG_RUNTIME_DIR), else
+// the cache folder ($XDG_CACHE_HOME, else ~/.cache). Empty when neither is such a folder: the
+// game then starts without the lock.
 std::string single_instance_lock_path();
 
 }  // namespace tinbrawl

@@ -186,6 +186,7 @@ AppSession::AppSession(const SessionOptions& options, LineSink sink)
   setup.on_zonix = options.on_zonix;
   setup.website = updates_->website_setting();
   setup.seed = options.seed;
+  setup.sound_silence = options.sound_silence;
   setup.now = now();
   app_ = std::make_unique<App>(setup, *recorders_, *recorders_, *recorders_);
   if (options.extra_speech)

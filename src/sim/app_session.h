@@ -8,6 +8,7 @@
 #include <string>
 
 #include "sim/script.h"
+#include "sound/sound_sink.h"
 #include "things/enums.h"
 #include "update/messages.h"
 
@@ -27,6 +28,8 @@ struct SessionOptions {
   // The game folder, where the manual is written; the saves folder's parent when empty.
   std::filesystem::path game_folder;
   bool on_zonix = false;
+  // The simulator plays no sound: this stands for what the real engine would have found.
+  SoundSilence sound_silence = SoundSilence::None;
   // With a website, update checks and downloads really run, through this platform backend
   // (curl, tar); the running program is "tinbrawl" in the game folder. Without one they are
   // only printed.

@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
   session.on_zonix = tinbrawl::is_zonix();
   session.website = options.website;
   session.website_setting = options.website_setting;
+  session.sound_silence = options.sound_silence;
   if (options.website)
     session.system_platform = tinbrawl::make_system_update_platform();
 

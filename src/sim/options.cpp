@@ -19,6 +19,10 @@ constexpr std::array<std::string_view, COMPUTER_COUNT> COMPUTER_WORDS = {"amd", 
 constexpr std::array<std::string_view, DIFFICULTY_COUNT> DIFFICULTY_WORDS = {"easy", "normal",
                                                                              "hard", "insane"};
 
+// Indexed by SoundSilence.
+constexpr std::array<std::string_view, 4> SILENCE_WORDS = {"", "no-sounds-file",
+                                                           "damaged-sounds-file", "no-device"};
+
 template <size_t N>
 std::optional<size_t> find_word(const std::array<std::string_view, N>& words,
                                 std::string_view word) {
@@ -65,7 +69,8 @@ std::variant<Options, OptionsError> parse_options(const std::vector<std::string>
     const std::string& argument = arguments[i];
     const bool takes_value = argument == "--seed" || argument == "--saves" ||
                              argument == "--game-folder" || argument == "--game" ||
-                             argument == "--extra-speech" || argument == "--website";
+                             argument == "--extra-speech" || argument == "--website" ||
+                             argument == "--silent";
     if (takes_value) {
       if (i + 1 >= arguments.size())
         return OptionsError{argument + " needs a value"};
@@ -90,6 +95,12 @@ std::variant<Options, OptionsError> parse_options(const std::vector<std::string>
               "--game takes COMPUTER,DIFFICULTY (amd, intel or apple; easy, "
               "normal, hard or insane), not " +
               value};
+      } else if (argument == "--silent") {
+        const auto why = find_word(SILENCE_WORDS, value);
+        if (!why || *why == 0)
+          return OptionsError{
+              "--silent takes no-sounds-file, damaged-sounds-file or no-device, not " + value};
+        options.sound_silence = static_cast<SoundSilence>(*why);
       } else if (value == "on" || value == "off") {
         options.extra_speech = value == "on";
       } else {

@@ -5,6 +5,7 @@
 #include <variant>
 #include <vector>
 
+#include "sound/sound_sink.h"
 #include "things/enums.h"
 #include "update/messages.h"
 
@@ -26,6 +27,8 @@ struct Options {
   std::optional<std::string> website;      // runs the real update workers against it
   // --no-website: the game as built without a website, which never checks for new versions.
   WebsiteSetting website_setting = WebsiteSetting::Given;
+  // --silent no-sounds-file|damaged-sounds-file|no-device: the real engine's finding to stand for.
+  SoundSilence sound_silence = SoundSilence::None;
 };
 
 struct OptionsError {

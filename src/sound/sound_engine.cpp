@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "sound/group_table.h"
+#include "sound/sounds_file.h"
 
 namespace tinbrawl {
 namespace {
@@ -21,7 +22,19 @@ float clamp_pan(float pan) {
 
 SoundEngine::SoundEngine(const std::filesystem::path& game_folder, float master_volume,
                          std::unique_ptr<AudioOutput> output)
-    : SoundEngine(load_group_table(game_folder), master_volume, std::move(output)) {}
+    : SoundEngine(load_group_table(game_folder), master_volume, std::move(output)) {
+  if (!groups_.empty())
+    return;
+  std::error_code error;
+  const bool there = std::filesystem::exists(game_folder / SOUNDS_FILE_NAME, error);
+  sounds_file_ = there || error ? SoundSilence::DamagedSoundsFile : SoundSilence::NoSoundsFile;
+}
+
+SoundSilence SoundEngine::silence() const {
+  if (sounds_file_ != SoundSilence::None)
+    return sounds_file_;
+  return output_ ? SoundSilence::None : SoundSilence::NoDevice;
+}
 
 SoundEngine::SoundEngine(GroupTable groups, float master_volume,
                          std::unique_ptr<AudioOutput> output)

@@ -61,6 +61,10 @@ class SoundEngine final : public SoundSink {
   // panned mix alone.
   void set_headphones(Headphones mode) override;
 
+  // Set once when the engine starts; a missing or damaged sounds.dat goes before the device,
+  // since without it nothing would be heard on any device.
+  SoundSilence silence() const;
+
   uint32_t rate() const { return rate_; }
   bool has_stream() const { return output_ != nullptr; }
   const GroupTable& groups() const { return groups_; }
@@ -115,6 +119,7 @@ class SoundEngine final : public SoundSink {
   GroupTable groups_;
   std::shared_ptr<MixerShared> mixer_;
   uint64_t rng_ = CHOOSER_SEED;
+  SoundSilence sounds_file_ = SoundSilence::None;  // what reading sounds.dat found
   uint32_t rate_ = RATE_WITHOUT_STREAM;
 
   std::vector<ContinuousSource> sources_;

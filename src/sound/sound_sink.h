@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,14 @@
 #include "things/sound_placement.h"
 
 namespace tinbrawl {
+
+// Why no sound at all can be heard, as the sound engine found when it started.
+enum class SoundSilence : uint8_t {
+  None,
+  NoSoundsFile,       // sounds.dat is not in the game folder
+  DamagedSoundsFile,  // it cannot be read, or holds no sound this game can play
+  NoDevice,           // there is no output device, or it cannot be started
+};
 
 // Where the per-frame services hand sounds. The sound engine implements it; the simulator and
 // tests record it. Window thread only.

@@ -4,9 +4,13 @@
 #include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
+#include <charconv>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -86,6 +90,40 @@ void note_broken_connection(brlapi_handle_t* /*handle*/, int /*error*/,
   connection_broken = true;
 }
 
+// The local socket of a server named by no host or by ":N" (N a number), else none: a host that
+// names a computer is reached over the network as named.
+std::optional<std::string> local_socket_of(const BrlapiSettings& settings) {
+  std::string_view host;
+  if (settings.host) {
+    host = *settings.host;
+  } else if (const char* from_environment = std::getenv("BRLAPI_HOST")) {
+    host = from_environment;
+  }
+  if (!host.empty() && host.front() != ':')
+    return std::nullopt;
+  std::string_view number = host.empty() ? std::string_view("0") : host.substr(1);
+  if (number.empty())
+    number = "0";
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  // Anything else is libbrlapi's to refuse; it is still no reason to reach for the network.
+  if (error != std::errc() || end != number.data() + number.size())
+    return std::string(BRLAPI_SOCKETPATH "/") + std::string(number);
+  return std::string(BRLAPI_SOCKETPATH "/") + std::to_string(value);
+}
+
+bool is_socket(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+bool is_local_connection(int fd) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  return ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+         address.ss_family == AF_UNIX;
+}
+
 // One open connection with the display taken over; closed when dropped.
 class Connection {
  public:
@@ -94,9 +132,18 @@ class Connection {
     brlapi_connectionSettings_t wanted{settings.auth ? settings.auth->c_str() : nullptr,
                                        settings.host ? settings.host->c_str() : nullptr};
     connection_broken = false;
-    if (calls_.open_connection(this->handle(), &wanted, nullptr) == BRLAPI_INVALID_FILE_DESCRIPTOR)
+    // Without brltty's socket libbrlapi would try 127.0.0.1:4101 next.
+    const std::optional<std::string> local_socket = local_socket_of(settings);
+    if (local_socket && !is_socket(*local_socket))
+      return;
+    const brlapi_fileDescriptor fd = calls_.open_connection(this->handle(), &wanted, nullptr);
+    if (fd == BRLAPI_INVALID_FILE_DESCRIPTOR)
       return;
     open_ = true;
+    if (local_socket && !is_local_connection(fd)) {
+      report_problem("no braille: brltty's local socket went away; the network port is not tried");
+      return;
+    }
     calls_.set_exception_handler(this->handle(), note_broken_connection);
     // The terminal the game runs in, where brltty knows it; otherwise the root of every
     // terminal, which still reaches a display that nothing else is showing on.
@@ -108,7 +155,14 @@ class Connection {
     unsigned int rows = 0;
     if (calls_.get_display_size(this->handle(), &columns, &rows) < 0 || columns == 0)
       return;
-    cells_ = static_cast<std::size_t>(columns) * (rows == 0 ? 1 : rows);
+    // Each message is padded to every cell: a size no display has would take all memory.
+    const std::uint64_t cells = std::uint64_t{columns} * (rows == 0 ? 1 : rows);
+    if (cells > BRLAPI_MOST_CELLS) {
+      report_problem("no braille: the server names a display larger than any real one",
+                     std::to_string(columns) + " x " + std::to_string(rows) + " cells");
+      return;
+    }
+    cells_ = static_cast<std::size_t>(cells);
   }
   ~Connection() {
     if (open_)

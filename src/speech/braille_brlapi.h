@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,12 +14,17 @@
 namespace tinbrawl {
 
 // Where brltty's BrlAPI server is and how to prove who we are; none means what every BrlAPI
-// client uses (BRLAPI_HOST and BRLAPI_AUTH, else the local server and its key file).
+// client uses (BRLAPI_HOST and BRLAPI_AUTH, else the local server and its key file). A local
+// server (no host, or ":N") is reached through its local socket only, never through the network
+// port libbrlapi falls back to, which any user of the computer may listen on; a host named with
+// its address is reached as named.
 struct BrlapiSettings {
   std::optional<std::string> host;
   std::optional<std::string> auth;
 };
 
+// No braille display has more cells; a server that names more is not believed.
+inline constexpr std::size_t BRLAPI_MOST_CELLS = 1024;
 // brltty is looked for again only this often, and only while messages come.
 inline constexpr double BRLAPI_RECONNECT_INTERVAL_SECONDS = 3.0;
 // How long destroying the display waits for its thread.

@@ -1,17 +1,26 @@
 #include "speech/outlet_speechd.h"
 
+#include <fcntl.h>
 #include <libspeechd.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
 
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "files/problem_report.h"
@@ -49,6 +58,179 @@ class SigpipeHeldBack {
   sigset_t previous_mask_{};
   bool already_pending_ = false;
 };
+
+// libspeechd ends the whole program (exit, from its SPD_FATAL) when an answer of the server does
+// not start with a code of three digits from 100 up, and a line cut short or holding a NUL byte
+// reads as one that does not. So once the connection is open, libspeechd talks to one end of a
+// socket pair, and a thread of ours carries the bytes between the other end and the server: what
+// the client says goes through as it is, the server's answers only as whole lines that look
+// right. At anything else the thread hangs up on both, and libspeechd sees the end of the stream,
+// which it takes as a server that went away.
+constexpr std::size_t LONGEST_ANSWER_LINE = 16 * 1024;
+
+bool is_answer_line(std::string_view line) {
+  // Ends with its line feed.
+  if (line.size() < 5 || line[0] < '1' || line[0] > '9' || line[1] < '0' || line[1] > '9' ||
+      line[2] < '0' || line[2] > '9' || (line[3] != ' ' && line[3] != '-'))
+    return false;
+  return line.find('\0') == std::string_view::npos;
+}
+
+bool send_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent <= 0)
+      return false;
+    bytes.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return true;
+}
+
+// Owns both descriptors and closes them when either side ends or the server says something
+// libspeechd must not read.
+void carry_answers(int client, int server) {
+  std::string pending;  // the server's bytes not yet a whole line
+  std::array<char, 4096> chunk{};
+  std::array<pollfd, 2> sides{pollfd{client, POLLIN, 0}, pollfd{server, POLLIN, 0}};
+  for (;;) {
+    if (::poll(sides.data(), sides.size(), -1) < 0) {
+      if (errno == EINTR)
+        continue;
+      break;
+    }
+    if (sides[0].revents != 0) {
+      const ssize_t got = ::recv(client, chunk.data(), chunk.size(), 0);
+      if (got <= 0 ||
+          !send_all(server, std::string_view(chunk.data(), static_cast<std::size_t>(got))))
+        break;
+    }
+    if (sides[1].revents != 0) {
+      const ssize_t got = ::recv(server, chunk.data(), chunk.size(), 0);
+      if (got <= 0)
+        break;
+      pending.append(chunk.data(), static_cast<std::size_t>(got));
+      bool sound = true;
+      std::size_t end = 0;
+      while (sound && (end = pending.find('\n')) != std::string::npos) {
+        const std::string_view line = std::string_view(pending).substr(0, end + 1);
+        sound = is_answer_line(line) && send_all(client, line);
+        pending.erase(0, end + 1);
+      }
+      if (!sound || pending.size() > LONGEST_ANSWER_LINE) {
+        report_problem("no screen reader: speech-dispatcher answered what no server says");
+        break;
+      }
+    }
+  }
+  ::close(client);
+  ::close(server);
+}
+
+// Puts our socket pair between libspeechd and the server: libspeechd keeps its descriptor number
+// (its reading stream is bound to it), which then names its end of the pair. False when the
+// system gives no pair or thread; the connection is then closed.
+bool guard_answers(SPDConnection* connection) {
+  std::array<int, 2> pair{-1, -1};
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair.data()) != 0)
+    return false;
+  const int server = ::fcntl(connection->socket, F_DUPFD_CLOEXEC, 0);
+  if (server < 0 || ::dup3(pair[1], connection->socket, O_CLOEXEC) < 0) {
+    if (server >= 0)
+      ::close(server);
+    ::close(pair[0]);
+    ::close(pair[1]);
+    return false;
+  }
+  ::close(pair[1]);
+  std::optional<std::thread> thread = start_thread_without_signals(carry_answers, pair[0], server);
+  if (!thread) {
+    ::close(pair[0]);
+    ::close(server);
+    return false;
+  }
+  // It ends by itself when either side hangs up; nothing waits for it.
+  thread->detach();
+  return true;
+}
+
+int connect_to(const std::string& path) {
+  sockaddr_un address{};
+  if (path.size() >= sizeof address.sun_path)
+    return -1;
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+    return fd;
+  if (fd >= 0)
+    ::close(fd);
+  return -1;
+}
+
+// The server's socket as libspeechd would find it, when it is a local one.
+std::optional<std::string> server_socket(const std::optional<std::string>& named) {
+  if (named)
+    return named;
+  char* error = nullptr;
+  SPDConnectionAddress* address = spd_get_default_address(&error);
+  std::free(error);
+  std::optional<std::string> path;
+  if (address != nullptr && address->method == SPD_METHOD_UNIX_SOCKET &&
+      address->unix_socket_name != nullptr)
+    path = address->unix_socket_name;
+  if (address != nullptr)
+    SPDConnectionAddress__free(address);
+  return path;
+}
+
+// A socket of our own, in a fresh folder only we may enter, that libspeechd connects to from its
+// very first word; the server is reached through `server`, already connected. The thread takes
+// the one connection, removes the socket and carries the talk. None when any of it fails.
+constexpr int RELAY_ACCEPT_WAIT_MS = 10000;
+
+std::optional<std::string> relay_to(int server) {
+  std::string folder = "/tmp/tinbrawl-speech-XXXXXX";
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
+    folder = std::string(runtime) + "/tinbrawl-speech-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr)
+    return std::nullopt;
+  const std::string path = folder + "/s";
+  sockaddr_un address{};
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  bool listening = listener >= 0 && path.size() < sizeof address.sun_path;
+  if (listening) {
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    listening = ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                ::listen(listener, 1) == 0;
+  }
+  const auto take_one = [listener, path, folder](int to_server) {
+    pollfd waiting{listener, POLLIN, 0};
+    const int client = ::poll(&waiting, 1, RELAY_ACCEPT_WAIT_MS) > 0
+                           ? ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)
+                           : -1;
+    ::unlink(path.c_str());
+    ::rmdir(folder.c_str());
+    ::close(listener);
+    if (client < 0) {
+      ::close(to_server);
+      return;
+    }
+    carry_answers(client, to_server);
+  };
+  std::optional<std::thread> thread;
+  if (listening)
+    thread = start_thread_without_signals(take_one, server);
+  if (!thread) {
+    if (listener >= 0)
+      ::close(listener);
+    ::unlink(path.c_str());
+    ::rmdir(folder.c_str());
+    return std::nullopt;
+  }
+  thread->detach();
+  return path;
+}
 
 class LibspeechdConnection final : public SpeechdConnection {
  public:
@@ -297,6 +479,26 @@ SpeechdConnect libspeechd_connect(std::optional<std::string> socket_path,
   return [socket_path = std::move(socket_path),
           open = std::move(open)]() -> std::unique_ptr<SpeechdConnection> {
     const SigpipeHeldBack held_back;
+    // A server that is already there is talked to through our relay from the first word on.
+    if (const std::optional<std::string> real = server_socket(socket_path)) {
+      if (const int server = connect_to(*real); server >= 0) {
+        if (std::optional<std::string> relay = relay_to(server)) {
+          SPDConnectionAddress address{};
+          address.method = SPD_METHOD_UNIX_SOCKET;
+          address.unix_socket_name = relay->data();
+          char* error = nullptr;
+          SPDConnection* connection =
+              open("tinbrawl", "main", nullptr, SPD_MODE_SINGLE, &address, 0, &error);
+          std::free(error);
+          if (connection == nullptr) {
+            report_problem("no screen reader: speech-dispatcher cannot be reached");
+            return nullptr;
+          }
+          return std::make_unique<LibspeechdConnection>(connection);
+        }
+        ::close(server);
+      }
+    }
     std::string socket_name = socket_path.value_or("");
     SPDConnectionAddress address{};
     address.method = SPD_METHOD_UNIX_SOCKET;
@@ -316,7 +518,12 @@ SpeechdConnect libspeechd_connect(std::optional<std::string> socket_path,
       return nullptr;
     }
     std::free(error);
-    return std::make_unique<LibspeechdConnection>(connection);
+    auto opened = std::make_unique<LibspeechdConnection>(connection);
+    if (!guard_answers(connection)) {
+      report_problem("no screen reader: speech-dispatcher's answers cannot be checked");
+      return nullptr;
+    }
+    return opened;
   };
 }
 

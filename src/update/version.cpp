@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "text/numbers.h"
 #include "text/white_space.h"
@@ -20,6 +21,13 @@ std::string joined(const Version& parts, size_t count) {
   return text;
 }
 
+// The parts up to the last one that is not 0.
+std::span<const uint32_t> without_trailing_zeros(const Version& parts) {
+  size_t count = parts.size();
+  while (count > 0 && parts[count - 1] == 0) --count;
+  return std::span<const uint32_t>(parts).first(count);
+}
+
 }  // namespace
 
 std::string_view running_version() {
@@ -32,6 +40,8 @@ std::string running_version_name() {
 
 std::optional<Version> parse_version(std::string_view text) {
   text = trim(text);
+  if (text.size() > MAX_VERSION_TEXT_LENGTH)
+    return std::nullopt;
   Version parts;
   while (true) {
     const size_t dot = text.find('.');
@@ -46,7 +56,9 @@ std::optional<Version> parse_version(std::string_view text) {
 }
 
 bool is_newer(const Version& candidate, const Version& than) {
-  return std::lexicographical_compare(than.begin(), than.end(), candidate.begin(), candidate.end());
+  const std::span<const uint32_t> a = without_trailing_zeros(candidate);
+  const std::span<const uint32_t> b = without_trailing_zeros(than);
+  return std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end());
 }
 
 std::string version_name(std::string_view version_text) {

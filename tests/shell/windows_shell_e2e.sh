@@ -74,12 +74,20 @@ more_spoken() { [[ $(spoken) -gt $1 ]]; }
 wait_for 10 more_spoken "$before" || { echo "Down was not heard"; cat "$log"; exit 1; }
 echo "after Down: $(grep '^speak ' "$log" | tail -n 1)"
 
-# The message history: Comma says the message before the newest one again, the greeting.
-greetings() { grep -c '^speak Tinbrawl, Beta' "$log" 2>/dev/null || true; }
-heard=$(greetings)
+# The message history: Comma says the message before the newest one again: the greeting, or
+# without sounds.dat the sentence after it that says no sound can be played.
+if [[ -f $work/sounds.dat ]]; then
+  previous='^speak Tinbrawl, Beta'
+else
+  grep -q '^speak No sound can be played: sounds.dat is missing' "$log" ||
+    { echo "the game without sounds.dat did not say so"; cat "$log"; exit 1; }
+  previous='^speak No sound can be played'
+fi
+said_again() { grep -c "$previous" "$log" 2>/dev/null || true; }
+heard=$(said_again)
 xdotool key --window "$window" comma
-more_greetings() { [[ $(greetings) -gt $1 ]]; }
-wait_for 10 more_greetings "$heard" || { echo "Comma did not say the greeting again"; cat "$log"; exit 1; }
+more_said_again() { [[ $(said_again) -gt $1 ]]; }
+wait_for 10 more_said_again "$heard" || { echo "Comma did not say $previous again"; cat "$log"; exit 1; }
 echo "after Comma: $(grep '^speak ' "$log" | tail -n 1)"
 
 # A game, then another window takes the focus: the game pauses. Back in the game, Escape goes

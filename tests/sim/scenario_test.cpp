@@ -75,6 +75,7 @@ std::vector<std::string> run_session(const Options& options, const Script& scrip
     session.start_game = {{options.game->computer, options.game->difficulty}};
   session.extra_speech = options.extra_speech;
   session.website_setting = options.website_setting;
+  session.sound_silence = options.sound_silence;
   session.saves_folder = saves;
   std::vector<std::string> lines;
   {

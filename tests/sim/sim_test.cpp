@@ -95,8 +95,26 @@ TEST(SimOptions, SeedsGamesAndErrors) {
   EXPECT_EQ(options.extra_speech, false);
   EXPECT_EQ(options.script_path, "script.txt");
 
-  for (const std::vector<std::string>& bad :
-       {std::vector<std::string>{"--seed"}, {"--extra-speech", "maybe"}, {"--fast"}, {"a", "b"}}) {
+  EXPECT_EQ(options.sound_silence, SoundSilence::None);
+  const struct {
+    const char* word;
+    SoundSilence silence;
+  } silences[] = {{"no-sounds-file", SoundSilence::NoSoundsFile},
+                  {"damaged-sounds-file", SoundSilence::DamagedSoundsFile},
+                  {"no-device", SoundSilence::NoDevice}};
+  for (const auto& c : silences) {
+    const auto silent = parse_options({"--silent", c.word});
+    ASSERT_TRUE(std::holds_alternative<Options>(silent)) << c.word;
+    EXPECT_EQ(std::get<Options>(silent).sound_silence, c.silence) << c.word;
+  }
+
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--seed"},
+                                              {"--extra-speech", "maybe"},
+                                              {"--fast"},
+                                              {"a", "b"},
+                                              {"--silent", ""},
+                                              {"--silent", "loud"},
+                                              {"--silent"}}) {
     EXPECT_TRUE(std::holds_alternative<OptionsError>(parse_options(bad))) << bad[0];
   }
 }

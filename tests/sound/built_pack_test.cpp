@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
 #include <set>
 
 #include "resources/sound_catalogue_text.h"
@@ -52,6 +55,42 @@ TEST(BuiltSoundPack, TheEngineReadsItFromTheGameFolder) {
   const std::vector<SharedVariant>& register_sounds = engine.groups().at("cash_register");
   EXPECT_NE(std::find(register_sounds.begin(), register_sounds.end(), engine.voices()[0].variant),
             register_sounds.end());
+}
+
+// Why nothing can be heard, as the App is told to say it.
+TEST(BuiltSoundPack, TheEngineKnowsWhyNothingCanBeHeard) {
+  namespace fs = std::filesystem;
+  const fs::path scratch =
+      fs::temp_directory_path() / ("tinbrawl-silence-" + std::to_string(std::random_device()()));
+  fs::remove_all(scratch);
+  const fs::path none = scratch / "none";
+  const fs::path junk = scratch / "junk";
+  const fs::path folder = scratch / "folder";
+  const fs::path empty = scratch / "empty";
+  for (const fs::path& path : {none, junk, folder, empty}) fs::create_directories(path);
+  std::ofstream(junk / "sounds.dat", std::ios::binary) << "not a sound file at all";
+  std::ofstream(empty / "sounds.dat", std::ios::binary).flush();
+  fs::create_directory(folder / "sounds.dat");  // cannot be read as a file
+  const OutputConfig device{48000, 2, SampleFormat::Float32};
+  const struct {
+    const char* why;
+    fs::path game_folder;
+    std::optional<OutputConfig> device;
+    SoundSilence silence;
+  } cases[] = {
+      {"sounds and a device", GAME_FOLDER, device, SoundSilence::None},
+      {"no device", GAME_FOLDER, std::nullopt, SoundSilence::NoDevice},
+      {"no sounds.dat", none, device, SoundSilence::NoSoundsFile},
+      {"neither: the file first", none, std::nullopt, SoundSilence::NoSoundsFile},
+      {"a damaged sounds.dat", junk, device, SoundSilence::DamagedSoundsFile},
+      {"an empty one", empty, device, SoundSilence::DamagedSoundsFile},
+      {"a folder in its place", folder, device, SoundSilence::DamagedSoundsFile},
+  };
+  for (const auto& c : cases) {
+    const SoundEngine engine(c.game_folder, 1.0f, std::make_unique<CaptureOutput>(c.device));
+    EXPECT_EQ(engine.silence(), c.silence) << c.why;
+  }
+  fs::remove_all(scratch);
 }
 
 }  // namespace

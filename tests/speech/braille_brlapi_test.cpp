@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "speech/fake_brlapi_server.h"
 #include "speech/recording_outlets.h"
 #include "speech/speech.h"
 
@@ -317,6 +318,141 @@ TEST(BrlapiDisplay, AServerThatNeverAnswersNeverHoldsUpTheCaller) {
     EXPECT_FALSE(display->connected());
   }
   ::close(listener);
+}
+
+TEST(BrlapiDisplay, ADisplayLargerThanAnyRealOneIsRefusedAndRealOnesAreUsed) {
+  const struct {
+    uint32_t columns;
+    uint32_t rows;
+    bool used;
+  } cases[] = {
+      {4294967295u, 4294967295u, false},
+      {65535, 65535, false},
+      {4294967295u, 0, false},
+      {1025, 1, false},
+      {33, 32, false},
+      {2, 2147483648u, false},
+      {40, 1, true},
+      {40, 0, true},
+      {1024, 1, true},
+      {32, 32, true},
+  };
+  for (const auto& c : cases) {
+    const std::string size = std::to_string(c.columns) + " x " + std::to_string(c.rows);
+    BrlapiWrites written;
+    FakeBrlapiServer server(FakeBrlapiServer::display(c.columns, c.rows, &written));
+    ASSERT_TRUE(server.listening());
+    FakeClock clock;
+    const std::unique_ptr<BrlapiDisplay> display = BrlapiDisplay::load(clock, server.settings());
+    if (!display)
+      GTEST_SKIP() << "libbrlapi is not installed";
+    display->show("Main menu.");
+    ASSERT_TRUE(display->wait_until_idle(PATIENCE)) << size;
+    EXPECT_EQ(display->connected(), c.used) << size;
+    const std::vector<std::string> texts = written.await(1, c.used ? PATIENCE : 200ms);
+    if (!c.used) {
+      EXPECT_TRUE(texts.empty()) << size;
+      continue;
+    }
+    ASSERT_EQ(texts.size(), 1u) << size;
+    const size_t cells = std::size_t{c.columns} * std::max(c.rows, 1u);
+    std::string padded = "Main menu.";
+    padded.resize(cells, ' ');
+    EXPECT_NE(texts[0].find(padded), std::string::npos) << size;
+  }
+}
+
+// Answers that no brltty gives; the game must keep running and its thread keep answering.
+TEST(BrlapiDisplay, JunkFromTheServerEndsNothingButTheConnection) {
+  using Reply = FakeBrlapiServer::Reply;
+  using Server = FakeBrlapiServer;
+  const auto brltty_but = [](uint32_t type_to_spoil, Reply spoilt) {
+    return [=] {
+      return [=](uint32_t type, std::string_view) -> Reply {
+        if (type == type_to_spoil)
+          return spoilt;
+        switch (type) {
+          case 0:
+            return {Server::packet('v', Server::word(8))};
+          case 'v':
+            return {Server::packet('a', Server::word('N'))};
+          case 's':
+            return {Server::packet('s', Server::word(40) + Server::word(1))};
+          case 'w':
+            return {};
+          default:
+            return {Server::packet('A', "")};
+        }
+      };
+    };
+  };
+  const std::string too_big = Server::word(0xFFFFFFFFu) + Server::word('s');
+  const struct {
+    const char* why;
+    Server::MakeAnswer answers;
+  } cases[] = {
+      {"a greeting of junk", brltty_but(0, {std::string(64, '\xA5'), true})},
+      {"another protocol version", brltty_but(0, {Server::packet('v', Server::word(99))})},
+      {"a packet of 4 GB announced", brltty_but(0, {too_big, true})},
+      {"a hang-up half way into a packet", brltty_but('v', {too_big.substr(0, 6), true})},
+      {"a key that is asked for", brltty_but('v', {Server::packet('a', Server::word('K'))})},
+      {"no way in at all", brltty_but('v', {Server::packet('a', "")})},
+      {"a size of 4 GB announced", brltty_but('s', {too_big, true})},
+      {"a short size", brltty_but('s', {Server::packet('s', Server::word(40))})},
+      {"a size with more bytes", brltty_but('s', {Server::packet('s', std::string(4000, '\1'))})},
+      {"an error instead of the size", brltty_but('s', {Server::packet('e', Server::word(1))})},
+      {"an exception for the write", brltty_but('w', {Server::packet('E', std::string(9, '\0'))})},
+      {"an exception of 4 GB", brltty_but('w', {Server::word(0xFFFFFFFFu) + Server::word('E')})},
+      {"the tty refused", brltty_but('t', {Server::packet('e', Server::word(7))})},
+      {"a hang-up instead of the ack", brltty_but('t', {"", true})},
+  };
+  for (const auto& c : cases) {
+    Server server(c.answers);
+    ASSERT_TRUE(server.listening());
+    FakeClock clock;
+    const std::unique_ptr<BrlapiDisplay> display = BrlapiDisplay::load(clock, server.settings());
+    if (!display)
+      GTEST_SKIP() << "libbrlapi is not installed";
+    for (int i = 0; i < 3; ++i) {
+      clock.now += BRLAPI_RECONNECT_INTERVAL_SECONDS + 0.5;
+      display->show("Level " + std::to_string(i) + ".");
+      EXPECT_TRUE(display->wait_until_idle(PATIENCE)) << c.why;
+    }
+    EXPECT_GE(server.connections(), 1) << c.why;
+  }
+}
+
+// With no brltty socket, libbrlapi would go on to 127.0.0.1 at 4101 plus the server's number,
+// where anyone may listen.
+TEST(BrlapiDisplay, ALocalServerIsReachedThroughItsSocketOnlyNeverThePort) {
+  BrlapiWrites written;
+  FakeBrlapiServer server(FakeBrlapiServer::display(40, 1, &written));
+  ASSERT_TRUE(server.listening());
+  const std::string local = server.local_host();
+  ASSERT_FALSE(fs::exists(fs::path("/var/lib/BrlAPI") / local.substr(1)));
+  const struct {
+    const char* why;
+    std::optional<std::string> host;
+    std::optional<std::string> environment;
+  } cases[] = {
+      {"named in the settings", local, std::nullopt},
+      {"named in BRLAPI_HOST", std::nullopt, local},
+  };
+  for (const auto& c : cases) {
+    if (c.environment)
+      ::setenv("BRLAPI_HOST", c.environment->c_str(), 1);
+    FakeClock clock;
+    const std::unique_ptr<BrlapiDisplay> display =
+        BrlapiDisplay::load(clock, BrlapiSettings{.host = c.host, .auth = "none"});
+    if (!display)
+      GTEST_SKIP() << "libbrlapi is not installed";
+    display->show("Main menu.");
+    EXPECT_TRUE(display->wait_until_idle(PATIENCE)) << c.why;
+    EXPECT_FALSE(display->connected()) << c.why;
+    ::unsetenv("BRLAPI_HOST");
+  }
+  EXPECT_EQ(server.connections(), 0);
+  EXPECT_TRUE(written.await(1, 200ms).empty());
 }
 
 }  // namespace

@@ -394,6 +394,64 @@ TEST(SpeechdStalledServer, ServerSilentFromTheStartIsNeverWaitedFor) {
   EXPECT_TRUE(server.stuck()) << "the router and its outlet went while the server stayed silent";
 }
 
+// Answers no speech-dispatcher gives: whatever the server says, the window thread goes on, the
+// outlet's thread comes back, and nothing ends the program.
+TEST(SpeechdHostileServer, NoAnswerEndsTheGame) {
+  const auto to_every_line = [](HostileAnswer answer) -> HostileAnswers {
+    return [answer](const std::string&) { return answer; };
+  };
+  const auto to_line_starting = [](std::string start, HostileAnswer answer) -> HostileAnswers {
+    return [start, answer](const std::string& line) -> std::optional<HostileAnswer> {
+      if (line.starts_with(start))
+        return answer;
+      return std::nullopt;
+    };
+  };
+  std::string endless_list;
+  for (int i = 0; i < 20000; ++i) endless_list += "225-" + std::to_string(i) + "\r\n";
+  const struct {
+    const char* why;
+    HostileAnswers answers;
+  } cases[] = {
+      {"junk for every answer", to_every_line({"junk\r\n"})},
+      {"an error for every answer", to_every_line({"500 ERR NO\r\n"})},
+      {"a hang-up instead of any answer", to_every_line({"", true})},
+      {"a hang-up half way into an answer", to_every_line({"2", true})},
+      {"an answer that is no number", to_every_line({"abc def\r\n"})},
+      {"an answer below 100", to_every_line({"099 OK\r\n"})},
+      {"junk at the greeting", to_line_starting("SET SELF", {"2\r\n"})},
+      {"NUL bytes and binary junk", to_every_line({std::string("\0\xFF\x01\r\n\0", 6), true})},
+      {"SPEAK refused", to_line_starting("SPEAK", {"500 ERR NOT NOW\r\n"})},
+      {"a text answered with junk", to_line_starting("text ", {"99\r\n"})},
+      {"a text answered with a NUL byte",
+       to_line_starting("text ", {std::string("225\0 OK\r\n", 9)})},
+      {"a text answered with a megabyte and no line end",
+       to_line_starting("text ", {std::string(1 << 20, '2'), true})},
+      {"a text answered with a list that never ends",
+       to_line_starting("text ", {endless_list, true})},
+      {"a cancel answered with junk", to_line_starting("CANCEL", {"\r\n\r\n\r\n"})},
+  };
+  for (const auto& c : cases) {
+    UnansweringServer server(StopsAnswering::Never, c.answers);
+    ASSERT_TRUE(server.listening());
+    RouterOnServer router(server.socket_path());
+    const struct {
+      double at;
+      const char* text;
+      bool interrupt;
+    } messages[] = {{0.0, "Tinbrawl.", false},
+                    {0.2, "Main menu.", false},
+                    {0.4, "Quit.", true},
+                    {4.0, "Main menu.", false},
+                    {8.0, "New game.", true}};
+    for (const auto& m : messages) {
+      EXPECT_LT(router.say_at(m.at, m.text, m.interrupt), AT_ONCE) << c.why << ": " << m.text;
+      EXPECT_TRUE(router.speechd->wait_until_idle(PATIENCE)) << c.why << ": " << m.text;
+    }
+    EXPECT_FALSE(server.received().empty()) << c.why;
+  }
+}
+
 // ---- A real speech-dispatcher of our own ----
 
 // Runs a private speech-dispatcher on a socket in a fresh folder, with the espeak-ng output module

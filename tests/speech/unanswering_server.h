@@ -14,7 +14,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -25,11 +27,21 @@ namespace tinbrawl {
 enum class StopsAnswering {
   AtConnect,  // the client's first command, which spd_open2 waits for
   AtSpeak,    // the first SPEAK, which spd_say waits for
+  Never,      // answers every command (with what `hostile` says, where it says something)
 };
+
+// What a hostile server sends instead of its answer to a command (or to a spoken text, "text
+// ..."), and whether it hangs up after it; none: the usual answer.
+struct HostileAnswer {
+  std::string bytes;
+  bool hang_up = false;
+};
+using HostileAnswers = std::function<std::optional<HostileAnswer>(const std::string& line)>;
 
 class UnansweringServer {
  public:
-  explicit UnansweringServer(StopsAnswering when) : when_(when) {
+  explicit UnansweringServer(StopsAnswering when, HostileAnswers hostile = {})
+      : when_(when), hostile_(std::move(hostile)) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tinbrawl-hung-XXXXXX");
     if (mkdtemp(pattern.data()) == nullptr)
       return;
@@ -138,15 +150,30 @@ class UnansweringServer {
           }
           in_text = false;
           record("text " + text);
+          if (const std::optional<HostileAnswer> answer = hostile_answer("text " + text)) {
+            reply(client, answer->bytes);
+            if (answer->hang_up)
+              return;
+            text.clear();
+            continue;
+          }
           text.clear();
           reply(client, "225-" + std::to_string(++message_id) + "\r\n225 OK MESSAGE QUEUED\r\n");
           continue;
         }
         record(line);
         const bool is_speak = line == "speak" || line == "SPEAK";
-        const bool hang_here = when_ == StopsAnswering::AtConnect || is_speak;
+        const bool hang_here =
+            when_ == StopsAnswering::AtConnect || (when_ == StopsAnswering::AtSpeak && is_speak);
         if (hang_here && !hold_back_answer())
           return;
+        if (const std::optional<HostileAnswer> answer = hostile_answer(line)) {
+          reply(client, answer->bytes);
+          if (answer->hang_up)
+            return;
+          in_text = is_speak;
+          continue;
+        }
         if (is_speak) {
           in_text = true;
           reply(client, "230 OK RECEIVING DATA\r\n");
@@ -174,6 +201,10 @@ class UnansweringServer {
     }
   }
 
+  std::optional<HostileAnswer> hostile_answer(const std::string& line) const {
+    return hostile_ ? hostile_(line) : std::nullopt;
+  }
+
   // Until answer_again; false when the server stops meanwhile, which hangs up unanswered.
   bool hold_back_answer() {
     std::unique_lock lock(mutex_);
@@ -197,6 +228,7 @@ class UnansweringServer {
   }
 
   const StopsAnswering when_;
+  const HostileAnswers hostile_;
   std::filesystem::path dir_;
   int listener_ = -1;
   std::thread thread_;

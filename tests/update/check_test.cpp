@@ -60,7 +60,7 @@ TEST_F(CheckTest, ANewerVersionComesBackWithItsInformation) {
 }
 
 TEST_F(CheckTest, TheSameOrAnOlderVersionIsNoUpdate) {
-  for (const char* version : {"0.3.0", "0.2.9", "0.3"})
+  for (const char* version : {"0.3.0", "0.2.9", "0.3", "0.3.0.0", "0.3.0.0.0.0"})
     EXPECT_TRUE(std::holds_alternative<check_outcome::NoNewerVersion>(
         answered(finished(0, update_file(version)))))
         << version;
@@ -84,8 +84,8 @@ TEST_F(CheckTest, NoCurlMeansNoWebsiteAndNothingRuns) {
 }
 
 TEST_F(CheckTest, AnAnswerThatIsNotUpdateInformationIsUnreadable) {
-  for (const std::string& answer :
-       {std::string("<html>Not found</html>"), update_file("1.x"), std::string()})
+  for (const std::string& answer : {std::string("<html>Not found</html>"), update_file("1.x"),
+                                    update_file(std::string(900000, '0') + "1"), std::string()})
     EXPECT_EQ(failure_text(answered(finished(0, answer))),
               "The game's website answered, but its update information couldn't be read. "
               "Please try again later.");

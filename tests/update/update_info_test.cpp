@@ -82,6 +82,8 @@ TEST(UpdateInformation, UnreadableFiles) {
       {"empty", ""},
       {"version 1.x", file_with("Version: 1.x\n" + rest)},
       {"no version", file_with(rest)},
+      {"a version no real one is as long as",
+       file_with("Version: " + std::string(900000, '0') + "1\n" + rest)},
       {"keys are case-sensitive", file_with("version: 0.4\n" + rest)},
       {"empty zip", file_with("Version: 0.4\nZip:  \nSize: 1\n" + digest_line)},
       {"negative size", file_with("Version: 0.4\nZip: p.zip\nSize: -1\n" + digest_line)},
