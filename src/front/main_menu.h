@@ -22,6 +22,7 @@ enum class MainMenuItem : uint8_t {
   ReadManual = 3,
   Update = 4,
   Quit = 5,
+  LearnSounds = 6,
 };
 
 // In menu order; Quit is always last.

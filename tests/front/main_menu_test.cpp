@@ -32,18 +32,26 @@ TEST_F(MainMenuTest, ItemsFollowTheSavesTheUpdateAndZonix) {
     Items items;
   };
   const Case cases[] = {
-      {false, false, false, {"New game", "Settings", "Read the manual", "Quit"}},
-      {true, false, false, {"New game", "Load game", "Settings", "Read the manual", "Quit"}},
+      {false,
+       false,
+       false,
+       {"New game", "Settings", "Read the manual", "Learn the sounds", "Quit"}},
+      {true,
+       false,
+       false,
+       {"New game", "Load game", "Settings", "Read the manual", "Learn the sounds", "Quit"}},
       {false,
        true,
        false,
-       {"New game", "Settings", "Read the manual", "Update to Beta 0.4", "Quit"}},
+       {"New game", "Settings", "Read the manual", "Update to Beta 0.4", "Learn the sounds",
+        "Quit"}},
       {true,
        true,
        false,
-       {"New game", "Load game", "Settings", "Read the manual", "Update to Beta 0.4", "Quit"}},
-      {false, false, true, {"New game", "Settings", "Quit"}},
-      {true, true, true, {"New game", "Load game", "Settings", "Quit"}},
+       {"New game", "Load game", "Settings", "Read the manual", "Update to Beta 0.4",
+        "Learn the sounds", "Quit"}},
+      {false, false, true, {"New game", "Settings", "Learn the sounds", "Quit"}},
+      {true, true, true, {"New game", "Load game", "Settings", "Learn the sounds", "Quit"}},
   };
   for (const Case& c : cases) {
     TemporaryFolder folder;
@@ -76,10 +84,11 @@ TEST_F(MainMenuTest, ASecondAnnouncementReplacesTheUpdateItem) {
   app->worker_message(newer_version("0.4.0"), now);
   app->worker_message(newer_version("0.5.2"), now);
   EXPECT_EQ(screen_items(*app)[3], "Update to Beta 0.5.2");
-  EXPECT_EQ(screen_items(*app).size(), 5u);
+  EXPECT_EQ(screen_items(*app).size(), 6u);
 }
 
-// "New game", "Settings", "Read the manual", then "Update to ..." when one is known, "Quit".
+// "New game", "Settings", "Read the manual", then "Update to ..." when one is known, "Learn the
+// sounds", "Quit".
 TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
   const struct {
     uint32_t from;
@@ -87,9 +96,9 @@ TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
     WorkerMessage change;
     std::string stays_on;
   } cases[] = {
-      {3, false, newer_version("0.4.0"), "Quit"},
+      {4, false, newer_version("0.4.0"), "Quit"},
       {2, false, newer_version("0.4.0"), "Read the manual"},
-      {4, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}}, "Quit"},
+      {5, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}}, "Quit"},
       // The item under the cursor goes: the one before it, never Quit.
       {3, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}},
        "Read the manual"},
@@ -102,12 +111,12 @@ TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
     app->screen = screen::MainMenu{c.from};
     app->worker_message(c.change, now);
     const std::vector<std::string> items = screen_items(*app);
-    EXPECT_EQ(items.size(), c.update_before ? 4u : 5u);
+    EXPECT_EQ(items.size(), c.update_before ? 5u : 6u);
     EXPECT_EQ(items.at(std::get<screen::MainMenu>(app->screen).index), c.stays_on);
   }
   // Enter on Quit quits, however the list changed under it.
   start_quietly();
-  app->screen = screen::MainMenu{3};
+  app->screen = screen::MainMenu{4};
   app->worker_message(newer_version("0.4.0"), now);
   clear();
   press(KeyCode::Enter);
@@ -128,7 +137,8 @@ TEST_F(MainMenuTest, TheNewestVersionDropsTheUpdateFoundEarlier) {
   EXPECT_EQ(spoken(), Items{"You have the newest version."});
   EXPECT_FALSE(app->update_info);
   app->screen = screen::MainMenu{0};
-  EXPECT_EQ(screen_items(*app), (Items{"New game", "Settings", "Read the manual", "Quit"}));
+  EXPECT_EQ(screen_items(*app),
+            (Items{"New game", "Settings", "Read the manual", "Learn the sounds", "Quit"}));
   // A check that fails says nothing about the update: it stays.
   app->worker_message(newer_version("0.4.0"), now);
   app->worker_message(CheckResult{CheckKind::Asked, check_outcome::Failure{"No network."}}, now);
@@ -169,7 +179,7 @@ TEST_F(MainMenuTest, AFailedDownloadDropsTheUpdateOnlyWhenTryingAgainCannotHelp)
                         now);
     wait(0.02);
     EXPECT_EQ(spoken(), (Items{std::string(c.text), "Main menu. New game, 1 of " +
-                                                        std::string(c.still_offered ? "5" : "4")}));
+                                                        std::string(c.still_offered ? "6" : "5")}));
     EXPECT_EQ(app->update_info.has_value(), c.still_offered);
   }
 }
@@ -321,7 +331,7 @@ TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
 
 TEST_F(MainMenuTest, QuitClosesTheWindowOneAndAHalfSecondsLater) {
   start_quietly();
-  app->screen = screen::MainMenu{3};
+  app->screen = screen::MainMenu{4};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
   EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);

@@ -92,7 +92,7 @@ key() {
 said() { grep -aqF "Queueing message |$1| with priority" "$speechd_log"; }
 said_like() { grep -aqE "Queueing message \|$1\| with priority" "$speechd_log"; }
 # VERSION_NAME's greeting in a fresh folder, with no update offered: four items, no Load game.
-menu_greeting() { echo "Tinbrawl, $1. Main menu. New game, 1 of 4"; }
+menu_greeting() { echo "Tinbrawl, $1. Main menu. New game, 1 of 5"; }
 
 (cd "$game" && setsid ./tinbrawl >"$work/first.log" 2>&1 &)
 wait_for 30 find_window || fail "release N opened no window"

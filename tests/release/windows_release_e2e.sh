@@ -166,7 +166,7 @@ start=$(date +%s)
 (cd "$game" && exec wine Tinbrawl.exe >"$work/first.log" 2>&1) &
 first_pid=$!
 wait_for 120 find_window || fail "release N opened no window"
-wait_for 30 heard 'Tinbrawl, Beta 0.3. Main menu. New game, 1 of 5' || fail "release N did not greet"
+wait_for 30 heard 'Tinbrawl, Beta 0.3. Main menu. New game, 1 of 6' || fail "release N did not greet"
 echo "release N greeted $(($(date +%s) - start)) s after its start: $(grep -am1 '^speak ' "$said")"
 wait_for 60 heard 'A new version is out: Beta 0.3.1' || fail "release N did not find release N+1"
 grep -qxF "curl \"-s\" \"-f\" \"-L\" \"-m\" \"20\" \"--max-filesize\" \"1000000\" \"-A\" \"Tinbrawl (update check)\" \"$website/update.txt\" -> 0" "$calls" ||

@@ -461,7 +461,7 @@ TEST_F(SimulatorEndToEnd, ChecksAnnouncesDownloadsInstallsAndRestarts) {
   EXPECT_TRUE(has(lines,
                   "t=0.020 say \"A new version is out: Beta 0.4. To get it, pick Update to "
                   "Beta 0.4 in the main menu.\""));
-  EXPECT_TRUE(has(lines, "t=0.100 say! \"Update to Beta 0.4, 4 of 5\""));
+  EXPECT_TRUE(has(lines, "t=0.100 say! \"Update to Beta 0.4, 4 of 6\""));
   EXPECT_TRUE(has(lines, "t=0.100 say! \"Downloading the update. This can take a few minutes.\""));
   EXPECT_TRUE(has(lines, "t=0.100 request download"));
   EXPECT_TRUE(has(lines, "t=0.120 say! \"The update is in place. Tinbrawl starts again now.\""));
@@ -480,7 +480,7 @@ TEST_F(SimulatorEndToEnd, AFailedDownloadIsSpokenAndTheMainMenuComesBack) {
   EXPECT_TRUE(has(lines,
                   "t=0.120 say! \"The download didn't arrive whole, or isn't the update the "
                   "website lists, so it wasn't used. Please try again later.\""));
-  EXPECT_TRUE(has(lines, "t=0.120 say \"Main menu. New game, 1 of 5\""));
+  EXPECT_TRUE(has(lines, "t=0.120 say \"Main menu. New game, 1 of 6\""));
   EXPECT_FALSE(mentions(lines, "request restart"));
   auto after = snapshot(game);
   EXPECT_EQ(after, before);
@@ -490,7 +490,7 @@ TEST_F(SimulatorEndToEnd, ZonixTurnsOffTheManualAndUpdatesOnlyForTheDigitOne) {
   publish("Tinbrawl 0.4.zip", new_package(), true);
   const std::string script = "tap F1\nwait 0.1\n";
   const auto zonix = run_sim(script, {"ZONIX= 1 "});
-  EXPECT_TRUE(has(zonix, "t=0.000 say \"Tinbrawl, Beta 0.3. Main menu. New game, 1 of 3\""));
+  EXPECT_TRUE(has(zonix, "t=0.000 say \"Tinbrawl, Beta 0.3. Main menu. New game, 1 of 4\""));
   EXPECT_FALSE(mentions(zonix, "request"));
   EXPECT_FALSE(mentions(zonix, "new version"));
   EXPECT_FALSE(fs::exists(game / "manual.html"));
