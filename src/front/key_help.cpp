@@ -173,8 +173,7 @@ std::vector<std::string> key_help_lines(const FrontEnd& front, const Screen& of)
     for (const MenuBinding& row : menu_keys(of)) lines.push_back(line_of(row));
   }
   for (const GlobalBinding& row : GLOBAL_KEYS) {
-    if (row.action == GlobalAction::KeyHelp ||
-        (row.action == GlobalAction::Manual && front.on_zonix))
+    if (row.action == GlobalAction::Manual && front.on_zonix)
       continue;
     lines.push_back(key_help_line(row));
   }
