@@ -321,6 +321,11 @@ std::optional<LearnLine> selected_line(const screen::LearnSounds& learn) {
   return lines[std::min<size_t>(learn.index, lines.size() - 1)];
 }
 
+// A boss is never up high, so its walk ends behind the player.
+size_t walk_stops(LocatorSource source) {
+  return source == LocatorSource::Boss ? WALK_AROUND.size() - 1 : WALK_AROUND.size();
+}
+
 std::string loop_key(const LearnEntry& entry) {
   return "learn " + std::string(entry.group);
 }
@@ -349,7 +354,9 @@ std::string learn_line_text(const LearnLine& line) {
     case Locator:
       return fill("{}: where it is, one step ahead", line.entry->text);
     case WalkAround:
-      return fill("{}: where it is, going left, ahead, right, behind and up high",
+      return fill(line.entry->source == LocatorSource::Boss
+                      ? "{}: where it is, going left, ahead, right and behind"
+                      : "{}: where it is, going left, ahead, right, behind and up high",
                   line.entry->text);
     default:
       return std::string(line.entry->text);
@@ -387,7 +394,7 @@ std::vector<LoopRequest> learn_sounds_loops(const screen::LearnSounds& learn) {
     case WalkAround: {
       // Once around, then quiet until Enter starts it again.
       const auto stop = static_cast<size_t>(learn.seconds / WALK_STOP_SECONDS);
-      if (learn.seconds < 0.0 || stop >= WALK_AROUND.size())
+      if (learn.seconds < 0.0 || stop >= walk_stops(entry.source))
         break;
       const WalkStop& at = WALK_AROUND[stop];
       // A loop keeps its pitch while it plays, so the stop up high is a voice of its own.
