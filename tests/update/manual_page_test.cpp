@@ -31,6 +31,7 @@ constexpr Section SECTIONS[] = {
     {"moving", "Moving around"},
     {"doors", "Doors"},
     {"finding", "Finding things"},
+    {"learn", "Learning the sounds"},
     {"jumping", "Jumping and picking things up"},
     {"fighting", "Fighting"},
     {"targeting", "The targeting beep"},
@@ -47,6 +48,7 @@ constexpr Section SECTIONS[] = {
     {"rooms", "The kinds of rooms"},
     {"settings", "Settings"},
     {"keys", "Every key"},
+    {"keyhelp", "Hearing the keys of a screen"},
     {"zonix", "Playing on Zonix"},
     {"updates", "New versions"},
     {"cheating", "Cheating"},
@@ -220,7 +222,7 @@ TEST_F(ManualPage, EveryKeyIsListedInTheKeysSection) {
   for (const char* key :
        {"Up Arrow", "Down Arrow", "Left Arrow", "Right Arrow", "Shift",   "Control",   "Space",
         "Tab",      "Shift+Tab",  "Enter",      "Escape",      "Page Up", "Page Down", "Home",
-        "End",      "F1",         "1",          "0",           "Shift+1", "Shift+6",   "A",
+        "End",      "F1",         "F2",         "1",          "0",           "Shift+1", "Shift+6",   "A",
         "B",        "Shift+B",    "C",          "D",           "H",       "Shift+H",   "I",
         "L",        "M",          "N",          "P",           "R",       "Shift+R",   "T",
         "S",        "Control+R"})
