@@ -17,10 +17,10 @@ std::vector<MainMenuItem> main_menu_items(const FrontEnd& front) {
   items.push_back(MainMenuItem::Settings);
   if (!front.on_zonix)
     items.push_back(MainMenuItem::ReadManual);
+  // After the items of old and before the update, which is offered last, next to Quit.
+  items.push_back(MainMenuItem::LearnSounds);
   if (!front.on_zonix && front.update_version)
     items.push_back(MainMenuItem::Update);
-  // Just before Quit, so that every other item keeps the place players know.
-  items.push_back(MainMenuItem::LearnSounds);
   items.push_back(MainMenuItem::Quit);
   return items;
 }

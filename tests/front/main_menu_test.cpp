@@ -43,13 +43,13 @@ TEST_F(MainMenuTest, ItemsFollowTheSavesTheUpdateAndZonix) {
       {false,
        true,
        false,
-       {"New game", "Settings", "Read the manual", "Update to Beta 0.4", "Learn the sounds",
+       {"New game", "Settings", "Read the manual", "Learn the sounds", "Update to Beta 0.4",
         "Quit"}},
       {true,
        true,
        false,
-       {"New game", "Load game", "Settings", "Read the manual", "Update to Beta 0.4",
-        "Learn the sounds", "Quit"}},
+       {"New game", "Load game", "Settings", "Read the manual", "Learn the sounds",
+        "Update to Beta 0.4", "Quit"}},
       {false, false, true, {"New game", "Settings", "Learn the sounds", "Quit"}},
       {true, true, true, {"New game", "Load game", "Settings", "Learn the sounds", "Quit"}},
   };
@@ -83,12 +83,12 @@ TEST_F(MainMenuTest, ASecondAnnouncementReplacesTheUpdateItem) {
   start_quietly();
   app->worker_message(newer_version("0.4.0"), now);
   app->worker_message(newer_version("0.5.2"), now);
-  EXPECT_EQ(screen_items(*app)[3], "Update to Beta 0.5.2");
+  EXPECT_EQ(screen_items(*app)[4], "Update to Beta 0.5.2");
   EXPECT_EQ(screen_items(*app).size(), 6u);
 }
 
-// "New game", "Settings", "Read the manual", then "Update to ..." when one is known, "Learn the
-// sounds", "Quit".
+// "New game", "Settings", "Read the manual", "Learn the sounds", then "Update to ..." when one is
+// known, "Quit".
 TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
   const struct {
     uint32_t from;
@@ -100,8 +100,8 @@ TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
       {2, false, newer_version("0.4.0"), "Read the manual"},
       {5, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}}, "Quit"},
       // The item under the cursor goes: the one before it, never Quit.
-      {3, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}},
-       "Read the manual"},
+      {4, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}},
+       "Learn the sounds"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stays_on);
@@ -142,7 +142,7 @@ TEST_F(MainMenuTest, TheNewestVersionDropsTheUpdateFoundEarlier) {
   // A check that fails says nothing about the update: it stays.
   app->worker_message(newer_version("0.4.0"), now);
   app->worker_message(CheckResult{CheckKind::Asked, check_outcome::Failure{"No network."}}, now);
-  EXPECT_EQ(screen_items(*app).at(3), "Update to Beta 0.4");
+  EXPECT_EQ(screen_items(*app).at(4), "Update to Beta 0.4");
 }
 
 // A refusal that the same listed package would earn again drops the item; a failure of the
@@ -169,7 +169,7 @@ TEST_F(MainMenuTest, AFailedDownloadDropsTheUpdateOnlyWhenTryingAgainCannotHelp)
     SCOPED_TRACE(c.text);
     start_quietly();
     app->worker_message(newer_version("0.4.0"), now);
-    app->screen = screen::MainMenu{3};
+    app->screen = screen::MainMenu{4};
     press(KeyCode::Enter);
     ASSERT_TRUE(showing<screen::Downloading>(app->screen));
     clear();
@@ -319,7 +319,7 @@ TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
   app->worker_message(newer_version("0.4.0"), now);
   app->services(now);
   clear();
-  app->screen = screen::MainMenu{3};
+  app->screen = screen::MainMenu{4};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_EQ(spoken(), Items{"Downloading the update. This can take a few minutes."});

@@ -451,7 +451,7 @@ class SimulatorEndToEnd : public EndToEnd {
   }
 };
 
-constexpr std::string_view TO_UPDATE_ITEM = "wait 0.1\ntap Down\ntap Down\ntap Down\n";
+constexpr std::string_view TO_UPDATE_ITEM = "wait 0.1\ntap Down\ntap Down\ntap Down\ntap Down\n";
 
 TEST_F(SimulatorEndToEnd, ChecksAnnouncesDownloadsInstallsAndRestarts) {
   publish("Tinbrawl 0.4.zip", new_package(), true);
@@ -461,7 +461,7 @@ TEST_F(SimulatorEndToEnd, ChecksAnnouncesDownloadsInstallsAndRestarts) {
   EXPECT_TRUE(has(lines,
                   "t=0.020 say \"A new version is out: Beta 0.4. To get it, pick Update to "
                   "Beta 0.4 in the main menu.\""));
-  EXPECT_TRUE(has(lines, "t=0.100 say! \"Update to Beta 0.4, 4 of 6\""));
+  EXPECT_TRUE(has(lines, "t=0.100 say! \"Update to Beta 0.4, 5 of 6\""));
   EXPECT_TRUE(has(lines, "t=0.100 say! \"Downloading the update. This can take a few minutes.\""));
   EXPECT_TRUE(has(lines, "t=0.100 request download"));
   EXPECT_TRUE(has(lines, "t=0.120 say! \"The update is in place. Tinbrawl starts again now.\""));
