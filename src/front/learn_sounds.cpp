@@ -326,8 +326,12 @@ size_t walk_stops(LocatorSource source) {
   return source == LocatorSource::Boss ? WALK_AROUND.size() - 1 : WALK_AROUND.size();
 }
 
-std::string loop_key(const LearnEntry& entry) {
-  return "learn " + std::string(entry.group);
+// Enter starts a loop again: under a new key, the engine plays it from its beginning.
+std::string loop_key(const LearnEntry& entry, uint32_t replays) {
+  std::string key = "learn " + std::string(entry.group);
+  if (replays > 0)
+    key += " again " + std::to_string(replays);
+  return key;
 }
 
 void start_line(FrontEnd& front, screen::LearnSounds& learn, double delay_seconds) {
@@ -383,13 +387,13 @@ std::vector<LoopRequest> learn_sounds_loops(const screen::LearnSounds& learn) {
     case Once:
       break;
     case Loop:
-      loop = LoopRequest{.key = loop_key(entry),
+      loop = LoopRequest{.key = loop_key(entry, learn.replays),
                          .group = std::string(entry.group),
                          .volume = static_cast<float>(entry.volume)};
       break;
     case Locator:
-      loop = locator_loop(entry.source, loop_key(entry), entry.group, 0.0, SOURCE_AHEAD,
-                          Height::Floor);
+      loop = locator_loop(entry.source, loop_key(entry, learn.replays), entry.group, 0.0,
+                          SOURCE_AHEAD, Height::Floor);
       break;
     case WalkAround: {
       // Once around, then quiet until Enter starts it again.
@@ -398,7 +402,7 @@ std::vector<LoopRequest> learn_sounds_loops(const screen::LearnSounds& learn) {
         break;
       const WalkStop& at = WALK_AROUND[stop];
       // A loop keeps its pitch while it plays, so the stop up high is a voice of its own.
-      std::string key = loop_key(entry) + " around";
+      std::string key = loop_key(entry, learn.replays) + " around";
       if (at.height == Height::UpHigh)
         key += " up high";
       loop = locator_loop(entry.source, std::move(key), entry.group, at.dx, at.dy, at.height);
@@ -416,7 +420,9 @@ void open_learn_sounds(FrontEnd& front, bool from_game) {
 }
 
 void learn_sounds_moved(FrontEnd& front) {
-  start_line(front, std::get<screen::LearnSounds>(front.screen), AFTER_CLICK_SECONDS);
+  auto& learn = std::get<screen::LearnSounds>(front.screen);
+  learn.replays = 0;
+  start_line(front, learn, AFTER_CLICK_SECONDS);
 }
 
 void learn_sounds_advance(FrontEnd& front, double dt) {
@@ -428,6 +434,7 @@ void learn_sounds_enter(FrontEnd& front) {
   auto& learn = std::get<screen::LearnSounds>(front.screen);
   if (learn.group) {
     // Again, from the start.
+    ++learn.replays;
     start_line(front, learn, 0.0);
     return;
   }

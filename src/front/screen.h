@@ -62,6 +62,7 @@ struct LearnSounds {
   std::optional<uint32_t> group = std::nullopt;  // none: the list of groups
   uint32_t index = 0;
   double seconds = 0.0;  // since the selected entry began to sound
+  uint32_t replays = 0;  // Enter on the entry: a loop starts again from its beginning
 };
 // The keys of the screen it was opened on, which the front end keeps to return to.
 struct KeyHelp {

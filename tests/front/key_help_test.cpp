@@ -54,6 +54,18 @@ class KeyHelpTest : public FrontTest {
            t.press(KeyCode::Escape);
          }},
         {"shop", [](KeyHelpTest& t) { t.open_shop(Computer::Amd, Difficulty::Normal, 2, 500); }},
+        {"save slots",
+         [](KeyHelpTest& t) {
+           t.open_shop(Computer::Amd, Difficulty::Normal, 2, 500);
+           t.letter('s');
+         }},
+        {"a group of learn the sounds",
+         [](KeyHelpTest& t) {
+           t.press(KeyCode::End);
+           t.press(KeyCode::Up);
+           t.press(KeyCode::Enter);
+           t.press(KeyCode::Enter);
+         }},
     };
   }
 
@@ -69,11 +81,20 @@ class KeyHelpTest : public FrontTest {
     const auto before = app->screen.index();
     const uint32_t* cursor = cursor_of(app->screen);
     const uint32_t cursor_before = cursor ? *cursor : 0;
+    const std::vector<std::string> loops_before = loop_keys();
     clear();
     press(key, shift, ctrl);
     const uint32_t* cursor_after = cursor_of(app->screen);
     return !speech.said.empty() || !sound.played.empty() || app->take_manual_request() ||
-           app->screen.index() != before || (cursor_after && *cursor_after != cursor_before);
+           app->screen.index() != before || (cursor_after && *cursor_after != cursor_before) ||
+           loop_keys() != loops_before;
+  }
+
+  std::vector<std::string> loop_keys() const {
+    std::vector<std::string> keys;
+    if (!sound.continuous.empty())
+      for (const LoopRequest& loop : sound.continuous.back()) keys.push_back(loop.key);
+    return keys;
   }
 
   static std::vector<Key> every_key() {
