@@ -222,10 +222,10 @@ TEST_F(ManualPage, EveryKeyIsListedInTheKeysSection) {
   for (const char* key :
        {"Up Arrow", "Down Arrow", "Left Arrow", "Right Arrow", "Shift",   "Control",   "Space",
         "Tab",      "Shift+Tab",  "Enter",      "Escape",      "Page Up", "Page Down", "Home",
-        "End",      "F1",         "F2",         "1",          "0",           "Shift+1", "Shift+6",   "A",
-        "B",        "Shift+B",    "C",          "D",           "H",       "Shift+H",   "I",
-        "L",        "M",          "N",          "P",           "R",       "Shift+R",   "T",
-        "S",        "Control+R"})
+        "End",      "F1",         "F2",         "1",           "0",       "Shift+1",   "Shift+6",
+        "A",        "B",          "Shift+B",    "C",           "D",       "H",         "Shift+H",
+        "I",        "L",          "M",          "N",           "P",       "R",         "Shift+R",
+        "T",        "S",          "Control+R"})
     EXPECT_NE(keys.find("<kbd>" + std::string(key) + "</kbd>"), std::string::npos) << key;
   for (const char* key : {"Comma", "Period", "Shift+Comma", "Shift+Period"})
     EXPECT_NE(keys.find("<kbd>" + std::string(key) + "</kbd>"), std::string::npos) << key;
