@@ -237,7 +237,7 @@ left=$(cd "$game" && LC_ALL=C ls -A | paste -sd'|')
   fail "after the update the game folder holds $left"
 
 # The new copy reads the save, keeps the setting, and Quit ends it.
-key Down 'Load game, 2 of 5'
+key Down 'Load game, 2 of 6'
 key Return 'Load game. Slot 1, empty'
 key Down 'Slot 2, level 3 done, Normal, Intel'
 key Escape 'Main menu. Load game'
