@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "front/front.h"
+#include "front/key_help.h"
 #include "text/white_space.h"
 #include "things/volume.h"
 
@@ -19,11 +20,21 @@ constexpr double CLOSE_DELAY_SECONDS = 1.5;
 constexpr double RESTART_DELAY_SECONDS = 3.0;
 
 std::optional<HistoryStep> history_step_of(Key key, bool shift) {
-  if (key.code == KeyCode::Comma)
-    return shift ? HistoryStep::First : HistoryStep::Previous;
-  if (key.code == KeyCode::Period)
-    return shift ? HistoryStep::Last : HistoryStep::Next;
-  return std::nullopt;
+  const GlobalBinding* row = find_binding<GlobalAction>(GLOBAL_KEYS, key, shift, false);
+  if (!row)
+    return std::nullopt;
+  switch (row->action) {
+    case GlobalAction::HistoryFirst:
+      return HistoryStep::First;
+    case GlobalAction::HistoryPrevious:
+      return HistoryStep::Previous;
+    case GlobalAction::HistoryLast:
+      return HistoryStep::Last;
+    case GlobalAction::HistoryNext:
+      return HistoryStep::Next;
+    default:
+      return std::nullopt;
+  }
 }
 
 bool is_extra(const OutputEvent& event) {
@@ -67,6 +78,7 @@ void App::tick(double dt) {
   if (game && game_runs_on(screen))
     game->update(dt);
   take_game_outputs();
+  front_advance(*this, dt);
   front_tick(*this);
   front_download_tick(*this, dt);
 }
@@ -173,10 +185,7 @@ void App::speak_what_requests_said() {
 
 void App::hand_on_loops() {
   // The pause menu still hears the room.
-  if (game && showing<screen::Playing>(screen))
-    sound->set_continuous(game->loop_list());
-  else
-    sound->set_continuous({});
+  sound->set_continuous(front_loops(*this));
 }
 
 void App::worker_message(const WorkerMessage& message, double now) {

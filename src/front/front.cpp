@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
+#include "front/key_help.h"
+#include "front/learn_sounds.h"
 #include "front/main_menu.h"
 #include "front/pause_menu.h"
 #include "front/settings_screen.h"
@@ -80,27 +83,37 @@ std::vector<std::string> items_of(const FrontEnd&, const screen::ConfirmOverwrit
   return texts_of(CONFIRM_OVERWRITE);
 }
 
+std::vector<std::string> items_of(const FrontEnd&, const screen::LearnSounds& learn) {
+  return learn_sounds_items(learn);
+}
+
+std::vector<std::string> items_of(const FrontEnd& front, const screen::KeyHelp&) {
+  if (!front.before_key_help)
+    return {};
+  return key_help_lines(front, *front.before_key_help);
+}
+
 // The screens without a menu.
 template <typename S>
 std::vector<std::string> items_of(const FrontEnd&, const S&) {
   return {};
 }
 
-void move_cursor(FrontEnd& front, KeyCode code) {
+void move_cursor(FrontEnd& front, MenuAction action) {
   const std::vector<std::string> items = screen_items(front);
   uint32_t* cursor = cursor_of(front.screen);
   if (items.empty() || !cursor)
     return;
   const auto count = static_cast<uint32_t>(items.size());
   const uint32_t at = std::min(*cursor, count - 1);
-  switch (code) {
-    case KeyCode::Up:
+  switch (action) {
+    case MenuAction::Previous:
       *cursor = (at + count - 1) % count;
       break;
-    case KeyCode::Down:
+    case MenuAction::Next:
       *cursor = (at + 1) % count;
       break;
-    case KeyCode::Home:
+    case MenuAction::First:
       *cursor = 0;
       break;
     default:
@@ -109,11 +122,13 @@ void move_cursor(FrontEnd& front, KeyCode code) {
   }
   front.play(Cue::MenuMove);
   speak_menu(front, std::nullopt, Interrupt::Yes);
+  if (auto* learn = std::get_if<screen::LearnSounds>(&front.screen); learn && learn->group)
+    learn_sounds_moved(front);
 }
 
-void change_volume(FrontEnd& front, KeyCode code) {
+void change_volume(FrontEnd& front, VolumeStep step) {
   uint32_t& volume = front.settings.volume;
-  volume = stepped_volume(volume, code == KeyCode::PageUp ? VolumeStep::Up : VolumeStep::Down);
+  volume = stepped_volume(volume, step);
   write_settings(front);
   front.play(Cue::Volume);
   front.say(volume_sentence(volume), Interrupt::Yes);
@@ -179,6 +194,9 @@ void enter(FrontEnd& front, const screen::SaveSlot&) {
 void enter(FrontEnd& front, const screen::ConfirmOverwrite&) {
   confirm_overwrite_enter(front);
 }
+void enter(FrontEnd& front, const screen::LearnSounds&) {
+  learn_sounds_enter(front);
+}
 template <typename S>
 void enter(FrontEnd&, const S&) {}
 
@@ -237,6 +255,12 @@ void escape(FrontEnd& front, const screen::Downloading&) {
   front.screen = screen::MainMenu{main_menu_position(front, MainMenuItem::Update).value_or(0)};
   speak_menu(front, MAIN_MENU_TITLE, Interrupt::No);
 }
+void escape(FrontEnd& front, const screen::LearnSounds&) {
+  learn_sounds_escape(front);
+}
+void escape(FrontEnd& front, const screen::KeyHelp&) {
+  close_key_help(front);
+}
 template <typename S>
 void escape(FrontEnd&, const S&) {}
 
@@ -265,10 +289,15 @@ void play_key(FrontEnd& front, Key key, bool shift) {
       end_practice(front, PracticeEnd::Left);
       return;
     }
-    if (std::holds_alternative<game_state::Paused>(game.state))
-      pause_menu_key(game, key);
-    else
+    if (std::holds_alternative<game_state::Paused>(game.state)) {
+      if (pause_menu_key(game, key) == PauseRequest::LearnSounds) {
+        front.take_game_outputs();
+        open_learn_sounds(front, true);
+        return;
+      }
+    } else {
       game.key_down(key, shift);
+    }
     if (game.volume != volume_before || game.beep_on != beep_before) {
       front.settings.volume = game.volume;
       beep_setting_for(front.settings, game.difficulty) = game.beep_on;
@@ -394,8 +423,27 @@ void write_settings(const FrontEnd& front) {
   (void)save_settings(front.settings, front.saves_folder);
 }
 
+std::vector<LoopRequest> front_loops(const FrontEnd& front) {
+  // The key help opened in play keeps the room around the player, as the pause menu does.
+  const Screen& shown = showing<screen::KeyHelp>(front.screen) && front.before_key_help
+                            ? *front.before_key_help
+                            : front.screen;
+  if (front.game && showing<screen::Playing>(shown))
+    return front.game->loop_list();
+  if (const auto* learn = std::get_if<screen::LearnSounds>(&front.screen))
+    return learn_sounds_loops(*learn);
+  return {};
+}
+
+void front_advance(FrontEnd& front, double dt) {
+  learn_sounds_advance(front, dt);
+}
+
 void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
-  if (key.code == KeyCode::F1) {
+  if (key.code == KeyCode::Letter)
+    key.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(key.letter)));
+  const GlobalBinding* global = find_binding<GlobalAction>(GLOBAL_KEYS, key, shift, ctrl);
+  if (global && global->action == GlobalAction::Manual) {
     if (!front.on_zonix) {
       front.requests.push_back(AppRequest::OpenManual);
       // The manual opens in another window, whether or not that window takes the focus.
@@ -411,37 +459,52 @@ void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
   }
   if (showing<screen::Closing>(front.screen))
     return;
+  if (global && global->action == GlobalAction::KeyHelp) {
+    if (!showing<screen::KeyHelp>(front.screen))
+      open_key_help(front);
+    return;
+  }
   if (showing<screen::Playing>(front.screen)) {
     play_key(front, key, shift);
     return;
   }
-  switch (key.code) {
-    case KeyCode::Up:
-    case KeyCode::Down:
-    case KeyCode::Home:
-    case KeyCode::End:
-      move_cursor(front, key.code);
+  const MenuBinding* row = find_binding<MenuAction>(menu_keys(front.screen), key, shift, ctrl);
+  if (!row)
+    return;
+  switch (row->action) {
+    case MenuAction::Previous:
+    case MenuAction::Next:
+    case MenuAction::First:
+    case MenuAction::Last:
+      move_cursor(front, row->action);
       break;
-    case KeyCode::Left:
-    case KeyCode::Right:
-      if (showing<screen::SettingsMenu>(front.screen))
-        settings_change(front, key.code == KeyCode::Left ? Change::Lower : Change::Raise);
+    case MenuAction::Lower:
+      settings_change(front, Change::Lower);
       break;
-    case KeyCode::Enter:
+    case MenuAction::Raise:
+      settings_change(front, Change::Raise);
+      break;
+    case MenuAction::Choose:
       enter_key(front);
       break;
-    case KeyCode::Escape:
+    case MenuAction::Back:
       escape_key(front);
       break;
-    case KeyCode::PageUp:
-    case KeyCode::PageDown:
-      change_volume(front, key.code);
+    case MenuAction::VolumeUp:
+      change_volume(front, VolumeStep::Up);
       break;
-    case KeyCode::Letter:
-      if (showing<screen::Shop>(front.screen))
-        shop_letter(front, key.letter, shift, ctrl);
+    case MenuAction::VolumeDown:
+      change_volume(front, VolumeStep::Down);
       break;
-    default:
+    case MenuAction::GameCommand:
+      if (front.game)
+        front.game->command(key.letter, shift);
+      break;
+    case MenuAction::ShopReplay:
+      replay_from_shop(front);
+      break;
+    case MenuAction::ShopSave:
+      save_from_shop(front);
       break;
   }
 }

@@ -31,6 +31,13 @@ void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl);
 // a player who leaves to read something comes back to where they were.
 void front_focus_lost(FrontEnd& front);
 
+// The loops the screen shown asks for this frame: the room's in play (and under the key help
+// opened there), the selected sound's in "Learn the sounds", none elsewhere.
+std::vector<LoopRequest> front_loops(const FrontEnd& front);
+
+// Time passing on the screens that sound by themselves, after every tick.
+void front_advance(FrontEnd& front, double dt);
+
 // The front end's step after each tick, after each key on the playing screen and after Next
 // level: game over, quitting, the settings from the pause menu, the shop, the end of the game.
 void front_tick(FrontEnd& front);

@@ -46,6 +46,8 @@ struct FrontEnd {
   explicit FrontEnd(const FrontEndSetup& setup);
 
   Screen screen = screen::MainMenu{};
+  // Where the key help returns to, exactly as it was left; only while the key help is shown.
+  std::optional<Screen> before_key_help;
   std::optional<Game> game;
   Settings settings;
   std::optional<std::string> update_version;  // the name the Update item shows

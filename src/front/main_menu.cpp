@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "front/front.h"
+#include "front/learn_sounds.h"
 #include "front/slot_menus.h"
 #include "game/practice.h"
 #include "game/wording.h"
@@ -17,6 +18,9 @@ std::vector<MainMenuItem> main_menu_items(const FrontEnd& front) {
   items.push_back(MainMenuItem::Settings);
   if (!front.on_zonix)
     items.push_back(MainMenuItem::ReadManual);
+  // After the items of old and before the update, which is offered last, next to Quit: the
+  // sounds first, then the room to practise them in.
+  items.push_back(MainMenuItem::LearnSounds);
   items.push_back(MainMenuItem::Practice);
   if (!front.on_zonix && front.update_version)
     items.push_back(MainMenuItem::Update);
@@ -40,6 +44,8 @@ std::string main_menu_text(const FrontEnd& front, MainMenuItem item) {
       return "Practice";
     case MainMenuItem::Quit:
       return "Quit";
+    case MainMenuItem::LearnSounds:
+      return "Learn the sounds";
   }
   return {};
 }
@@ -53,7 +59,10 @@ std::optional<uint32_t> main_menu_position(const FrontEnd& front, MainMenuItem i
 }
 
 void change_main_menu(FrontEnd& front, const std::function<void()>& change) {
+  // The key help keeps the main menu it was opened on to return to.
   auto* menu = std::get_if<screen::MainMenu>(&front.screen);
+  if (!menu && front.before_key_help)
+    menu = std::get_if<screen::MainMenu>(&*front.before_key_help);
   if (!menu) {
     change();
     return;
@@ -97,6 +106,9 @@ void main_menu_enter(FrontEnd& front) {
     case MainMenuItem::Settings:
       front.screen = screen::SettingsMenu{false, 0};
       speak_menu(front, "Settings.", Interrupt::Yes);
+      break;
+    case MainMenuItem::LearnSounds:
+      open_learn_sounds(front, false);
       break;
     case MainMenuItem::ReadManual:
       // The manual's handler speaks what happened.

@@ -23,10 +23,11 @@ enum class MainMenuItem : uint8_t {
   Update = 4,
   Quit = 5,
   Practice = 6,
+  LearnSounds = 7,
 };
 
-// In menu order; Quit is always last. Practice comes after the manual, so that the items before it
-// keep their places and an offered update is still the one just before Quit.
+// In menu order; Quit is always last. Learn the sounds and Practice come after the manual, so that
+// the items before them keep their places and an offered update is still the one just before Quit.
 std::vector<MainMenuItem> main_menu_items(const FrontEnd& front);
 std::string main_menu_text(const FrontEnd& front, MainMenuItem item);
 // Where an item stands in the current list, if it is there.

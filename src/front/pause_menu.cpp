@@ -3,13 +3,13 @@
 #include <array>
 #include <string_view>
 
+#include "front/key_help.h"
 #include "game/sentences.h"
 
 namespace tinbrawl {
 
 namespace {
 
-constexpr std::array<std::string_view, 3> PAUSE_ROWS = {"Go on", "Settings", "Quit game"};
 constexpr std::array<std::string_view, 2> CONFIRM_ROWS = {"Yes, quit", "No, go back"};
 constexpr uint32_t CONFIRM_YES_ROW = 0;
 
@@ -35,7 +35,7 @@ void back_to_quit_row(Game& game) {
   game.say("Paused. " + pause_row_line(game), Interrupt::Yes);
 }
 
-void enter(Game& game, game_state::Paused paused) {
+PauseRequest enter(Game& game, game_state::Paused paused) {
   game.play(Cue::MenuSelect);
   if (paused.confirming_quit) {
     if (paused.selected_row == CONFIRM_YES_ROW) {
@@ -45,7 +45,7 @@ void enter(Game& game, game_state::Paused paused) {
     } else {
       back_to_quit_row(game);
     }
-    return;
+    return PauseRequest::None;
   }
   switch (paused.selected_row) {
     case PAUSE_GO_ON_ROW:
@@ -55,12 +55,15 @@ void enter(Game& game, game_state::Paused paused) {
       // The front end opens the settings screen at its next step.
       game.settings_requested = true;
       break;
+    case PAUSE_LEARN_ROW:
+      return PauseRequest::LearnSounds;
     default:
       game.state = game_state::Paused{true, CONFIRM_YES_ROW};
       game.say("Anything since your last save will be lost. Are you sure? " + pause_row_line(game),
                Interrupt::Yes);
       break;
   }
+  return PauseRequest::None;
 }
 
 }  // namespace
@@ -70,33 +73,35 @@ std::string pause_row_line(const Game& game) {
   return paused ? row_line(*paused) : std::string();
 }
 
-void pause_menu_key(Game& game, Key key) {
+PauseRequest pause_menu_key(Game& game, Key key) {
   auto* paused = std::get_if<game_state::Paused>(&game.state);
   if (!paused)
-    return;
+    return PauseRequest::None;
+  const MenuBinding* binding = find_binding<MenuAction>(pause_menu_keys(), key, false, false);
+  if (!binding)
+    return PauseRequest::None;
   const uint32_t count = row_count(*paused);
   const uint32_t row = paused->selected_row % count;
-  switch (key.code) {
-    case KeyCode::Up:
-    case KeyCode::Down:
-    case KeyCode::Home:
-    case KeyCode::End: {
+  switch (binding->action) {
+    case MenuAction::Previous:
+    case MenuAction::Next:
+    case MenuAction::First:
+    case MenuAction::Last: {
       uint32_t next = 0;
-      if (key.code == KeyCode::Up)
+      if (binding->action == MenuAction::Previous)
         next = (row + count - 1) % count;
-      else if (key.code == KeyCode::Down)
+      else if (binding->action == MenuAction::Next)
         next = (row + 1) % count;
-      else if (key.code == KeyCode::End)
+      else if (binding->action == MenuAction::Last)
         next = count - 1;
       paused->selected_row = next;
       game.play(Cue::MenuMove);
       game.say(row_line(*paused), Interrupt::Yes);
       break;
     }
-    case KeyCode::Enter:
-      enter(game, game_state::Paused{paused->confirming_quit, row});
-      break;
-    case KeyCode::Escape:
+    case MenuAction::Choose:
+      return enter(game, game_state::Paused{paused->confirming_quit, row});
+    case MenuAction::Back:
       game.play(Cue::MenuBack);
       if (paused->confirming_quit)
         back_to_quit_row(game);
@@ -106,6 +111,7 @@ void pause_menu_key(Game& game, Key key) {
     default:
       break;
   }
+  return PauseRequest::None;
 }
 
 }  // namespace tinbrawl

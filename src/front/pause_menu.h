@@ -12,10 +12,14 @@ namespace tinbrawl {
 
 inline constexpr uint32_t PAUSE_GO_ON_ROW = 0;
 inline constexpr uint32_t PAUSE_SETTINGS_ROW = 1;
-inline constexpr uint32_t PAUSE_QUIT_ROW = 2;
+inline constexpr uint32_t PAUSE_LEARN_ROW = 2;
+inline constexpr uint32_t PAUSE_QUIT_ROW = 3;
+
+// What the front end is to open for a key of the pause menu.
+enum class PauseRequest : uint8_t { None, LearnSounds };
 
 // A key while the game is paused. Every key without a use here is ignored, the volume keys too.
-void pause_menu_key(Game& game, Key key);
+[[nodiscard]] PauseRequest pause_menu_key(Game& game, Key key);
 
 // "{row}, {position} of {count}" for the selected row of the pause menu or its confirmation.
 std::string pause_row_line(const Game& game);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -58,12 +59,25 @@ struct Downloading {
   double next_report_seconds = 10.0;
 };
 struct Closing {};
+// The menu of sound groups, or the entries of one group; the selected entry sounds.
+struct LearnSounds {
+  bool from_game = false;                        // opened from the pause menu
+  std::optional<uint32_t> group = std::nullopt;  // none: the list of groups
+  uint32_t index = 0;
+  double seconds = 0.0;  // since the selected entry began to sound
+  uint32_t replays = 0;  // Enter on the entry: a loop starts again from its beginning
+};
+// The keys of the screen it was opened on, which the front end keeps to return to.
+struct KeyHelp {
+  uint32_t index = 0;
+};
 }  // namespace screen
 
-using Screen = std::variant<screen::MainMenu, screen::PickComputer, screen::PickDifficulty,
-                            screen::SettingsMenu, screen::LoadGame, screen::LoadYourSave,
-                            screen::Playing, screen::Shop, screen::SaveSlot,
-                            screen::ConfirmOverwrite, screen::Downloading, screen::Closing>;
+using Screen =
+    std::variant<screen::MainMenu, screen::PickComputer, screen::PickDifficulty,
+                 screen::SettingsMenu, screen::LoadGame, screen::LoadYourSave, screen::Playing,
+                 screen::Shop, screen::SaveSlot, screen::ConfirmOverwrite, screen::Downloading,
+                 screen::Closing, screen::LearnSounds, screen::KeyHelp>;
 
 template <typename S>
 constexpr bool showing(const Screen& s) {

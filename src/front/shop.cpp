@@ -394,33 +394,6 @@ void shop_enter(FrontEnd& front) {
   }
 }
 
-void shop_letter(FrontEnd& front, char letter, bool shift, bool ctrl) {
-  if (!front.game)
-    return;
-  switch (letter) {
-    case 'r':
-      if (ctrl)
-        replay_from_shop(front);
-      break;
-    case 's':
-      if (!ctrl)
-        save_from_shop(front);
-      break;
-    case 'a':
-    case 'c':
-    case 'h':
-    case 'i':
-    case 'l':
-    case 'm':
-    case 'p':
-      if (!ctrl)
-        front.game->command(letter, shift);
-      break;
-    default:
-      break;
-  }
-}
-
 void buy(FrontEnd& front, ShopEntry entry) {
   Game& game = *front.game;
   if (refused(front, game, entry))

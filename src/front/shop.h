@@ -56,9 +56,8 @@ std::string shop_entry_text(const Game& game, ShopEntry entry);
 enum class ShopVisit : uint8_t { AfterLevel, AfterLoading };
 void enter_shop(FrontEnd& front, ShopVisit visit);
 
-// Keys on the shop screen.
+// Enter on the shop screen; its letters are in the key tables.
 void shop_enter(FrontEnd& front);
-void shop_letter(FrontEnd& front, char letter, bool shift, bool ctrl);
 
 // The shop's actions, also reached by keys.
 void buy(FrontEnd& front, ShopEntry entry);

@@ -7,6 +7,7 @@
 
 #include "game/carrying.h"
 #include "game/game.h"
+#include "game/play_keys.h"
 #include "game/sentences.h"
 #include "game/weapon_rules.h"
 #include "game/wording.h"
@@ -254,6 +255,103 @@ void change_volume(Game& game, VolumeStep step) {
 
 }  // namespace
 
+namespace {
+
+void act(Game& game, PlayAction action, Key key, bool shift) {
+  switch (action) {
+    case PlayAction::Walk:
+      game.press_arrow(*arrow_direction(key.code));
+      break;
+    case PlayAction::Turn:
+      turn(game, *arrow_direction(key.code));
+      break;
+    case PlayAction::Jump:
+      game.jump();
+      break;
+    case PlayAction::Attack:
+      game.press_control();
+      break;
+    case PlayAction::Weapon:
+      game.switch_weapon(key.digit, shift);
+      break;
+    case PlayAction::NextItem:
+      game.next_item(1);
+      break;
+    case PlayAction::PreviousItem:
+      game.next_item(-1);
+      break;
+    case PlayAction::UseItem:
+      game.use_item();
+      break;
+    case PlayAction::Pause:
+      game.pause();
+      break;
+    case PlayAction::VolumeUp:
+      change_volume(game, VolumeStep::Up);
+      break;
+    case PlayAction::VolumeDown:
+      change_volume(game, VolumeStep::Down);
+      break;
+    case PlayAction::Ammo:
+      say_ammunition(game);
+      break;
+    case PlayAction::UsePrize:
+      use_prize(game);
+      break;
+    case PlayAction::NextPrize:
+      select_next_prize(game);
+      break;
+    case PlayAction::Computer:
+      say_computer(game);
+      break;
+    case PlayAction::Facing:
+      game.say(facing_sentence(name_of(game.facing)), Interrupt::Yes);
+      break;
+    case PlayAction::Health:
+      game.say(health_sentence(game.health, game.top_health), Interrupt::Yes);
+      break;
+    case PlayAction::BossHealth:
+      say_boss_health(game);
+      break;
+    case PlayAction::Inventory:
+      say_inventory(game);
+      break;
+    case PlayAction::Lives:
+      game.say(lives_sentence(as_count(game.lives)), Interrupt::Yes);
+      break;
+    case PlayAction::Money:
+      game.say(money_sentence(as_count(game.money)), Interrupt::Yes);
+      break;
+    case PlayAction::Level:
+      game.say(level_position_sentence(game.level, game.room + 1, game.rooms.size(),
+                                       info(game.current_room().kind).name),
+               Interrupt::Yes);
+      break;
+    case PlayAction::Score:
+      game.say(score_sentence(as_count(game.points)), Interrupt::Yes);
+      break;
+    case PlayAction::Radar:
+      say_radar(game);
+      break;
+    case PlayAction::Doors:
+      say_door_list(game);
+      break;
+    case PlayAction::Beep:
+      toggle_targeting_beep(game);
+      break;
+  }
+}
+
+void act_on_key(Game& game, Key key, bool shift) {
+  // A lesson of the practice waits for a letter command, known or not.
+  if (game.practice && key.code == KeyCode::Letter)
+    game.practice->command = HeardCommand{.letter = key.letter, .shift = shift};
+  if (const PlayBinding* row = find_binding<PlayAction>(PLAY_KEYS, key, shift, false))
+    act(game, row->action, key, shift);
+}
+
+}  // namespace
+
 void Game::pause() {
   if (!std::holds_alternative<game_state::Playing>(state))
     return;
@@ -261,105 +359,19 @@ void Game::pause() {
   attack_held = false;
   state = game_state::Paused{false, 0};
   play(Cue::Pause);
-  say("Paused. " + menu_line("Go on", 1, 3), Interrupt::Yes);
+  say("Paused. " + menu_line(PAUSE_ROWS[0], 1, PAUSE_ROWS.size()), Interrupt::Yes);
 }
 
 void Game::key_down(Key key, bool shift) {
   if (!std::holds_alternative<game_state::Playing>(state))
     return;
-  if (const std::optional<Direction> direction = arrow_direction(key.code)) {
-    if (shift)
-      turn(*this, *direction);
-    else
-      press_arrow(*direction);
-    return;
-  }
-  switch (key.code) {
-    case KeyCode::Space:
-      jump();
-      break;
-    case KeyCode::Control:
-      press_control();
-      break;
-    case KeyCode::Digit:
-      switch_weapon(key.digit, shift);
-      break;
-    case KeyCode::Tab:
-      next_item(shift ? -1 : 1);
-      break;
-    case KeyCode::Enter:
-      use_item();
-      break;
-    case KeyCode::Escape:
-      pause();
-      break;
-    case KeyCode::PageUp:
-      change_volume(*this, VolumeStep::Up);
-      break;
-    case KeyCode::PageDown:
-      change_volume(*this, VolumeStep::Down);
-      break;
-    case KeyCode::Letter:
-      command(static_cast<char>(std::tolower(static_cast<unsigned char>(key.letter))), shift);
-      break;
-    default:
-      break;
-  }
+  if (key.code == KeyCode::Letter)
+    key.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(key.letter)));
+  act_on_key(*this, key, shift);
 }
 
 void Game::command(char letter, bool shift) {
-  if (practice)
-    practice->command = HeardCommand{.letter = letter, .shift = shift};
-  switch (letter) {
-    case 'a':
-      say_ammunition(*this);
-      break;
-    case 'b':
-      if (shift)
-        select_next_prize(*this);
-      else
-        use_prize(*this);
-      break;
-    case 'c':
-      say_computer(*this);
-      break;
-    case 'd':
-      say(facing_sentence(name_of(facing)), Interrupt::Yes);
-      break;
-    case 'h':
-      if (shift)
-        say_boss_health(*this);
-      else
-        say(health_sentence(health, top_health), Interrupt::Yes);
-      break;
-    case 'i':
-      say_inventory(*this);
-      break;
-    case 'l':
-      say(lives_sentence(as_count(lives)), Interrupt::Yes);
-      break;
-    case 'm':
-      say(money_sentence(as_count(money)), Interrupt::Yes);
-      break;
-    case 'n':
-      say(level_position_sentence(level, room + 1, rooms.size(), info(current_room().kind).name),
-          Interrupt::Yes);
-      break;
-    case 'p':
-      say(score_sentence(as_count(points)), Interrupt::Yes);
-      break;
-    case 'r':
-      if (shift)
-        say_door_list(*this);
-      else
-        say_radar(*this);
-      break;
-    case 't':
-      toggle_targeting_beep(*this);
-      break;
-    default:
-      break;
-  }
+  act_on_key(*this, Key::of_letter(letter), shift);
 }
 
 }  // namespace tinbrawl

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/locators.h"
 #include "game/sentences.h"
 #include "game/weapon_rules.h"
 #include "things/bosses.h"
@@ -67,15 +68,17 @@ struct Fall {
 };
 
 // The placement rule of every sound in the room, without its floor: loops fade out entirely.
-Fall fall_at(const Game& game, double source_x, double source_y, Height height = Height::Floor) {
-  const double dx = source_x - game.x;
-  const double dy = source_y - game.y;
+Fall fall_from(double dx, double dy, Height height = Height::Floor) {
   const Placement p = place_sound(dx, dy, 1.0, 0.0);
   return {.fall = p.volume,
           .pan = p.pan,
           .offset = {.x = static_cast<float>(dx),
                      .y = static_cast<float>(dy),
                      .z = height == Height::UpHigh ? 1.0f : 0.0f}};
+}
+
+Fall fall_at(const Game& game, double source_x, double source_y, Height height = Height::Floor) {
+  return fall_from(source_x - game.x, source_y - game.y, height);
 }
 
 // A sound of the whole room: it keeps its pan in both modes.
@@ -121,34 +124,51 @@ uint32_t beep_state_now(const Game& game) {
 
 }  // namespace
 
+std::optional<LoopRequest> locator_loop(LocatorSource source, std::string key,
+                                        std::string_view group, double dx, double dy,
+                                        Height height) {
+  const Fall f = fall_from(dx, dy, height);
+  const float pitch = height == Height::UpHigh ? UP_HIGH_PITCH : 1.0f;
+  switch (source) {
+    case LocatorSource::Thing:
+    case LocatorSource::Item:
+    case LocatorSource::Door:
+      if (f.fall <= INAUDIBLE_FALL)
+        return std::nullopt;
+      return request(std::move(key), group, f,
+                     f.fall * (source == LocatorSource::Thing  ? THING_VOLUME
+                               : source == LocatorSource::Item ? ITEM_VOLUME
+                                                               : DOOR_VOLUME),
+                     pitch);
+    case LocatorSource::Boss:
+      return request(std::move(key), group, f, std::max(f.fall, BOSS_LEAST_FALL) * BOSS_VOLUME);
+  }
+  return std::nullopt;
+}
+
 std::vector<LoopRequest> Game::loop_list() const {
   std::vector<LoopRequest> list;
   const Room& here = current_room();
   list.push_back(request("ambience", info(here.kind).ambience, 0.0, AMBIENCE_VOLUME));
 
-  for (const Thing& t : here.things) {
-    const Fall f = fall_at(*this, t.x, t.y, height_of(t.up_high));
-    if (f.fall > INAUDIBLE_FALL)
-      list.push_back(request("thing " + std::to_string(t.id), info(t.kind).locator, f,
-                             f.fall * THING_VOLUME, t.up_high ? UP_HIGH_PITCH : 1.0f));
-  }
-  for (const FloorItem& item : here.items) {
-    const Fall f = fall_at(*this, item.x, item.y, height_of(item.up_high));
-    if (f.fall > INAUDIBLE_FALL)
-      list.push_back(request("item " + std::to_string(item.id), item_locator(item), f,
-                             f.fall * ITEM_VOLUME, item.up_high ? UP_HIGH_PITCH : 1.0f));
-  }
+  const auto add = [&](std::optional<LoopRequest> loop) {
+    if (loop)
+      list.push_back(std::move(*loop));
+  };
+  for (const Thing& t : here.things)
+    add(locator_loop(LocatorSource::Thing, "thing " + std::to_string(t.id), info(t.kind).locator,
+                     t.x - x, t.y - y, height_of(t.up_high)));
+  for (const FloorItem& item : here.items)
+    add(locator_loop(LocatorSource::Item, "item " + std::to_string(item.id), item_locator(item),
+                     item.x - x, item.y - y, height_of(item.up_high)));
   for (size_t i = 0; i < here.doors.size(); ++i) {
     const Cell c = door_cell(here, here.doors[i]);
-    const Fall f = fall_at(*this, c.x, c.y);
-    if (f.fall > INAUDIBLE_FALL)
-      list.push_back(request("door " + std::to_string(i), "door_locator", f, f.fall * DOOR_VOLUME));
+    add(locator_loop(LocatorSource::Door, "door " + std::to_string(i), "door_locator", c.x - x,
+                     c.y - y, Height::Floor));
   }
-  if (boss_in_room(*this)) {
-    const Fall f = fall_at(*this, boss->x, boss->y);
-    list.push_back(request("boss", boss_info(boss->number).locator, f,
-                           std::max(f.fall, BOSS_LEAST_FALL) * BOSS_VOLUME));
-  }
+  if (boss_in_room(*this))
+    add(locator_loop(LocatorSource::Boss, "boss", boss_info(boss->number).locator, boss->x - x,
+                     boss->y - y, Height::Floor));
   for (size_t i = 0; i < bombs.size(); ++i) {
     const Fall f = fall_at(*this, bombs[i].x, bombs[i].y);
     list.push_back(

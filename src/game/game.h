@@ -268,6 +268,10 @@ struct Game : Possessions {
   return boss_in_room(game) && game.boss->x == cell.x && game.boss->y == cell.y;
 }
 
+// The pause menu's rows, in order; Escape in play opens it on the first.
+inline constexpr std::array<std::string_view, 4> PAUSE_ROWS = {"Go on", "Settings",
+                                                               "Learn the sounds", "Quit game"};
+
 // A new game as the difficulty list's Enter makes it: possessions, the opening sentence and
 // level 1 (level_flow.cpp).
 [[nodiscard]] Game new_game(Computer computer, Difficulty difficulty, uint64_t seed);

@@ -22,6 +22,7 @@ enum class KeyCode : uint8_t {
   Home,
   End,
   F1,
+  F2,  // the keys of the screen, as a list
   Letter,
   // The message history's keys: previous and next, with Shift the first and the last.
   Comma,

@@ -7,7 +7,7 @@
 namespace tinbrawl {
 namespace {
 
-constexpr std::array<KeyMapping<SDL_Keycode>, 18> FIXED_KEYS = {{
+constexpr std::array<KeyMapping<SDL_Keycode>, 19> FIXED_KEYS = {{
     {SDLK_UP, KeyCode::Up},
     {SDLK_DOWN, KeyCode::Down},
     {SDLK_LEFT, KeyCode::Left},
@@ -24,6 +24,7 @@ constexpr std::array<KeyMapping<SDL_Keycode>, 18> FIXED_KEYS = {{
     {SDLK_HOME, KeyCode::Home},
     {SDLK_END, KeyCode::End},
     {SDLK_F1, KeyCode::F1},
+    {SDLK_F2, KeyCode::F2},
     {SDLK_COMMA, KeyCode::Comma},
     {SDLK_PERIOD, KeyCode::Period},
 }};

@@ -7,7 +7,7 @@
 namespace tinbrawl {
 namespace {
 
-constexpr std::array<KeyMapping<uint32_t>, 18> FIXED_KEYS = {{
+constexpr std::array<KeyMapping<uint32_t>, 19> FIXED_KEYS = {{
     {VK_UP, KeyCode::Up},
     {VK_DOWN, KeyCode::Down},
     {VK_LEFT, KeyCode::Left},
@@ -24,6 +24,7 @@ constexpr std::array<KeyMapping<uint32_t>, 18> FIXED_KEYS = {{
     {VK_HOME, KeyCode::Home},
     {VK_END, KeyCode::End},
     {VK_F1, KeyCode::F1},
+    {VK_F2, KeyCode::F2},
     // The keys that type "," and "." on every layout.
     {VK_OEM_COMMA, KeyCode::Comma},
     {VK_OEM_PERIOD, KeyCode::Period},

@@ -12,7 +12,7 @@ struct NamedKey {
   KeyCode code;
 };
 
-constexpr std::array<NamedKey, 16> NAMED_KEYS = {{
+constexpr std::array<NamedKey, 17> NAMED_KEYS = {{
     {"Up", KeyCode::Up},
     {"Down", KeyCode::Down},
     {"Left", KeyCode::Left},
@@ -27,6 +27,7 @@ constexpr std::array<NamedKey, 16> NAMED_KEYS = {{
     {"Home", KeyCode::Home},
     {"End", KeyCode::End},
     {"F1", KeyCode::F1},
+    {"F2", KeyCode::F2},
     {"Comma", KeyCode::Comma},
     {"Period", KeyCode::Period},
 }};

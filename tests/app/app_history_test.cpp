@@ -10,7 +10,7 @@ namespace {
 using testing_support::FrontTest;
 using Items = std::vector<std::string>;
 
-constexpr std::string_view GREETING = "Tinbrawl, Beta 0.3. Main menu. New game, 1 of 5";
+constexpr std::string_view GREETING = "Tinbrawl, Beta 0.3. Main menu. New game, 1 of 6";
 
 class AppHistory : public FrontTest {
  protected:
@@ -32,7 +32,7 @@ class AppHistory : public FrontTest {
 TEST_F(AppHistory, InTheMenuTheKeysReviewWhatWasSpokenAndTouchNothing) {
   start();
   press(KeyCode::Down);
-  ASSERT_EQ(last_spoken(), "Settings, 2 of 5");
+  ASSERT_EQ(last_spoken(), "Settings, 2 of 6");
   clear();
 
   comma();
@@ -42,8 +42,8 @@ TEST_F(AppHistory, InTheMenuTheKeysReviewWhatWasSpokenAndTouchNothing) {
   comma(true);
   period(true);
   EXPECT_EQ(spoken(),
-            (Items{std::string(GREETING), "Top. " + std::string(GREETING), "Settings, 2 of 5",
-                   "Bottom. Settings, 2 of 5", std::string(GREETING), "Settings, 2 of 5"}));
+            (Items{std::string(GREETING), "Top. " + std::string(GREETING), "Settings, 2 of 6",
+                   "Bottom. Settings, 2 of 6", std::string(GREETING), "Settings, 2 of 6"}));
   expect_only_interrupting_speech();
   EXPECT_EQ(app->history.size(), 2u);
   EXPECT_EQ(*cursor_of(app->screen), 1u);
@@ -52,7 +52,7 @@ TEST_F(AppHistory, InTheMenuTheKeysReviewWhatWasSpokenAndTouchNothing) {
   clear();
   press(KeyCode::Down);
   comma();
-  EXPECT_EQ(spoken(), (Items{"Read the manual, 3 of 5", "Settings, 2 of 5"}));
+  EXPECT_EQ(spoken(), (Items{"Read the manual, 3 of 6", "Settings, 2 of 6"}));
 }
 
 TEST_F(AppHistory, InPlayTheKeysNeverReachTheGame) {

@@ -162,7 +162,7 @@ TEST_F(AppTest, ADownloadWithoutKnownUpdateFailsBackToTheMainMenu) {
   app->requests.push_back(AppRequest::StartDownload);
   app->services(now);
   EXPECT_TRUE(workers.downloads.empty());
-  EXPECT_EQ(spoken(), (Items{std::string(NO_WEBSITE), "Main menu. New game, 1 of 5"}));
+  EXPECT_EQ(spoken(), (Items{std::string(NO_WEBSITE), "Main menu. New game, 1 of 6"}));
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
   EXPECT_EQ(speech.flushes, 1);
@@ -233,7 +233,7 @@ TEST_F(AppTest, AFailedAskedCheckWhileDownloadingReturnsToTheMainMenu) {
   app->screen = screen::Downloading{};
   app->worker_message(CheckResult{CheckKind::Asked, check_outcome::Failure{"No luck."}}, now);
   app->services(now);
-  EXPECT_EQ(spoken(), (Items{"No luck.", "Main menu. New game, 1 of 5"}));
+  EXPECT_EQ(spoken(), (Items{"No luck.", "Main menu. New game, 1 of 6"}));
   EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
 }
 
@@ -294,7 +294,7 @@ TEST_F(AppTest, AFailedInstallIsSpokenAndReturnsToTheMainMenu) {
   app->worker_message(InstallFinished{install_outcome::Failure{"The update couldn't be unpacked."}},
                       now);
   app->services(now);
-  EXPECT_EQ(spoken(), (Items{"The update couldn't be unpacked.", "Main menu. New game, 1 of 5"}));
+  EXPECT_EQ(spoken(), (Items{"The update couldn't be unpacked.", "Main menu. New game, 1 of 6"}));
   EXPECT_FALSE(app->pending_restart.has_value());
   EXPECT_FALSE(app->close_at.has_value());
 }

@@ -32,22 +32,30 @@ TEST_F(MainMenuTest, ItemsFollowTheSavesTheUpdateAndZonix) {
     Items items;
   };
   const Case cases[] = {
-      {false, false, false, {"New game", "Settings", "Read the manual", "Practice", "Quit"}},
+      {false,
+       false,
+       false,
+       {"New game", "Settings", "Read the manual", "Learn the sounds", "Practice", "Quit"}},
       {true,
        false,
        false,
-       {"New game", "Load game", "Settings", "Read the manual", "Practice", "Quit"}},
+       {"New game", "Load game", "Settings", "Read the manual", "Learn the sounds", "Practice",
+        "Quit"}},
       {false,
        true,
        false,
-       {"New game", "Settings", "Read the manual", "Practice", "Update to Beta 0.4", "Quit"}},
+       {"New game", "Settings", "Read the manual", "Learn the sounds", "Practice",
+        "Update to Beta 0.4", "Quit"}},
       {true,
        true,
        false,
-       {"New game", "Load game", "Settings", "Read the manual", "Practice", "Update to Beta 0.4",
-        "Quit"}},
-      {false, false, true, {"New game", "Settings", "Practice", "Quit"}},
-      {true, true, true, {"New game", "Load game", "Settings", "Practice", "Quit"}},
+       {"New game", "Load game", "Settings", "Read the manual", "Learn the sounds", "Practice",
+        "Update to Beta 0.4", "Quit"}},
+      {false, false, true, {"New game", "Settings", "Learn the sounds", "Practice", "Quit"}},
+      {true,
+       true,
+       true,
+       {"New game", "Load game", "Settings", "Learn the sounds", "Practice", "Quit"}},
   };
   for (const Case& c : cases) {
     TemporaryFolder folder;
@@ -79,12 +87,12 @@ TEST_F(MainMenuTest, ASecondAnnouncementReplacesTheUpdateItem) {
   start_quietly();
   app->worker_message(newer_version("0.4.0"), now);
   app->worker_message(newer_version("0.5.2"), now);
-  EXPECT_EQ(screen_items(*app)[4], "Update to Beta 0.5.2");
-  EXPECT_EQ(screen_items(*app).size(), 6u);
+  EXPECT_EQ(screen_items(*app)[5], "Update to Beta 0.5.2");
+  EXPECT_EQ(screen_items(*app).size(), 7u);
 }
 
-// "New game", "Settings", "Read the manual", "Practice", then "Update to ..." when one is known,
-// "Quit".
+// "New game", "Settings", "Read the manual", "Learn the sounds", "Practice", then "Update to ..."
+// when one is known, "Quit".
 TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
   const struct {
     uint32_t from;
@@ -92,11 +100,11 @@ TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
     WorkerMessage change;
     std::string stays_on;
   } cases[] = {
-      {4, false, newer_version("0.4.0"), "Quit"},
+      {5, false, newer_version("0.4.0"), "Quit"},
       {2, false, newer_version("0.4.0"), "Read the manual"},
-      {5, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}}, "Quit"},
+      {6, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}}, "Quit"},
       // The item under the cursor goes: the one before it, never Quit.
-      {4, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}}, "Practice"},
+      {5, true, CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}}, "Practice"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stays_on);
@@ -106,12 +114,12 @@ TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
     app->screen = screen::MainMenu{c.from};
     app->worker_message(c.change, now);
     const std::vector<std::string> items = screen_items(*app);
-    EXPECT_EQ(items.size(), c.update_before ? 5u : 6u);
+    EXPECT_EQ(items.size(), c.update_before ? 6u : 7u);
     EXPECT_EQ(items.at(std::get<screen::MainMenu>(app->screen).index), c.stays_on);
   }
   // Enter on Quit quits, however the list changed under it.
   start_quietly();
-  app->screen = screen::MainMenu{4};
+  app->screen = screen::MainMenu{5};
   app->worker_message(newer_version("0.4.0"), now);
   clear();
   press(KeyCode::Enter);
@@ -133,11 +141,12 @@ TEST_F(MainMenuTest, TheNewestVersionDropsTheUpdateFoundEarlier) {
   EXPECT_FALSE(app->update_info);
   app->screen = screen::MainMenu{0};
   EXPECT_EQ(screen_items(*app),
-            (Items{"New game", "Settings", "Read the manual", "Practice", "Quit"}));
+            (Items{"New game", "Settings", "Read the manual", "Learn the sounds", "Practice",
+                   "Quit"}));
   // A check that fails says nothing about the update: it stays.
   app->worker_message(newer_version("0.4.0"), now);
   app->worker_message(CheckResult{CheckKind::Asked, check_outcome::Failure{"No network."}}, now);
-  EXPECT_EQ(screen_items(*app).at(4), "Update to Beta 0.4");
+  EXPECT_EQ(screen_items(*app).at(5), "Update to Beta 0.4");
 }
 
 // A refusal that the same listed package would earn again drops the item; a failure of the
@@ -164,7 +173,7 @@ TEST_F(MainMenuTest, AFailedDownloadDropsTheUpdateOnlyWhenTryingAgainCannotHelp)
     SCOPED_TRACE(c.text);
     start_quietly();
     app->worker_message(newer_version("0.4.0"), now);
-    app->screen = screen::MainMenu{4};
+    app->screen = screen::MainMenu{5};
     press(KeyCode::Enter);
     ASSERT_TRUE(showing<screen::Downloading>(app->screen));
     clear();
@@ -174,7 +183,7 @@ TEST_F(MainMenuTest, AFailedDownloadDropsTheUpdateOnlyWhenTryingAgainCannotHelp)
                         now);
     wait(0.02);
     EXPECT_EQ(spoken(), (Items{std::string(c.text), "Main menu. New game, 1 of " +
-                                                        std::string(c.still_offered ? "6" : "5")}));
+                                                        std::string(c.still_offered ? "7" : "6")}));
     EXPECT_EQ(app->update_info.has_value(), c.still_offered);
   }
 }
@@ -314,7 +323,7 @@ TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
   app->worker_message(newer_version("0.4.0"), now);
   app->services(now);
   clear();
-  app->screen = screen::MainMenu{4};
+  app->screen = screen::MainMenu{5};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_EQ(spoken(), Items{"Downloading the update. This can take a few minutes."});
@@ -330,7 +339,7 @@ TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
 TEST_F(MainMenuTest, TheDownloadSaysHowFarItIsAndEscapeStopsIt) {
   start_quietly();
   app->worker_message(newer_version("0.4.0"), now);
-  app->screen = screen::MainMenu{4};
+  app->screen = screen::MainMenu{5};
   press(KeyCode::Enter);
   clear();
   workers.progress = DownloadProgress{.received = 4, .size = 10};
@@ -353,7 +362,7 @@ TEST_F(MainMenuTest, TheDownloadSaysHowFarItIsAndEscapeStopsIt) {
   press(KeyCode::Escape);
   EXPECT_EQ(workers.stops, 1);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
-  EXPECT_EQ(spoken(), (Items{"Download stopped.", "Main menu. Update to Beta 0.4, 5 of 6"}));
+  EXPECT_EQ(spoken(), (Items{"Download stopped.", "Main menu. Update to Beta 0.4, 6 of 7"}));
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_FALSE(speech.said[1].interrupt);
   EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
@@ -386,7 +395,7 @@ TEST(DownloadProgressSentence, WholePercentOfTheAnnouncedSizeNeverPastAHundred) 
 
 TEST_F(MainMenuTest, QuitClosesTheWindowOneAndAHalfSecondsLater) {
   start_quietly();
-  app->screen = screen::MainMenu{4};
+  app->screen = screen::MainMenu{5};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
   EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);

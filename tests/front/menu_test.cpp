@@ -13,7 +13,7 @@ using MenuTest = FrontTest;
 TEST_F(MenuTest, OpensOnTheMainMenuWithTheGreetingAfterThePowerOnSound) {
   start();
   ASSERT_EQ(speech.said.size(), 1u);
-  EXPECT_EQ(speech.said[0].text, "Tinbrawl, Beta 0.3. Main menu. New game, 1 of 5");
+  EXPECT_EQ(speech.said[0].text, "Tinbrawl, Beta 0.3. Main menu. New game, 1 of 6");
   EXPECT_FALSE(speech.said[0].interrupt);
   ASSERT_EQ(sound.played.size(), 1u);
   EXPECT_EQ(sound.played[0].group, "power_on");
@@ -27,50 +27,51 @@ TEST_F(MenuTest, OpensOnTheMainMenuWithTheGreetingAfterThePowerOnSound) {
 TEST_F(MenuTest, TheGreetingCountsTheItemsThatAreThere) {
   put_slot_file(3);
   start();
-  EXPECT_EQ(spoken().front(), "Tinbrawl, Beta 0.3. Main menu. New game, 1 of 6");
+  EXPECT_EQ(spoken().front(), "Tinbrawl, Beta 0.3. Main menu. New game, 1 of 7");
 }
 
-TEST_F(MenuTest, OnZonixTheGreetingHasFourItems) {
+TEST_F(MenuTest, OnZonixTheGreetingHasFiveItems) {
   start(true);
-  EXPECT_EQ(spoken().front(), "Tinbrawl, Beta 0.3. Main menu. New game, 1 of 4");
+  EXPECT_EQ(spoken().front(), "Tinbrawl, Beta 0.3. Main menu. New game, 1 of 5");
 }
 
 TEST_F(MenuTest, DownWrapsFromTheLastItemToTheFirstAndUpTheOtherWay) {
   start_quietly();
-  const std::vector<std::string> expected_down = {"Settings, 2 of 5", "Read the manual, 3 of 5",
-                                                  "Practice, 4 of 5", "Quit, 5 of 5",
-                                                  "New game, 1 of 5"};
+  const std::vector<std::string> expected_down = {"Settings, 2 of 6", "Read the manual, 3 of 6",
+                                                  "Learn the sounds, 4 of 6", "Practice, 5 of 6",
+                                                  "Quit, 6 of 6",
+                                                  "New game, 1 of 6"};
   for (const std::string& line : expected_down) {
     press(KeyCode::Down);
     EXPECT_EQ(last_spoken(), line);
     EXPECT_TRUE(speech.said.back().interrupt);
   }
   press(KeyCode::Up);
-  EXPECT_EQ(last_spoken(), "Quit, 5 of 5");
+  EXPECT_EQ(last_spoken(), "Quit, 6 of 6");
   press(KeyCode::Up);
-  EXPECT_EQ(last_spoken(), "Practice, 4 of 5");
+  EXPECT_EQ(last_spoken(), "Practice, 5 of 6");
 }
 
 TEST_F(MenuTest, HomeAndEndJumpAndStillSoundOnTheSameItem) {
   start_quietly();
   press(KeyCode::Home);
-  EXPECT_EQ(spoken(), std::vector<std::string>{"New game, 1 of 5"});
+  EXPECT_EQ(spoken(), std::vector<std::string>{"New game, 1 of 6"});
   EXPECT_EQ(played(), std::vector<std::string>{"menu_move"});
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.7f);
   press(KeyCode::End);
-  EXPECT_EQ(last_spoken(), "Quit, 5 of 5");
+  EXPECT_EQ(last_spoken(), "Quit, 6 of 6");
   press(KeyCode::End);
-  EXPECT_EQ(last_spoken(), "Quit, 5 of 5");
+  EXPECT_EQ(last_spoken(), "Quit, 6 of 6");
   EXPECT_EQ(played().size(), 3u);
 }
 
 TEST_F(MenuTest, EscapeOnTheMainMenuLandsOnQuitWithoutQuitting) {
   start_quietly();
   press(KeyCode::Escape);
-  EXPECT_EQ(spoken(), std::vector<std::string>{"Quit, 5 of 5"});
+  EXPECT_EQ(spoken(), std::vector<std::string>{"Quit, 6 of 6"});
   EXPECT_EQ(played(), std::vector<std::string>{"menu_move"});
   press(KeyCode::Escape);
-  EXPECT_EQ(spoken(), (std::vector<std::string>{"Quit, 5 of 5", "Quit, 5 of 5"}));
+  EXPECT_EQ(spoken(), (std::vector<std::string>{"Quit, 6 of 6", "Quit, 6 of 6"}));
   EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
   EXPECT_TRUE(app->requests.empty());
   EXPECT_FALSE(app->close_at.has_value());
@@ -153,8 +154,8 @@ TEST_F(MenuTest, KeyboardRepeatsScrollMenusWithUpAndDownOnly) {
   app->key_pressed(Key::of(KeyCode::Down), false, false, KeyPress::AutoRepeat, now);
   app->key_pressed(Key::of(KeyCode::Down), false, false, KeyPress::AutoRepeat, now);
   app->key_pressed(Key::of(KeyCode::Up), false, false, KeyPress::AutoRepeat, now);
-  EXPECT_EQ(spoken(), (std::vector<std::string>{"Settings, 2 of 5", "Read the manual, 3 of 5",
-                                                "Settings, 2 of 5"}));
+  EXPECT_EQ(spoken(), (std::vector<std::string>{"Settings, 2 of 6", "Read the manual, 3 of 6",
+                                                "Settings, 2 of 6"}));
   clear();
   for (KeyCode code : {KeyCode::Enter, KeyCode::Home, KeyCode::End, KeyCode::PageUp,
                        KeyCode::Escape, KeyCode::Tab})
@@ -181,13 +182,13 @@ TEST_F(MenuTest, AnIndexPastAShrunkenListIsClampedToTheLastItemBeforeMovingOrSpe
   start_quietly();
   app->screen = screen::MainMenu{9};
   press(KeyCode::Up);
-  EXPECT_EQ(last_spoken(), "Practice, 4 of 5");
+  EXPECT_EQ(last_spoken(), "Practice, 5 of 6");
   app->screen = screen::MainMenu{9};
   press(KeyCode::Down);
-  EXPECT_EQ(last_spoken(), "New game, 1 of 5");
+  EXPECT_EQ(last_spoken(), "New game, 1 of 6");
   app->screen = screen::MainMenu{9};
   speak_menu(*app, "Main menu.", Interrupt::No);
-  EXPECT_EQ(std::get<screen::MainMenu>(app->screen).index, 4u);
+  EXPECT_EQ(std::get<screen::MainMenu>(app->screen).index, 5u);
 }
 
 TEST_F(MenuTest, EnterOnAnIndexPastTheListDoesNothing) {
@@ -209,7 +210,7 @@ TEST_F(MenuTest, EscapeFromTheComputerListReturnsToTheMainMenuOnItsFirstItem) {
   press(KeyCode::Escape);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.7f);
-  EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. New game, 1 of 5"});
+  EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. New game, 1 of 6"});
   EXPECT_TRUE(speech.said[0].interrupt);
 }
 
@@ -239,7 +240,7 @@ TEST_F(MenuTest, EscapeFromTheSettingsOpenedFromTheMainMenuLandsOnSettings) {
   clear();
   press(KeyCode::Escape);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
-  EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. Settings, 3 of 6"});
+  EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. Settings, 3 of 7"});
 }
 
 TEST_F(MenuTest, EscapeFromTheSlotListsLandsOnLoadGame) {
@@ -250,7 +251,7 @@ TEST_F(MenuTest, EscapeFromTheSlotListsLandsOnLoadGame) {
     clear();
     press(KeyCode::Escape);
     EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
-    EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. Load game, 2 of 6"});
+    EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. Load game, 2 of 7"});
     EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
   }
 }
@@ -259,7 +260,7 @@ TEST_F(MenuTest, EscapeFromTheLoadListWithNoSaveLeftLandsOnTheFirstItem) {
   start_quietly();
   app->screen = screen::LoadGame{0};
   press(KeyCode::Escape);
-  EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. New game, 1 of 5"});
+  EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. New game, 1 of 6"});
 }
 
 TEST_F(MenuTest, LoadYourSaveYesGoesToTheLoadListAndNoToTheMainMenu) {
@@ -268,7 +269,7 @@ TEST_F(MenuTest, LoadYourSaveYesGoesToTheLoadListAndNoToTheMainMenu) {
   app->screen = screen::LoadYourSave{1};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
-  EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. New game, 1 of 6"});
+  EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. New game, 1 of 7"});
   EXPECT_TRUE(speech.said[0].interrupt);
   clear();
   app->screen = screen::LoadYourSave{0};

@@ -40,17 +40,17 @@ TEST_F(PauseMenuTest, EscapeInPlayPausesOnGoOnAndStopsTheWalk) {
   EXPECT_FALSE(game.attack_held);
   EXPECT_EQ(played(), std::vector<std::string>{"pause"});
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.8f);
-  EXPECT_EQ(spoken(), Items{"Paused. Go on, 1 of 3"});
+  EXPECT_EQ(spoken(), Items{"Paused. Go on, 1 of 4"});
   EXPECT_TRUE(showing<screen::Playing>(app->screen));
 }
 
 TEST_F(PauseMenuTest, RowsWrapAndHomeAndEndJump) {
   paused_game();
   const std::pair<KeyCode, const char*> steps[] = {
-      {KeyCode::Down, "Settings, 2 of 3"}, {KeyCode::Down, "Quit game, 3 of 3"},
-      {KeyCode::Down, "Go on, 1 of 3"},    {KeyCode::Up, "Quit game, 3 of 3"},
-      {KeyCode::Home, "Go on, 1 of 3"},    {KeyCode::Home, "Go on, 1 of 3"},
-      {KeyCode::End, "Quit game, 3 of 3"}};
+      {KeyCode::Down, "Settings, 2 of 4"},  {KeyCode::Down, "Learn the sounds, 3 of 4"},
+      {KeyCode::Down, "Quit game, 4 of 4"}, {KeyCode::Down, "Go on, 1 of 4"},
+      {KeyCode::Up, "Quit game, 4 of 4"},   {KeyCode::Home, "Go on, 1 of 4"},
+      {KeyCode::Home, "Go on, 1 of 4"},     {KeyCode::End, "Quit game, 4 of 4"}};
   for (const auto& [key, line] : steps) {
     clear();
     press(key);
@@ -97,10 +97,10 @@ TEST_F(PauseMenuTest, QuitGameAsksFirstAndNoOrEscapeGoBackToQuitGame) {
     press(back);
     EXPECT_EQ(played(),
               std::vector<std::string>{back == KeyCode::Enter ? "menu_select" : "menu_back"});
-    EXPECT_EQ(spoken(), Items{"Paused. Quit game, 3 of 3"});
+    EXPECT_EQ(spoken(), Items{"Paused. Quit game, 4 of 4"});
     ASSERT_NE(paused(), nullptr);
     EXPECT_FALSE(paused()->confirming_quit);
-    EXPECT_EQ(paused()->selected_row, 2u);
+    EXPECT_EQ(paused()->selected_row, 3u);
   }
 }
 
@@ -114,7 +114,7 @@ TEST_F(PauseMenuTest, YesQuitDropsTheGameAndReturnsToTheMainMenuWithoutSaving) {
   EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
   EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);
-  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 5"});
+  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
   EXPECT_FALSE(speech.said[0].interrupt);
   EXPECT_FALSE(app->quit_signal);
   EXPECT_TRUE(std::filesystem::is_empty(saves.path()));
@@ -175,7 +175,7 @@ TEST_F(PauseMenuTest, BackFromSettingsLandsOnTheSettingsRowWithTheNewValuesInThe
   clear();
   press(KeyCode::Escape);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
-  EXPECT_EQ(spoken(), Items{"Paused. Settings, 2 of 3"});
+  EXPECT_EQ(spoken(), Items{"Paused. Settings, 2 of 4"});
   EXPECT_TRUE(showing<screen::Playing>(app->screen));
   EXPECT_FALSE(game.settings_requested);
   ASSERT_NE(paused(), nullptr);
@@ -215,7 +215,7 @@ TEST_F(PauseMenuTest, PauseRowLineFollowsTheState) {
   game.state = game_state::Paused{true, 1};
   EXPECT_EQ(pause_row_line(game), "No, go back, 2 of 2");
   game.state = game_state::Paused{false, 1};
-  EXPECT_EQ(pause_row_line(game), "Settings, 2 of 3");
+  EXPECT_EQ(pause_row_line(game), "Settings, 2 of 4");
 }
 
 }  // namespace

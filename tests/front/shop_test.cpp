@@ -817,7 +817,7 @@ TEST_F(ShopTest, LeavingTheShopAfterTheLastLevelEndsTheGame) {
   EXPECT_EQ(spoken(),
             (Items{"You beat every level in Beta 0.3! Your score: 1 point. The other 16 levels "
                    "are coming soon.",
-                   "Main menu. New game, 1 of 5"}));
+                   "Main menu. New game, 1 of 6"}));
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_FALSE(speech.said[1].interrupt);
 }

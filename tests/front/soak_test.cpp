@@ -160,7 +160,9 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
       return Key::of_digit(static_cast<uint8_t>(below(10)));
     if (pick < 19)
       return Key::of(chance(0.5) ? KeyCode::Control : KeyCode::Tab);
-    return Key::of(chance(0.9) ? KeyCode::F1 : KeyCode::Escape);
+    if (chance(0.6))
+      return Key::of(KeyCode::F1);
+    return Key::of(chance(0.75) ? KeyCode::F2 : KeyCode::Escape);
   }
 
   // The first move of the cursor that a menu makes, checked against the list it shows.
@@ -359,16 +361,23 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
   }
 
   void check_screen() {
-    const Screen& s = app->screen;
-    SCOPED_TRACE("screen " + std::to_string(s.index()));
-    ASSERT_FALSE(s.valueless_by_exception());
+    SCOPED_TRACE("screen " + std::to_string(app->screen.index()));
+    ASSERT_FALSE(app->screen.valueless_by_exception());
+    // The key help stands in front of the screen it returns to, and never in front of itself.
+    ASSERT_EQ(showing<screen::KeyHelp>(app->screen), app->before_key_help.has_value());
+    const Screen& s = app->before_key_help ? *app->before_key_help : app->screen;
+    ASSERT_FALSE(showing<screen::KeyHelp>(s));
     const bool shop_screen = showing<screen::Shop>(s) || showing<screen::SaveSlot>(s) ||
                              showing<screen::ConfirmOverwrite>(s);
     if (showing<screen::Playing>(s) || shop_screen) {
       ASSERT_TRUE(app->game) << "no game behind the playing or a shop screen";
     } else if (app->game) {
-      ASSERT_TRUE(showing<screen::SettingsMenu>(s)) << "a game outlived its screens";
-      EXPECT_TRUE(std::get<screen::SettingsMenu>(app->screen).from_game);
+      if (const auto* learn = std::get_if<screen::LearnSounds>(&s)) {
+        EXPECT_TRUE(learn->from_game) << "a game outlived its screens";
+      } else {
+        ASSERT_TRUE(showing<screen::SettingsMenu>(s)) << "a game outlived its screens";
+        EXPECT_TRUE(std::get<screen::SettingsMenu>(s).from_game);
+      }
     }
     if (shop_screen) {
       EXPECT_TRUE(std::holds_alternative<game_state::LevelDone>(app->game->state));

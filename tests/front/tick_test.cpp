@@ -18,7 +18,7 @@ TEST_F(TickTest, GameOverWithoutASaveReturnsToTheMainMenu) {
   wait(0.02);
   EXPECT_FALSE(app->game.has_value());
   EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
-  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 5"});
+  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
   EXPECT_FALSE(speech.said[0].interrupt);
 }
 
@@ -44,7 +44,7 @@ TEST_F(TickTest, TheLastLevelWonReturnsToTheMainMenu) {
   game.state = game_state::Won{};
   wait(0.02);
   EXPECT_FALSE(app->game.has_value());
-  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 5"});
+  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
 }
 
 TEST_F(TickTest, PlayPausedAndDyingLeaveTheScreenAlone) {
@@ -92,7 +92,7 @@ TEST_F(TickTest, AQuitSignalWithoutAGameStillReturnsToTheMainMenu) {
   app->quit_signal = true;
   wait(0.02);
   EXPECT_FALSE(app->quit_signal);
-  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 5"});
+  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
 }
 
 TEST_F(TickTest, TheGameIsNotUpdatedOnTheSettingsScreenOpenedFromIt) {

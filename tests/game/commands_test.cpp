@@ -138,7 +138,7 @@ TEST(KeyDown, EscapePauses) {
   EXPECT_TRUE(game.held_directions.empty());
   EXPECT_FALSE(game.attack_held);
   expect_sound(game, "pause", 0.8);
-  EXPECT_EQ(said(game), "Paused. Go on, 1 of 3");
+  EXPECT_EQ(said(game), "Paused. Go on, 1 of 4");
 }
 
 TEST(KeyDown, PageUpAndDownChangeTheVolumeWithinItsRange) {

@@ -118,8 +118,8 @@ to_check_now() {
 signed_as() {  # signed_as RELEASE_FOLDER: serve that release's Linux update information, signed
   cp "$1/website/linux/update.txt" "$1/website/linux/update.txt.sig" "$release_next/website/linux/"
 }
-# VERSION_NAME's greeting in a fresh folder, with no update offered: five items, no Load game.
-menu_greeting() { echo "Tinbrawl, $1. Main menu. New game, 1 of 5"; }
+# VERSION_NAME's greeting in a fresh folder, with no update offered: six items, no Load game.
+menu_greeting() { echo "Tinbrawl, $1. Main menu. New game, 1 of 6"; }
 
 (cd "$game" && setsid ./tinbrawl >"$work/first.log" 2>&1 &)
 wait_for 30 find_window || fail "release N opened no window"
@@ -166,7 +166,7 @@ wait_for 20 said "Downloading, 40 percent." || fail "the download's progress was
 [[ -n $(curl_pids) ]] || fail "no curl runs the download"
 key Escape
 wait_for 10 said "Download stopped." || fail "Escape did not stop the download"
-wait_for 10 said "Main menu. Update to Beta 0.3.1, 5 of 6" ||
+wait_for 10 said "Main menu. Update to Beta 0.3.1, 6 of 7" ||
   fail "the main menu did not come back on the update"
 wait_for 5 test -z "$(curl_pids)" || fail "curl still runs after the download was stopped"
 [[ ! -e "$game/update in progress" ]] || fail "the stopped download left the staging folder"

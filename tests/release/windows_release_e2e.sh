@@ -182,7 +182,7 @@ start=$(date +%s)
 (cd "$game" && exec wine Tinbrawl.exe >"$work/first.log" 2>&1) &
 first_pid=$!
 wait_for 120 find_window || fail "release N opened no window"
-wait_for 30 heard 'Tinbrawl, Beta 0.3. Main menu. New game, 1 of 6' || fail "release N did not greet"
+wait_for 30 heard 'Tinbrawl, Beta 0.3. Main menu. New game, 1 of 7' || fail "release N did not greet"
 echo "release N greeted $(($(date +%s) - start)) s after its start: $(grep -am1 '^speak ' "$said")"
 wait_for 60 heard 'A new version is out: Beta 0.3.1' || fail "release N did not find release N+1"
 grep -qxF "curl \"-q\" \"-s\" \"-f\" \"-L\" \"-N\" \"-m\" \"20\" \"--speed-limit\" \"100\" \"--speed-time\" \"30\" \"--connect-timeout\" \"30\" \"--max-filesize\" \"1000000\" \"-A\" \"Tinbrawl (update check)\" \"$website/update.txt\" -> 0" "$calls" ||
@@ -243,7 +243,7 @@ wait_for 30 grep -q '^/Tinbrawl-0.3.1-windows.zip 200' "$work/slow-requests.log"
 wait_for 20 heard 'Downloading, 40 percent.' || fail "the download's progress was not told"
 [[ -n $(curl_pids) ]] || fail "no curl.exe runs the download"
 key Escape 'Download stopped.'
-wait_for 10 heard 'Main menu. Update to Beta 0.3.1, 6 of 7' ||
+wait_for 10 heard 'Main menu. Update to Beta 0.3.1, 7 of 8' ||
   fail "the main menu did not come back on the update"
 wait_for 5 test -z "$(curl_pids)" || fail "curl.exe still runs after the download was stopped"
 echo "the trickled download was told at 40 percent and stopped by Escape, curl.exe with it"
@@ -284,7 +284,7 @@ left=$(cd "$game" && LC_ALL=C ls -A | paste -sd'|')
   fail "after the update the game folder holds $left"
 
 # The new copy reads the save, keeps the setting, and Quit ends it.
-key Down 'Load game, 2 of 6'
+key Down 'Load game, 2 of 7'
 key Return 'Load game. Slot 1, empty'
 key Down 'Slot 2, level 3 done, Normal, Intel'
 key Escape 'Main menu. Load game'

@@ -49,10 +49,10 @@ against() {
   # The old game ended a second after the greeting.
   sleep 3
   xdotool key --window "$window" Down
-  for _ in $(seq 100); do heard | grep -qF "Settings, 2 of 4" && break; sleep 0.1; done
+  for _ in $(seq 100); do heard | grep -qF "Settings, 2 of 6" && break; sleep 0.1; done
   kill -0 "$game" 2>/dev/null || { echo "FAIL: $name: the game ended: $(tail -n 5 "$folder/game.log")" >&2; exit 1; }
   heard | grep -qF "Main menu." || { echo "FAIL: $name: no greeting heard" >&2; exit 1; }
-  heard | grep -qF "Settings, 2 of 4" || { echo "FAIL: $name: Down was not answered" >&2; exit 1; }
+  heard | grep -qF "Settings, 2 of 6" || { echo "FAIL: $name: Down was not answered" >&2; exit 1; }
   end_process "$game"
   end_process "$server"
   echo "$name: still running and speaking; $(grep -h 'braille' "$folder/game.log" || echo 'no braille line')"

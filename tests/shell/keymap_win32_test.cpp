@@ -44,6 +44,7 @@ TEST(MapVirtualKey, EveryHandledKeyAndItsNeighbours) {
       {36, Key::of(KeyCode::Home)},
       {35, Key::of(KeyCode::End)},
       {112, Key::of(KeyCode::F1)},
+      {113, Key::of(KeyCode::F2)},
       {188, Key::of(KeyCode::Comma)},
       {190, Key::of(KeyCode::Period)},
       {48, Key::of_digit(0)},
@@ -62,7 +63,7 @@ TEST(MapVirtualKey, EveryHandledKeyAndItsNeighbours) {
       {95, std::nullopt},   // sleep
       {106, std::nullopt},  // number-pad multiply
       {110, std::nullopt},  // number-pad decimal
-      {113, std::nullopt},  // F2
+      {114, std::nullopt},  // F3
       {16, std::nullopt},   // Shift
       {18, std::nullopt},   // Alt
       {160, std::nullopt},  // left Shift

@@ -66,7 +66,7 @@ on=$(run $'Tinbrawl settings\r\npause_when_left=1\r\n')
 echo "--- heard with the pause on:"
 echo "$on"
 grep -q '^A new game on Normal, as an AMD computer\.$' <<<"$on" || { echo "FAIL: the game did not start"; failed=1; }
-grep -q '^Paused\. Go on, 1 of 3$' <<<"$on" || { echo "FAIL: no pause menu when the focus went"; failed=1; }
+grep -q '^Paused\. Go on, 1 of 4$' <<<"$on" || { echo "FAIL: no pause menu when the focus went"; failed=1; }
 
 off=$(run "")
 echo "--- heard with the pause off:"

@@ -111,7 +111,7 @@ elsewhere=""
 find_elsewhere() { elsewhere=$(xdotool search --name '^Elsewhere$' 2>/dev/null | head -n 1 || true); [[ -n $elsewhere ]]; }
 wait_for 10 find_elsewhere || { echo "the other window did not appear"; exit 1; }
 xdotool windowfocus --sync "$elsewhere"
-wait_for 10 grep -q '^speak Paused. Go on, 1 of 3$' "$log" || { echo "leaving the window did not pause"; tail -n 5 "$log"; exit 1; }
+wait_for 10 grep -q '^speak Paused. Go on, 1 of 4$' "$log" || { echo "leaving the window did not pause"; tail -n 5 "$log"; exit 1; }
 echo "after the focus went: $(grep '^speak ' "$log" | tail -n 1)"
 kill "$other" 2>/dev/null || true
 wait "$other" 2>/dev/null || true
@@ -120,7 +120,7 @@ xdotool mousemove --window "$window" 20 20 click 1
 sleep 0.5
 key_heard Escape 'Go on$'
 key_heard Escape 'Paused. Go on'
-key_heard End 'Quit game, 3 of 3'
+key_heard End 'Quit game, 4 of 4'
 key_heard Return 'Anything since your last save'
 key_heard Return 'Main menu. New game'
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "busy_boss_room.h"
+#include "front/learn_sounds.h"
 #include "sound/group_table.h"
 #include "sound/sound_engine.h"
 
@@ -111,6 +112,37 @@ TEST(RealSounds, NoLoopStartsOrStopsWithAStepLargerThanTheLargestInsideIt) {
       "%zu loops: the largest step at a start or stop is %.3f of the largest inside the "
       "sound (%.2f without fades)\n",
       loops, worst_ratio, worst_old_ratio);
+}
+
+// Every line of "Learn the sounds", played as the menu plays it, is heard: a one-shot from its
+// start, a loop, a locator and the walk around at their first place.
+TEST(RealSounds, EveryLineOfLearnTheSoundsIsHeard) {
+  const auto groups = learn_groups();
+  size_t heard = 0;
+  for (uint32_t g = 0; g < groups.size(); ++g) {
+    const std::vector<LearnLine> lines = learn_lines(g);
+    for (uint32_t i = 0; i < lines.size(); ++i) {
+      SCOPED_TRACE(learn_line_text(lines[i]));
+      Recorder rig;
+      if (lines[i].play == LearnPlay::Once) {
+        rig.engine->play(lines[i].entry->group, 0.0f, static_cast<float>(lines[i].entry->volume),
+                         1.0f, 0.0f);
+      } else {
+        const std::vector<LoopRequest> loops =
+            learn_sounds_loops(screen::LearnSounds{.group = g, .index = i, .seconds = 0.5});
+        ASSERT_EQ(loops.size(), 1u);
+        rig.engine->set_continuous(loops);
+      }
+      // Some locators pulse: two seconds hold a pulse of each.
+      const std::vector<float> played = rig.render(2 * RATE);
+      float peak = 0.0f;
+      for (const float v : played) peak = std::max(peak, std::fabs(v));
+      // Above -50 dBFS at half volume.
+      EXPECT_GT(peak, 0.00316f);
+      ++heard;
+    }
+  }
+  EXPECT_GT(heard, 228u);
 }
 
 // The busiest boss fight, at full volume.

@@ -11,6 +11,7 @@
 #include "things/floor_items.h"
 #include "things/pickups.h"
 #include "things/rooms.h"
+#include "things/table_sounds.h"
 #include "things/thing_kinds.h"
 #include "things/weapons.h"
 
@@ -81,35 +82,6 @@ TEST(Tables, BossNumbersPastTheLastOrZeroAreTheLastBoss) {
     EXPECT_EQ(boss_number(c.number), c.boss) << c.number;
     EXPECT_EQ(boss_info(c.number).name, c.name) << c.number;
   }
-}
-
-// Every sound group a table names, with the row it comes from; empty columns are left out.
-std::vector<std::pair<std::string, std::string_view>> table_sounds() {
-  std::vector<std::pair<std::string, std::string_view>> sounds;
-  const auto add = [&sounds](std::string_view row, std::string_view group) {
-    if (!group.empty())
-      sounds.emplace_back(std::string(row), group);
-  };
-  for (const ThingKindInfo& k : THING_KINDS) {
-    for (const std::string_view group :
-         {k.locator, k.smash_sound, k.behaviour_sound, k.attack_sound, k.shot_sound, k.hurt_sound,
-          k.nearly_smashed_sound})
-      add(k.name, group);
-  }
-  for (const PickupInfo& p : PICKUPS) {
-    for (const std::string_view group : {p.pickup_sound, p.use_sound, p.locator})
-      add(p.name, group);
-  }
-  for (const AmmoInfo& a : AMMO_KINDS) add(a.name, a.pickup_sound);
-  for (const FloorItemKindInfo& f : FLOOR_ITEM_KINDS) {
-    add(f.name, f.locator);
-    add(f.name, f.pickup_sound);
-  }
-  for (const RoomKindInfo& r : ROOM_KINDS) {
-    for (const std::string_view group : {r.ambience, r.one_off_sound, r.one_off_alternative})
-      add(r.name, group);
-  }
-  return sounds;
 }
 
 TEST(Tables, EverySoundATableNamesIsAGroupOfTheBuiltInCatalogue) {

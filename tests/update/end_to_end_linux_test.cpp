@@ -645,7 +645,7 @@ class SimulatorEndToEnd : public EndToEnd {
   }
 };
 
-constexpr std::string_view TO_UPDATE_ITEM = "wait 0.1\ntap Down\ntap Down\ntap Down\ntap Down\n";
+constexpr std::string_view TO_UPDATE_ITEM = "wait 0.1\ntap Down\ntap Down\ntap Down\ntap Down\ntap Down\n";
 
 TEST_F(SimulatorEndToEnd, ChecksAnnouncesDownloadsInstallsAndRestarts) {
   publish("Tinbrawl 0.4.zip", new_package(), true);
@@ -655,7 +655,7 @@ TEST_F(SimulatorEndToEnd, ChecksAnnouncesDownloadsInstallsAndRestarts) {
   EXPECT_TRUE(has(lines,
                   "t=0.020 say \"A new version is out: Beta 0.4. To get it, pick Update to "
                   "Beta 0.4 in the main menu.\""));
-  EXPECT_TRUE(has(lines, "t=0.100 say! \"Update to Beta 0.4, 5 of 6\""));
+  EXPECT_TRUE(has(lines, "t=0.100 say! \"Update to Beta 0.4, 6 of 7\""));
   EXPECT_TRUE(has(lines, "t=0.100 say! \"Downloading the update. This can take a few minutes.\""));
   EXPECT_TRUE(has(lines, "t=0.100 request download"));
   EXPECT_TRUE(has(lines, "t=0.120 say! \"The update is in place. Tinbrawl starts again now.\""));
@@ -674,7 +674,7 @@ TEST_F(SimulatorEndToEnd, AFailedDownloadIsSpokenAndTheMainMenuComesBack) {
   EXPECT_TRUE(has(lines,
                   "t=0.120 say! \"The download didn't arrive whole, or isn't the update the "
                   "website lists, so it wasn't used. Please try again later.\""));
-  EXPECT_TRUE(has(lines, "t=0.120 say \"Main menu. New game, 1 of 6\""));
+  EXPECT_TRUE(has(lines, "t=0.120 say \"Main menu. New game, 1 of 7\""));
   EXPECT_FALSE(mentions(lines, "request restart"));
   auto after = snapshot(game);
   EXPECT_EQ(after, before);
@@ -698,8 +698,8 @@ TEST_F(SimulatorEndToEnd, EscapeStopsTheDownloadAndKeepsTheOffer) {
   EXPECT_TRUE(has(lines, "t=0.100 play menu_back pan=0.00 vol=0.70 pitch=1.00 delay=0.00"));
   EXPECT_TRUE(has(lines, "t=0.100 request stop_download"));
   EXPECT_TRUE(has(lines, "t=0.100 say! \"Download stopped.\""));
-  EXPECT_TRUE(has(lines, "t=0.100 say \"Main menu. Update to Beta 0.4, 5 of 6\""));
-  EXPECT_TRUE(has(lines, "t=1.100 say! \"Quit, 6 of 6\""));
+  EXPECT_TRUE(has(lines, "t=0.100 say \"Main menu. Update to Beta 0.4, 6 of 7\""));
+  EXPECT_TRUE(has(lines, "t=1.100 say! \"Quit, 7 of 7\""));
   EXPECT_FALSE(mentions(lines, "Couldn't reach"));
   EXPECT_FALSE(curl_runs_for(site->address()));
   EXPECT_EQ(snapshot(game), before);
@@ -709,7 +709,7 @@ TEST_F(SimulatorEndToEnd, ZonixTurnsOffTheManualAndUpdatesOnlyForTheDigitOne) {
   publish("Tinbrawl 0.4.zip", new_package(), true);
   const std::string script = "tap F1\nwait 0.1\n";
   const auto zonix = run_sim(script, {"ZONIX= 1 "});
-  EXPECT_TRUE(has(zonix, "t=0.000 say \"Tinbrawl, Beta 0.3. Main menu. New game, 1 of 4\""));
+  EXPECT_TRUE(has(zonix, "t=0.000 say \"Tinbrawl, Beta 0.3. Main menu. New game, 1 of 5\""));
   EXPECT_FALSE(mentions(zonix, "request"));
   EXPECT_FALSE(mentions(zonix, "new version"));
   EXPECT_FALSE(fs::exists(game / "manual.html"));

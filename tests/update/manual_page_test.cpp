@@ -33,6 +33,7 @@ constexpr Section SECTIONS[] = {
     {"moving", "Moving around"},
     {"doors", "Doors"},
     {"finding", "Finding things"},
+    {"learn", "Learning the sounds"},
     {"jumping", "Jumping and picking things up"},
     {"fighting", "Fighting"},
     {"targeting", "The targeting beep"},
@@ -50,6 +51,7 @@ constexpr Section SECTIONS[] = {
     {"settings", "Settings"},
     {"leaving", "Leaving the game's window"},
     {"keys", "Every key"},
+    {"keyhelp", "Hearing the keys of a screen"},
     {"zonix", "Playing on Zonix"},
     {"updates", "New versions"},
     {"cheating", "Cheating"},
@@ -223,10 +225,10 @@ TEST_F(ManualPage, EveryKeyIsListedInTheKeysSection) {
   for (const char* key :
        {"Up Arrow", "Down Arrow", "Left Arrow", "Right Arrow", "Shift",   "Control",   "Space",
         "Tab",      "Shift+Tab",  "Enter",      "Escape",      "Page Up", "Page Down", "Home",
-        "End",      "F1",         "1",          "0",           "Shift+1", "Shift+6",   "A",
-        "B",        "Shift+B",    "C",          "D",           "H",       "Shift+H",   "I",
-        "L",        "M",          "N",          "P",           "R",       "Shift+R",   "T",
-        "S",        "Control+R"})
+        "End",      "F1",         "F2",         "1",           "0",       "Shift+1",   "Shift+6",
+        "A",        "B",          "Shift+B",    "C",           "D",       "H",         "Shift+H",
+        "I",        "L",          "M",          "N",           "P",       "R",         "Shift+R",
+        "T",        "S",          "Control+R"})
     EXPECT_NE(keys.find("<kbd>" + std::string(key) + "</kbd>"), std::string::npos) << key;
   for (const char* key : {"Comma", "Period", "Shift+Comma", "Shift+Period"})
     EXPECT_NE(keys.find("<kbd>" + std::string(key) + "</kbd>"), std::string::npos) << key;
