@@ -140,9 +140,8 @@ TEST_F(MainMenuTest, TheNewestVersionDropsTheUpdateFoundEarlier) {
   EXPECT_EQ(spoken(), Items{"You have the newest version."});
   EXPECT_FALSE(app->update_info);
   app->screen = screen::MainMenu{0};
-  EXPECT_EQ(screen_items(*app),
-            (Items{"New game", "Settings", "Read the manual", "Learn the sounds", "Practice",
-                   "Quit"}));
+  EXPECT_EQ(screen_items(*app), (Items{"New game", "Settings", "Read the manual",
+                                       "Learn the sounds", "Practice", "Quit"}));
   // A check that fails says nothing about the update: it stays.
   app->worker_message(newer_version("0.4.0"), now);
   app->worker_message(CheckResult{CheckKind::Asked, check_outcome::Failure{"No network."}}, now);

@@ -37,10 +37,9 @@ TEST_F(MenuTest, OnZonixTheGreetingHasFiveItems) {
 
 TEST_F(MenuTest, DownWrapsFromTheLastItemToTheFirstAndUpTheOtherWay) {
   start_quietly();
-  const std::vector<std::string> expected_down = {"Settings, 2 of 6", "Read the manual, 3 of 6",
-                                                  "Learn the sounds, 4 of 6", "Practice, 5 of 6",
-                                                  "Quit, 6 of 6",
-                                                  "New game, 1 of 6"};
+  const std::vector<std::string> expected_down = {
+      "Settings, 2 of 6", "Read the manual, 3 of 6", "Learn the sounds, 4 of 6", "Practice, 5 of 6",
+      "Quit, 6 of 6",     "New game, 1 of 6"};
   for (const std::string& line : expected_down) {
     press(KeyCode::Down);
     EXPECT_EQ(last_spoken(), line);

@@ -645,7 +645,8 @@ class SimulatorEndToEnd : public EndToEnd {
   }
 };
 
-constexpr std::string_view TO_UPDATE_ITEM = "wait 0.1\ntap Down\ntap Down\ntap Down\ntap Down\ntap Down\n";
+constexpr std::string_view TO_UPDATE_ITEM =
+    "wait 0.1\ntap Down\ntap Down\ntap Down\ntap Down\ntap Down\n";
 
 TEST_F(SimulatorEndToEnd, ChecksAnnouncesDownloadsInstallsAndRestarts) {
   publish("Tinbrawl 0.4.zip", new_package(), true);
