@@ -167,7 +167,13 @@ std::vector<std::string> key_help_lines(const FrontEnd& front, const Screen& of)
     if (front.game && std::holds_alternative<game_state::Paused>(front.game->state)) {
       for (const MenuBinding& row : PAUSE_KEYS) lines.push_back(key_help_line(row));
     } else if (front.game && std::holds_alternative<game_state::Playing>(front.game->state)) {
-      for (const PlayBinding& row : PLAY_KEYS) lines.push_back(key_help_line(row));
+      for (const PlayBinding& row : PLAY_KEYS) {
+        // In the practice room Escape leaves rather than pausing (play_key in front.cpp).
+        if (front.game->practice && row.action == PlayAction::Pause)
+          lines.push_back(key_help_line(PlayBinding{row.chord, row.action, "leave the practice"}));
+        else
+          lines.push_back(key_help_line(row));
+      }
     }
   } else {
     for (const MenuBinding& row : menu_keys(of)) lines.push_back(line_of(row));
