@@ -2,8 +2,8 @@
 # The release tests on one pair of releases: N and N+1 packaged once (scripts/package.sh, the
 # build trees in target/release-e2e), then the packages checked as they lie (credits, change
 # log, the exe's resources, the same bytes when packaged again), the Linux update round trip
-# and the Windows one under Wine, each with its own web server on the port the packages name.
-# Each runs whatever the others give; exits 1 when any fails, 77 when all were skipped. Called
+# and the Windows one under Wine, each with its own web server on the port the packages name,
+# and the zip's own exe heard through each Windows screen-reader outlet's stand-in. Each runs whatever the others give; exits 1 when any fails, 77 when all were skipped. Called
 # by scripts/test.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
@@ -14,7 +14,7 @@ export TINBRAWL_RELEASE_PACKAGES=$work TINBRAWL_RELEASE_PORT=$port
 
 skipped=0
 failed=0
-tests=(check_packages.sh linux_release_e2e.sh windows_release_e2e.sh)
+tests=(check_packages.sh linux_release_e2e.sh windows_release_e2e.sh windows_zip_outlets.sh)
 for test in "${tests[@]}"; do
   echo "== $test"
   start=$(date +%s)
