@@ -119,18 +119,51 @@ bool Win32UpdatePlatform::open_in_browser(const std::filesystem::path& file) {
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-void Win32UpdatePlatform::start_program(const std::filesystem::path& program) {
+namespace {
+
+// The new copy's process, by its handle; nothing is inherited, so it lives on after this one.
+HANDLE start_process(const std::filesystem::path& program) {
   const std::wstring application = program.wstring();
   std::wstring line = wide(quoted_argument(utf16_from_wide(application)));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  // No arguments, nothing inherited: the new copy lives on after this one ends.
-  if (::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       nullptr, &startup, &process)) {
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+  if (!::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process))
+    return nullptr;
+  ::CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+class Win32StartedProgram final : public StartedProgram {
+ public:
+  explicit Win32StartedProgram(HANDLE process) : process_(process) {}
+  Win32StartedProgram(const Win32StartedProgram&) = delete;
+  Win32StartedProgram& operator=(const Win32StartedProgram&) = delete;
+  ~Win32StartedProgram() override { ::CloseHandle(process_); }
+  void end() override {
+    ::TerminateProcess(process_, 1);
+    ::WaitForSingleObject(process_, 10000);
   }
+
+ private:
+  HANDLE process_;
+};
+
+}  // namespace
+
+void Win32UpdatePlatform::start_program(const std::filesystem::path& program) {
+  // No arguments, nothing inherited: the new copy lives on after this one ends.
+  if (const HANDLE process = start_process(program))
+    ::CloseHandle(process);
+}
+
+std::unique_ptr<StartedProgram> Win32UpdatePlatform::start_followed_program(
+    const std::filesystem::path& program) {
+  const HANDLE process = start_process(program);
+  if (!process)
+    return nullptr;
+  return std::make_unique<Win32StartedProgram>(process);
 }
 
 std::shared_ptr<UpdatePlatform> make_system_update_platform() {

@@ -35,6 +35,13 @@ class Win32FileSystem final : public FileSystem {
     return files_.files_below(folder);
   }
   void make_executable(const Path&) override {}
+  std::optional<uint64_t> bytes_below(const Path& path) override {
+    return files_.bytes_below(path);
+  }
+  std::optional<uint64_t> free_space(const Path& folder) override {
+    return files_.free_space(folder);
+  }
+  void sync_folder(const Path& folder) override { files_.sync_folder(folder); }
 
  private:
   StandardFileSystem files_;
@@ -53,6 +60,8 @@ class Win32UpdatePlatform final : public UpdatePlatform {
   std::optional<std::filesystem::path> own_program_path() override;
   bool open_in_browser(const std::filesystem::path& file) override;
   void start_program(const std::filesystem::path& program) override;
+  std::unique_ptr<StartedProgram> start_followed_program(
+      const std::filesystem::path& program) override;
 
  private:
   Win32ProcessRunner runner_;

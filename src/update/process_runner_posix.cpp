@@ -1,6 +1,7 @@
 #include "update/process_runner_posix.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 
 extern char** environ;
 
@@ -52,6 +54,9 @@ struct FileActions {
   FileActions& operator=(const FileActions&) = delete;
 };
 
+// How often a run with a deadline or a watch looks at its program.
+constexpr std::chrono::milliseconds WATCH_PERIOD{100};
+
 std::optional<int> wait_for(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0)
@@ -67,6 +72,12 @@ std::optional<int> wait_for(pid_t pid) {
 ProcessRun PosixProcessRunner::run(const std::filesystem::path& program,
                                    const std::vector<std::string>& arguments,
                                    uint64_t output_limit) {
+  return run_with(program, arguments, output_limit, {});
+}
+
+ProcessRun PosixProcessRunner::run_with(const std::filesystem::path& program,
+                                        const std::vector<std::string>& arguments,
+                                        uint64_t output_limit, const ProcessOptions& options) {
   ProcessRun result;
   std::array<int, 2> pipe_ends{-1, -1};
   // Close-on-exec, so that a program started by another worker meanwhile never holds this
@@ -80,6 +91,9 @@ ProcessRun PosixProcessRunner::run(const std::filesystem::path& program,
   posix_spawn_file_actions_addopen(&actions.value, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions.value, write_end.fd, STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions.value, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  if (!options.working_folder.empty() &&
+      posix_spawn_file_actions_addchdir_np(&actions.value, options.working_folder.c_str()) != 0)
+    return result;
   SpawnAttributes attributes;
 
   std::vector<char*> argv;
@@ -95,8 +109,30 @@ ProcessRun PosixProcessRunner::run(const std::filesystem::path& program,
   result.started = true;
   write_end.reset();
 
+  const bool watched = options.deadline || options.keep_going;
+  const auto started_at = std::chrono::steady_clock::now();
+  const auto must_stop = [&] {
+    return (options.deadline && std::chrono::steady_clock::now() - started_at >= *options.deadline) ||
+           (options.keep_going && !options.keep_going());
+  };
+  const auto stop = [&] {
+    result.stopped = true;
+    ::kill(pid, SIGKILL);
+  };
   std::array<char, 65536> buffer;
   while (true) {
+    if (watched) {
+      pollfd readable{.fd = read_end.fd, .events = POLLIN, .revents = 0};
+      const int ready = ::poll(&readable, 1, static_cast<int>(WATCH_PERIOD.count()));
+      if (ready < 0 && errno != EINTR)
+        break;
+      if (must_stop()) {
+        stop();
+        break;
+      }
+      if (ready <= 0)
+        continue;
+    }
     const ssize_t got = ::read(read_end.fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR)
       continue;
@@ -110,7 +146,28 @@ ProcessRun PosixProcessRunner::run(const std::filesystem::path& program,
     }
   }
   read_end.reset();
+  // A program that closed its output may still run on: the deadline holds for it too.
+  if (watched && !result.stopped && !result.output_too_long) {
+    int status = 0;
+    while (true) {
+      const pid_t done = ::waitpid(pid, &status, WNOHANG);
+      if (done == pid) {
+        if (WIFEXITED(status))
+          result.exit_code = WEXITSTATUS(status);
+        return result;
+      }
+      if (done < 0 && errno != EINTR)
+        return result;
+      if (must_stop()) {
+        stop();
+        break;
+      }
+      ::poll(nullptr, 0, static_cast<int>(WATCH_PERIOD.count()));
+    }
+  }
   result.exit_code = wait_for(pid);
+  if (result.stopped)
+    result.exit_code.reset();
   return result;
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 
 #include "text/utf16.h"
@@ -25,6 +26,9 @@ struct Handle {
     value = nullptr;
   }
 };
+
+// How often a run with a deadline or a watch looks at its program.
+constexpr DWORD WATCH_PERIOD_MS = 100;
 
 Handle open_nul(DWORD access) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -69,6 +73,12 @@ std::u16string command_line(const std::filesystem::path& program,
 ProcessRun Win32ProcessRunner::run(const std::filesystem::path& program,
                                    const std::vector<std::string>& arguments,
                                    uint64_t output_limit) {
+  return run_with(program, arguments, output_limit, {});
+}
+
+ProcessRun Win32ProcessRunner::run_with(const std::filesystem::path& program,
+                                        const std::vector<std::string>& arguments,
+                                        uint64_t output_limit, const ProcessOptions& options) {
   ProcessRun result;
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE read_raw = nullptr;
@@ -107,7 +117,9 @@ ProcessRun Win32ProcessRunner::run(const std::filesystem::path& program,
   PROCESS_INFORMATION process{};
   const BOOL created =
       listed && ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                 CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr,
+                                 CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                                 options.working_folder.empty() ? nullptr
+                                                                : options.working_folder.c_str(),
                                  &startup.StartupInfo, &process);
   ::DeleteProcThreadAttributeList(list);
   if (!created)
@@ -120,8 +132,34 @@ ProcessRun Win32ProcessRunner::run(const std::filesystem::path& program,
   input.reset();
   errors.reset();
 
+  const bool watched = options.deadline || options.keep_going;
+  const auto started_at = std::chrono::steady_clock::now();
+  const auto must_stop = [&] {
+    return (options.deadline && std::chrono::steady_clock::now() - started_at >= *options.deadline) ||
+           (options.keep_going && !options.keep_going());
+  };
   std::array<char, 65536> buffer;
   while (true) {
+    // Watched, the pipe is read only when it holds something, so that the deadline is kept
+    // while the program is silent.
+    if (watched) {
+      DWORD waiting = 0;
+      if (!::PeekNamedPipe(read_end.value, nullptr, 0, nullptr, &waiting, nullptr))
+        break;
+      if (waiting == 0) {
+        if (must_stop()) {
+          result.stopped = true;
+          ::TerminateProcess(child.value, 1);
+          break;
+        }
+        // Once the program has ended, whatever it wrote is in the pipe already.
+        if (::WaitForSingleObject(child.value, WATCH_PERIOD_MS) == WAIT_OBJECT_0 &&
+            (!::PeekNamedPipe(read_end.value, nullptr, 0, nullptr, &waiting, nullptr) ||
+             waiting == 0))
+          break;
+        continue;
+      }
+    }
     DWORD got = 0;
     if (!::ReadFile(read_end.value, buffer.data(), static_cast<DWORD>(buffer.size()), &got,
                     nullptr) ||
@@ -135,9 +173,19 @@ ProcessRun Win32ProcessRunner::run(const std::filesystem::path& program,
     }
   }
   read_end.reset();
+  // A program that closed its output may still run on: the deadline holds for it too.
+  if (watched && !result.stopped && !result.output_too_long) {
+    while (::WaitForSingleObject(child.value, WATCH_PERIOD_MS) == WAIT_TIMEOUT) {
+      if (must_stop()) {
+        result.stopped = true;
+        ::TerminateProcess(child.value, 1);
+        break;
+      }
+    }
+  }
   ::WaitForSingleObject(child.value, INFINITE);
   DWORD code = 0;
-  if (!result.output_too_long && ::GetExitCodeProcess(child.value, &code))
+  if (!result.output_too_long && !result.stopped && ::GetExitCodeProcess(child.value, &code))
     result.exit_code = static_cast<int>(code);
   return result;
 }

@@ -26,6 +26,9 @@ class Win32ProcessRunner final : public ProcessRunner {
  public:
   ProcessRun run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                  uint64_t output_limit) override;
+  ProcessRun run_with(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments, uint64_t output_limit,
+                      const ProcessOptions& options) override;
 };
 
 }  // namespace tinbrawl

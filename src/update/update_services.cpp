@@ -1,5 +1,6 @@
 #include "update/update_services.h"
 
+#include <thread>
 #include <utility>
 
 #include "threads/start_thread.h"
@@ -109,6 +110,8 @@ void UpdateServices::clean_up_earlier_update() {
   if (on_zonix_)
     return;
   std::shared_ptr<UpdatePlatform> platform = platform_;
+  if (program_path_)
+    start_notice_ = taken_back_notice(*program_path_, platform->file_system());
   program_path_ = tinbrawl::clean_up_earlier_update(
       program_path_, platform->file_system(),
       [platform](std::function<void()> task) {
@@ -138,8 +141,18 @@ std::string UpdateServices::show_manual() {
 }
 
 void UpdateServices::restart_if_pending(const std::optional<std::filesystem::path>& new_program) {
-  if (new_program)
-    platform_->start_program(*new_program);
+  if (!new_program)
+    return;
+  UpdatePlatform& platform = *platform_;
+  (void)start_new_program(
+      *new_program, platform.file_system(),
+      [&platform](const std::filesystem::path& program) -> std::function<void()> {
+        std::shared_ptr<StartedProgram> started = platform.start_followed_program(program);
+        if (!started)
+          return nullptr;
+        return [started] { started->end(); };
+      },
+      [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); });
 }
 
 }  // namespace tinbrawl

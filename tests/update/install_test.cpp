@@ -63,6 +63,9 @@ class InstallTest : public ::testing::Test {
                                                  {"Tinbrawl/unlisted.txt", "not copied"}};
   int tar_exit = 0;
   std::optional<std::string> package_seen_by_tar;
+  // How the new program answers its check mode.
+  ProcessRun check_answer = finished(0, std::string(CHECK_MODE_ANSWER) + "\n");
+  std::vector<FakeRunner::Call> checks;
 
   void SetUp() override {
     write_file_at(program, "old program");
@@ -76,11 +79,14 @@ class InstallTest : public ::testing::Test {
     environment.program_path = program;
     environment.new_program = NewProgramRule::SameName;
     runner.answer = [this](const FakeRunner::Call& call) {
+      if (call.arguments == std::vector<std::string>{"--check"}) {
+        checks.push_back(call);
+        return check_answer;
+      }
       if (call.program != environment.tar)
         return ProcessRun{};
-      package_seen_by_tar = read_bytes(path_from_utf8(call.arguments.at(1)));
-      for (const auto& [name, bytes] : unpacked)
-        write_file_at(path_from_utf8(call.arguments.at(3)) / name, bytes);
+      package_seen_by_tar = read_bytes(call.path_argument(1));
+      for (const auto& [name, bytes] : unpacked) write_file_at(call.path_argument(3) / name, bytes);
       return finished(tar_exit);
     };
   }
@@ -100,18 +106,29 @@ TEST_F(InstallTest, SwapsTheProgramKeepsTheOldOneAndCopiesTheCompanionFiles) {
   ASSERT_TRUE(restart) << failure_of(result);
   EXPECT_EQ(restart->program_path, program);
   EXPECT_EQ(package_seen_by_tar, std::string(PACKAGE));
-  ASSERT_EQ(runner.calls.size(), 1u);
+  ASSERT_EQ(runner.calls.size(), 2u);
   const fs::path staging = game / "update in progress";
+  // tar works in the staging folder on relative names; then the new program proves it starts.
   EXPECT_EQ(runner.calls[0].arguments,
-            (std::vector<std::string>{"-xf", utf8_path(staging / "update.zip"), "-C",
-                                      utf8_path(staging / "unpacked")}));
+            (std::vector<std::string>{"-xf", "update.zip", "-C", "unpacked"}));
+  EXPECT_EQ(runner.calls[0].working_folder, staging);
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ(checks[0].program, staging / "unpacked" / "Tinbrawl" / "tinbrawl");
+  EXPECT_EQ(checks[0].working_folder, staging / "unpacked" / "Tinbrawl");
+  EXPECT_EQ(checks[0].deadline, std::chrono::milliseconds(CHECK_DEADLINE));
   EXPECT_EQ(read_bytes(program), "new program");
   EXPECT_EQ(read_bytes(game / "tinbrawl.old"), "old program");
   EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
   EXPECT_EQ(read_bytes(game / "manual.html"), "new manual");
   EXPECT_FALSE(fs::exists(game / "unlisted.txt"));
   EXPECT_EQ(read_bytes(game / "My saves" / "Slot 1.txt"), "a save");
-  EXPECT_FALSE(fs::exists(staging));
+  // Until the new program confirms its start, the staging folder holds only what the swap
+  // replaced and its state.
+  EXPECT_EQ(snapshot(staging),
+            (std::map<std::string, std::string>{{"replaced", "/"},
+                                                {"replaced/README.txt", "old readme"},
+                                                {"state.txt", "installed\n\n"}}));
+  EXPECT_FALSE(fs::exists(game / "README.txt.new"));
   // The new program can be run even when the package did not say so.
   EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
 }
@@ -128,14 +145,13 @@ TEST_F(InstallTest, AGameFolderNamedBeyondAsciiIsUpdatedInPlace) {
   const auto* restart = std::get_if<install_outcome::Restart>(&result);
   ASSERT_TRUE(restart) << failure_of(result);
   EXPECT_EQ(restart->program_path.native(), program.native());
-  ASSERT_EQ(runner.calls.size(), 1u);
-  const auto as_utf8 = [](const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-  };
-  const std::vector<std::string>& arguments = runner.calls[0].arguments;
-  ASSERT_EQ(arguments.size(), 4u);
-  EXPECT_EQ(as_utf8(arguments[1]), game / "update in progress" / "update.zip");
-  EXPECT_EQ(as_utf8(arguments[3]), game / "update in progress" / "unpacked");
+  ASSERT_EQ(runner.calls.size(), 2u);
+  // No argument carries the folder's name: only the working folder does.
+  for (const std::string& argument : runner.calls[0].arguments)
+    EXPECT_TRUE(std::all_of(argument.begin(), argument.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        << argument;
+  EXPECT_EQ(runner.calls[0].working_folder.native(), (game / "update in progress").native());
   EXPECT_EQ(package_seen_by_tar, std::string(PACKAGE));
   EXPECT_EQ(read_bytes(program), "new program");
   EXPECT_EQ(read_bytes(game / "tinbrawl.old"), "old program");
@@ -371,9 +387,11 @@ TEST_F(InstallTest, APackageWithALinkIsRefused) {
   const auto tar = runner.answer;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    runner.answer = [tar, &c](const FakeRunner::Call& call) {
+    runner.answer = [this, tar, &c](const FakeRunner::Call& call) {
       ProcessRun run = tar(call);
-      c.add(path_from_utf8(call.arguments.at(3)) / "Tinbrawl");
+      if (call.program != environment.tar)
+        return run;
+      c.add(call.path_argument(3) / "Tinbrawl");
       return run;
     };
     expect_failure_leaves_the_game_folder(
@@ -383,10 +401,12 @@ TEST_F(InstallTest, APackageWithALinkIsRefused) {
 
 TEST_F(InstallTest, TheNewProgramRunsWithNoSpecialRights) {
   const auto tar = runner.answer;
-  runner.answer = [tar](const FakeRunner::Call& call) {
+  runner.answer = [this, tar](const FakeRunner::Call& call) {
     ProcessRun run = tar(call);
+    if (call.program != environment.tar)
+      return run;
     fs::permissions(
-        path_from_utf8(call.arguments.at(3)) / "Tinbrawl" / "tinbrawl",
+        call.path_argument(3) / "Tinbrawl" / "tinbrawl",
         fs::perms::all | fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit);
     return run;
   };
@@ -416,6 +436,8 @@ TEST_F(InstallTest, OnWindowsTheOneExeFileIsTheProgramWhateverItsName) {
   EXPECT_EQ(read_bytes(game / "Tinbrawl.exe.old"), "old exe");
   EXPECT_EQ(read_bytes(game / "Change log.txt"), "changes");
 
+  // The new program's start confirms the update.
+  (void)clean_up_earlier_update(program, files, [](auto) {}, [](auto) {});
   unpacked = {{"a.exe", "1"}, {"sub/b.Exe", "2"}};
   expect_failure_leaves_the_game_folder(
       "The update didn't hold the game as expected, so it wasn't used.");
