@@ -60,8 +60,9 @@ fs::path staged_name(const fs::path& game_folder, std::string_view name) {
   return staged;
 }
 
-// The state file: "swapping" or "installed", then the new program's path inside the staging
-// folder; or "taken back". Written whole through a rename, so it is one of them or absent.
+// The state file: "swapping" or "installed", the new program's path inside the staging folder,
+// then the companion files the game folder did not have before, one a line; or "taken back".
+// Written whole through a rename, so it is one of them or absent.
 constexpr std::string_view SWAPPING = "swapping";
 constexpr std::string_view INSTALLED = "installed";
 constexpr std::string_view TAKEN_BACK = "taken back";
@@ -69,16 +70,14 @@ constexpr std::string_view TAKEN_BACK = "taken back";
 struct SwapState {
   std::string step;
   fs::path new_program;  // relative to the staging folder
+  std::vector<std::string> added;
 };
 
-bool write_state(FileSystem& files, const UpdatePaths& paths, std::string_view step,
-                 const fs::path& new_program = {}) {
+bool write_state(FileSystem& files, const UpdatePaths& paths, const SwapState& state) {
   fs::path temporary = paths.state;
   temporary += ".new";
-  std::string text(step);
-  text += '\n';
-  text += utf8_path(new_program);
-  text += '\n';
+  std::string text = state.step + '\n' + utf8_path(state.new_program) + '\n';
+  for (const std::string& name : state.added) text += name + '\n';
   if (!files.write(temporary, text) || !files.rename(temporary, paths.state))
     return false;
   files.sync_folder(paths.staging);
@@ -89,22 +88,35 @@ std::optional<SwapState> read_state(FileSystem& files, const UpdatePaths& paths)
   const std::optional<std::string> text = files.read(paths.state);
   if (!text)
     return std::nullopt;
-  const size_t first = text->find('\n');
-  if (first == std::string::npos)
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text->size();) {
+    const size_t end = text->find('\n', at);
+    if (end == std::string::npos)
+      break;
+    lines.push_back(text->substr(at, end - at));
+    at = end + 1;
+  }
+  if (lines.size() < 2)
     return std::nullopt;
-  SwapState state{.step = text->substr(0, first), .new_program = {}};
-  const size_t second = text->find('\n', first + 1);
-  state.new_program = path_from_utf8(text->substr(first + 1, second - first - 1));
+  SwapState state{.step = lines[0], .new_program = path_from_utf8(lines[1]), .added = {}};
+  for (size_t i = 2; i < lines.size(); ++i)
+    if (std::find(COMPANION_FILES.begin(), COMPANION_FILES.end(), lines[i]) !=
+        COMPANION_FILES.end())
+      state.added.push_back(lines[i]);
   return state;
 }
 
-// Puts back each companion file the swap replaced and drops the new ones not yet in place.
-void take_back_companions(FileSystem& files, const UpdatePaths& paths) {
+// Puts back each companion file the swap replaced, removes those it added, and drops the new
+// ones not yet in place.
+void take_back_companions(FileSystem& files, const UpdatePaths& paths,
+                          const std::vector<std::string>& added) {
   for (const std::string_view name : COMPANION_FILES) {
     (void)files.remove(staged_name(paths.game_folder, name));
     const fs::path kept = paths.replaced / name;
     if (files.exists(kept))
       (void)files.rename(kept, paths.game_folder / name);
+    else if (std::find(added.begin(), added.end(), name) != added.end())
+      (void)files.remove(paths.game_folder / name);
   }
 }
 
@@ -243,8 +255,13 @@ InstallResult install_staged(std::string_view package, const UpdatePaths& paths,
       return write_failure(files, paths, package_bytes);
     }
   }
-  if (!files.create_folders(paths.replaced) ||
-      !write_state(files, paths, SWAPPING, new_program->lexically_relative(paths.staging))) {
+  SwapState state{.step = std::string(SWAPPING),
+                  .new_program = new_program->lexically_relative(paths.staging),
+                  .added = {}};
+  for (const Companion& companion : staged)
+    if (!files.exists(companion.target))
+      state.added.emplace_back(companion.name);
+  if (!files.create_folders(paths.replaced) || !write_state(files, paths, state)) {
     remove_staged(files, staged);
     return write_failure(files, paths, package_bytes);
   }
@@ -270,7 +287,7 @@ InstallResult install_staged(std::string_view package, const UpdatePaths& paths,
       continue;
     // The others come only from a package: the update is undone, so that the old program does
     // not run with a half-new set of files unknown to the player.
-    take_back_companions(files, paths);
+    take_back_companions(files, paths, state.added);
     (void)files.rename(paths.old_program, paths.program);
     files.sync_folder(paths.game_folder);
     return worth_another_try(update_texts::NOT_SAVED);
@@ -279,7 +296,8 @@ InstallResult install_staged(std::string_view package, const UpdatePaths& paths,
   // The staging folder now holds only the state and the replaced files, until the new program
   // confirms its start by removing it.
   files.remove_all(paths.unpack);
-  if (!write_state(files, paths, INSTALLED))
+  state.step = INSTALLED;
+  if (!write_state(files, paths, state))
     return write_failure(files, paths, package_bytes);
   return install_outcome::Restart{paths.program};
 }
@@ -292,7 +310,7 @@ void settle_swap(FileSystem& files, const UpdatePaths& paths, const SwapState& s
   if (program_swapped) {
     finish_companions(files, paths);
   } else {
-    take_back_companions(files, paths);
+    take_back_companions(files, paths, state.added);
     if (!files.exists(paths.program) && files.exists(paths.old_program))
       (void)files.rename(paths.old_program, paths.program);
   }
@@ -392,6 +410,7 @@ NewProgramStart start_new_program(const fs::path& program, FileSystem& files,
                                   std::chrono::milliseconds wait) {
   const UpdatePaths paths = update_paths(program);
   const auto confirmed = [&] { return !files.exists(paths.state); };
+  const std::optional<SwapState> installed = read_state(files, paths);
   const std::function<void()> end = start(program);
   if (!end)
     return NewProgramStart::NotFollowed;
@@ -415,9 +434,9 @@ NewProgramStart start_new_program(const fs::path& program, FileSystem& files,
       sleep(OLD_PROGRAM_RETRY);
   }
   if (back) {
-    take_back_companions(files, paths);
+    take_back_companions(files, paths, installed ? installed->added : std::vector<std::string>{});
     files.sync_folder(paths.game_folder);
-    (void)write_state(files, paths, TAKEN_BACK);
+    (void)write_state(files, paths, {.step = std::string(TAKEN_BACK), .new_program = {}, .added = {}});
   }
   (void)start(program);
   return NewProgramStart::TakenBack;

@@ -231,7 +231,8 @@ TEST_F(EndToEnd, DownloadAndInstallThroughTheDownloadPage) {
   EXPECT_EQ(read_bytes(game / "My saves" / "Settings.txt"), "Tinbrawl settings\n");
   // The new program runs; its start confirms the update, which removes the staging folder.
   EXPECT_EQ(platform.process_runner().run(program, {}, 100).output, "new\n");
-  EXPECT_EQ(read_bytes(game / "update in progress" / "state.txt"), "installed\n\n");
+  EXPECT_EQ(read_bytes(game / "update in progress" / "state.txt"),
+            "installed\nunpacked/Tinbrawl/tinbrawl\nmanual.html\n");
   (void)clean_up_earlier_update(program, platform.file_system(), [](auto) {}, [](auto) {});
   EXPECT_FALSE(fs::exists(game / "update in progress"));
 }
@@ -510,7 +511,10 @@ TEST_F(EndToEnd, TheNewProgramMustConfirmItsStartOrTheOldOneComesBack) {
     write_file_at(game / "README.txt", "old readme");
     const UpdateInfo info = publish(
         "Tinbrawl.zip",
-        zip({{"Tinbrawl/tinbrawl", c.program}, {"Tinbrawl/README.txt", "new readme"}}), true);
+        zip({{"Tinbrawl/tinbrawl", c.program},
+             {"Tinbrawl/README.txt", "new readme"},
+             {"Tinbrawl/Change log.txt", "new changes"}}),
+        true);
     const fs::path said = base / "outcome.txt";
     const UpdateEnvironment e = environment();
     const int status = in_child_within(60, [&] {
@@ -531,6 +535,7 @@ TEST_F(EndToEnd, TheNewProgramMustConfirmItsStartOrTheOldOneComesBack) {
     const bool back = c.outcome == NewProgramStart::TakenBack;
     EXPECT_EQ(read_bytes(program), back ? "#!/bin/sh\necho old\n" : c.program);
     EXPECT_EQ(read_bytes(game / "README.txt"), back ? "old readme" : "new readme");
+    EXPECT_EQ(fs::exists(game / "Change log.txt"), !back);
     // The next start says what happened, once.
     EXPECT_EQ(taken_back_notice(program, platform.file_system()),
               back ? std::optional<std::string>(update_texts::ROLLED_BACK) : std::nullopt);
@@ -677,7 +682,7 @@ TEST_F(SimulatorEndToEnd, ChecksAnnouncesDownloadsInstallsAndRestarts) {
   EXPECT_EQ(read_bytes(program), NEW_PROGRAM);
   EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
   // The simulator starts no program, so the update waits for its start to confirm it.
-  EXPECT_EQ(read_bytes(game / "update in progress" / "state.txt"), "installed\n\n");
+  EXPECT_EQ(read_bytes(game / "update in progress" / "state.txt").rfind("installed\n", 0), 0u);
   EXPECT_FALSE(fs::exists(game / "update in progress" / "update.zip"));
 }
 

@@ -25,7 +25,7 @@ constexpr std::string_view PACKAGE = "the package's bytes";
 UpdateOffer offer_after(std::string_view text) {
   for (const std::string_view worth_another_try :
        {update_texts::NO_WEBSITE, update_texts::NOT_WHOLE, update_texts::NOT_SAVED,
-        update_texts::NOT_REPLACED, update_texts::NOT_IN_PLACE})
+        update_texts::NOT_REPLACED, update_texts::NOT_IN_PLACE, update_texts::NO_SPACE})
     if (text == worth_another_try)
       return UpdateOffer::Kept;
   return UpdateOffer::Dropped;
@@ -127,7 +127,7 @@ TEST_F(InstallTest, SwapsTheProgramKeepsTheOldOneAndCopiesTheCompanionFiles) {
   EXPECT_EQ(snapshot(staging),
             (std::map<std::string, std::string>{{"replaced", "/"},
                                                 {"replaced/README.txt", "old readme"},
-                                                {"state.txt", "installed\n\n"}}));
+                                                {"state.txt", "installed\nunpacked/Tinbrawl/tinbrawl\nmanual.html\n"}}));
   EXPECT_FALSE(fs::exists(game / "README.txt.new"));
   // The new program can be run even when the package did not say so.
   EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
@@ -455,6 +455,170 @@ TEST_F(InstallTest, OnZonixNothingIsInstalled) {
   EXPECT_TRUE(runner.calls.empty());
 }
 
+// The new program proves it starts here before anything is swapped.
+TEST_F(InstallTest, ANewProgramThatDoesNotPassItsCheckIsRefused) {
+  ProcessRun stopped = finished(0, std::string(CHECK_MODE_ANSWER));
+  stopped.exit_code.reset();
+  stopped.stopped = true;
+  const struct {
+    const char* what;
+    ProcessRun answer;
+  } cases[] = {
+      {"cannot start", ProcessRun{}},
+      {"fails", finished(127)},
+      {"gives no answer", finished(0, "Hello.\n")},
+      {"past its deadline", stopped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    check_answer = c.answer;
+    expect_failure_leaves_the_game_folder(update_texts::NOT_STARTING);
+    EXPECT_FALSE(fs::exists(game / "update in progress"));
+  }
+  // One far larger than any program of the game is not even run.
+  check_answer = finished(0, std::string(CHECK_MODE_ANSWER));
+  checks.clear();
+  const auto tar = runner.answer;
+  runner.answer = [this, tar](const FakeRunner::Call& call) {
+    ProcessRun run = tar(call);
+    if (call.program == environment.tar)
+      fs::resize_file(call.path_argument(3) / "Tinbrawl" / "tinbrawl", MAX_PROGRAM_BYTES + 1);
+    return run;
+  };
+  expect_failure_leaves_the_game_folder(update_texts::NOT_STARTING);
+  EXPECT_TRUE(checks.empty());
+}
+
+// A full disk is said so and keeps the offer, so that freeing space lets the player try again.
+TEST_F(InstallTest, AFullDiskIsSaidSoAndKeepsTheOffer) {
+  const std::string no_space(update_texts::NO_SPACE);
+  // Too little room from the start: nothing is written.
+  files.room = 2 * PACKAGE.size();
+  expect_failure_leaves_the_game_folder(no_space);
+  EXPECT_EQ(files.writes, 0);
+  // The disk fills while the package is written, or while tar unpacks it.
+  files.room.reset();
+  files.fails = [this](std::string_view op, const fs::path& path, const fs::path&) {
+    if (op != "write" || path.filename() != "update.zip")
+      return false;
+    files.room = 0;
+    return true;
+  };
+  expect_failure_leaves_the_game_folder(no_space);
+  files.fails = nullptr;
+  files.room.reset();
+  tar_exit = 2;
+  const auto tar = runner.answer;
+  runner.answer = [this, tar](const FakeRunner::Call& call) {
+    if (call.program == environment.tar)
+      files.room = 1000;
+    return tar(call);
+  };
+  expect_failure_leaves_the_game_folder(no_space);
+  // With room to spare a failing tar is what it was.
+  runner.answer = tar;
+  files.room.reset();
+  expect_failure_leaves_the_game_folder(update_texts::NOT_UNPACKED);
+}
+
+// A small package that unpacks to far more than any release is stopped while tar works.
+TEST_F(InstallTest, UnpackingStopsAtALimitTiedToThePackageSize) {
+  std::optional<bool> went_on;
+  const auto tar = runner.answer;
+  runner.answer = [&, tar](const FakeRunner::Call& call) {
+    ProcessRun run = tar(call);
+    if (call.program != environment.tar)
+      return run;
+    EXPECT_TRUE(call.keep_going);
+    if (!call.keep_going)
+      return run;
+    EXPECT_TRUE(call.keep_going()) << "within the limit";
+    const fs::path big = call.path_argument(3) / "Tinbrawl" / "sounds.dat";
+    write_file_at(big, "");
+    fs::resize_file(big, unpack_limit(PACKAGE.size()) + 1);
+    went_on = call.keep_going();
+    if (!*went_on) {
+      run.exit_code.reset();
+      run.stopped = true;
+    }
+    return run;
+  };
+  expect_failure_leaves_the_game_folder(update_texts::NOT_AS_EXPECTED);
+  EXPECT_EQ(went_on, false);
+  EXPECT_GE(unpack_limit(30'000'000), 2u * 30'000'000);
+}
+
+TEST_F(InstallTest, TheRenamesThatCommitTheInstallAreSynced) {
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+  EXPECT_NE(std::find(files.synced.begin(), files.synced.end(), game), files.synced.end());
+}
+
+// After the swap: the old copy follows the new program until it confirms its start.
+class NewProgramStartTest : public InstallTest {
+ protected:
+  enum class FollowedStart : uint8_t { Followed, NotFollowed };
+  int started = 0;
+  int ended = 0;
+  // What the new program does once started.
+  std::function<void()> on_start;
+
+  NewProgramStart start(FollowedStart follow = FollowedStart::Followed) {
+    return start_new_program(
+        program, files,
+        [this, follow](const fs::path& p) -> std::function<void()> {
+          EXPECT_EQ(p, program);
+          ++started;
+          if (on_start && started == 1)
+            on_start();
+          if (follow == FollowedStart::NotFollowed)
+            return nullptr;
+          return [this] { ++ended; };
+        },
+        [](auto) {}, std::chrono::milliseconds(500));
+  }
+};
+
+TEST_F(NewProgramStartTest, ANewProgramThatConfirmsItsStartStays) {
+  write_file_at(game / "sounds.dat", "old sounds");
+  unpacked["Tinbrawl/sounds.dat"] = "new sounds";
+  unpacked["Tinbrawl/Change log.txt"] = "new changes";
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+
+  // Its start-up clean-up confirms it.
+  on_start = [this] {
+    (void)clean_up_earlier_update(program, files, [](auto) {}, [](auto) {});
+  };
+  EXPECT_EQ(start(), NewProgramStart::Confirmed);
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(read_bytes(program), "new program");
+  EXPECT_FALSE(fs::exists(game / "update in progress"));
+}
+
+TEST_F(NewProgramStartTest, ANewProgramThatNeverConfirmsIsEndedAndTheOldOneComesBack) {
+  write_file_at(game / "sounds.dat", "old sounds");
+  unpacked["Tinbrawl/sounds.dat"] = "new sounds";
+  unpacked["Tinbrawl/Change log.txt"] = "new changes";
+  const auto before = snapshot(game);
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+  EXPECT_EQ(start(), NewProgramStart::TakenBack);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(started, 2) << "the old program is started again";
+  EXPECT_EQ(taken_back_notice(program, files),
+            std::optional<std::string>(update_texts::ROLLED_BACK));
+  // Its start removes what said so; then the folder is as it was before the update.
+  (void)clean_up_earlier_update(program, files, [](auto) {}, [](auto) {});
+  EXPECT_EQ(taken_back_notice(program, files), std::nullopt);
+  EXPECT_EQ(snapshot(game), before);
+}
+
+TEST_F(NewProgramStartTest, AProgramThatCannotBeFollowedConfirmsItself) {
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+  EXPECT_EQ(start(FollowedStart::NotFollowed), NewProgramStart::NotFollowed);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(read_bytes(program), "new program");
+  EXPECT_TRUE(fs::exists(game / "update in progress" / "state.txt"));
+}
+
 class DownloadTest : public InstallTest {
  protected:
   UpdateInfo info;
@@ -597,6 +761,26 @@ TEST_F(CleanUpTest, StartedAsTheOldFileTheGameTakesItsOwnNameBack) {
   EXPECT_EQ(clean_up_earlier_update(
                 game / "tinbrawl.old", files, [](auto) {}, [](auto) {}),
             game / "tinbrawl.old");
+  EXPECT_EQ(read_bytes(program), "old program");
+}
+
+// An install stopped before its swap leaves staged companions; they go at the next start.
+TEST_F(CleanUpTest, StaleNewCompanionsAreRemoved) {
+  for (const std::string_view name : COMPANION_FILES) {
+    fs::path staged = game / name;
+    staged += ".new";
+    write_file_at(staged, "staged");
+  }
+  write_file_at(game / "update in progress" / "unpacked" / "Tinbrawl" / "tinbrawl", "new");
+  const auto expected = [this] {
+    auto files = snapshot(game);
+    std::erase_if(files, [](const auto& entry) {
+      return entry.first.ends_with(".new") || entry.first.starts_with("update in progress");
+    });
+    return files;
+  }();
+  clean_up();
+  EXPECT_EQ(snapshot(game), expected);
   EXPECT_EQ(read_bytes(program), "old program");
 }
 
