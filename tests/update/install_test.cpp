@@ -773,11 +773,11 @@ TEST_F(CleanUpTest, StaleNewCompanionsAreRemoved) {
   }
   write_file_at(game / "update in progress" / "unpacked" / "Tinbrawl" / "tinbrawl", "new");
   const auto expected = [this] {
-    auto files = snapshot(game);
-    std::erase_if(files, [](const auto& entry) {
+    auto kept = snapshot(game);
+    std::erase_if(kept, [](const auto& entry) {
       return entry.first.ends_with(".new") || entry.first.starts_with("update in progress");
     });
-    return files;
+    return kept;
   }();
   clean_up();
   EXPECT_EQ(snapshot(game), expected);

@@ -7,7 +7,10 @@
 //   stdin          writes how many bytes standard input held
 //   console        writes whether it has a console window
 //   -xf PACKAGE -C FOLDER   stands in for tar: PACKAGE holds lines "path<TAB>content", and each
-//                  becomes a file below FOLDER
+//                  becomes a file below FOLDER; the content "<probe>" is a copy of this program
+//   --check        answers as the game's check mode does
+//   cwd            writes its working folder, as UTF-8
+//   sleep          waits a minute, silent
 #include <windows.h>
 
 #include <shellapi.h>
@@ -75,8 +78,28 @@ int main() {
       const std::filesystem::path file =
           std::filesystem::path(arguments[4]) / std::filesystem::u8path(line.substr(0, tab));
       std::filesystem::create_directories(file.parent_path());
+      if (line.substr(tab + 1) == "<probe>") {
+        std::vector<wchar_t> own(32768);
+        const DWORD length =
+            ::GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
+        if (length == 0 || length >= own.size() ||
+            !::CopyFileW(own.data(), file.c_str(), FALSE))
+          return 1;
+        continue;
+      }
       std::ofstream(file, std::ios::binary) << line.substr(tab + 1);
     }
+  } else if (mode == L"cwd") {
+    std::vector<wchar_t> folder(32768);
+    const DWORD length =
+        ::GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+    folder.resize(length);
+    folder.push_back(L'\0');
+    write(utf8(folder.data()));
+  } else if (mode == L"sleep") {
+    ::Sleep(60000);
+  } else if (mode == L"--check") {
+    write("Tinbrawl can start.\n");
   } else if (mode == L"console") {
     write(::GetConsoleWindow() ? "console" : "no console");
   } else {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "saves/temp_folder.h"
@@ -50,6 +51,57 @@ TEST(PosixProcessRunner, AProgramThatWritesPastTheLimitIsStoppedAndFails) {
   EXPECT_TRUE(run.output_too_long);
   EXPECT_FALSE(run.exit_code.has_value());  // killed
   EXPECT_FALSE(run.succeeded());
+}
+
+ProcessOptions in_folder(const std::filesystem::path& folder) {
+  return {.working_folder = folder, .deadline = std::nullopt, .keep_going = nullptr};
+}
+ProcessOptions within(std::chrono::milliseconds deadline) {
+  return {.working_folder = {}, .deadline = deadline, .keep_going = nullptr};
+}
+ProcessOptions watched(std::function<bool()> keep_going) {
+  return {.working_folder = {}, .deadline = std::nullopt, .keep_going = std::move(keep_going)};
+}
+
+// A deadline or a watch stops a program that would run on, silent or with its output closed; a
+// working folder is where it starts.
+TEST(PosixProcessRunner, RunsInItsFolderAndStopsAtItsDeadlineOrWatch) {
+  PosixProcessRunner runner;
+  TempFolder folder;
+  const std::filesystem::path inside = folder.path() / std::filesystem::path(u8"\u0141ukasz");
+  std::filesystem::create_directories(inside);
+  const ProcessRun here = runner.run_with("/bin/pwd", {}, 1000, in_folder(inside));
+  EXPECT_TRUE(here.succeeded());
+  EXPECT_EQ(here.output, inside.string() + "\n");
+  EXPECT_FALSE(runner.run_with("/bin/pwd", {}, 1000, in_folder(folder / "missing"))
+                   .succeeded());
+
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    ProcessOptions options;
+  } cases[] = {
+      {"silent", {"-c", "exec sleep 60"}, within(std::chrono::milliseconds(300))},
+      {"output closed", {"-c", "exec sleep 60 >&-"}, within(std::chrono::milliseconds(300))},
+      {"writing", {"-c", "while :; do echo x; sleep 0.01; done"},
+       within(std::chrono::milliseconds(300))},
+      {"watched", {"-c", "exec sleep 60"}, watched([] { return false; })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessRun run = runner.run_with("/bin/sh", c.arguments, 1'000'000, c.options);
+    EXPECT_TRUE(run.started);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_FALSE(run.exit_code);
+    EXPECT_FALSE(run.succeeded());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  }
+  // One that ends in time is not stopped.
+  const ProcessRun quick = runner.run_with("/bin/sh", {"-c", "echo done"}, 1000,
+                                           within(std::chrono::seconds(30)));
+  EXPECT_TRUE(quick.succeeded());
+  EXPECT_EQ(quick.output, "done\n");
 }
 
 TEST(LinuxUpdatePlatform, FindsCurlAndItsOwnProgram) {

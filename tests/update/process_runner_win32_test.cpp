@@ -158,6 +158,41 @@ TEST(Win32UpdatePlatform, TarFromSystemRootAndItsOwnProgram) {
   EXPECT_FALSE(environment_variable(L"TINBRAWL_NO_SUCH_VARIABLE"));
 }
 
+ProcessOptions in_folder(const fs::path& folder) {
+  return {.working_folder = folder, .deadline = std::nullopt, .keep_going = nullptr};
+}
+ProcessOptions within(std::chrono::milliseconds deadline) {
+  return {.working_folder = {}, .deadline = deadline, .keep_going = nullptr};
+}
+
+// tar runs in the staging folder, whatever its name; a check that outlives its deadline is ended.
+TEST(Win32ProcessRunner, RunsInItsFolderAndStopsAtItsDeadlineOrWatch) {
+  Win32ProcessRunner runner;
+  TempFolder base;
+  for (const fs::path& name : GAME_FOLDERS) {
+    SCOPED_TRACE(utf8_path(name));
+    fs::create_directories(base.path() / name);
+    const ProcessRun here = runner.run_with(probe(), {"cwd"}, 100'000, in_folder(base.path() / name));
+    EXPECT_TRUE(here.succeeded());
+    EXPECT_EQ(path_from_utf8(here.output), base.path() / name);
+  }
+  const ProcessOptions deadline = within(std::chrono::milliseconds(300));
+  const ProcessOptions watch{
+      .working_folder = {}, .deadline = std::nullopt, .keep_going = [] { return false; }};
+  for (const ProcessOptions* options : {&deadline, &watch}) {
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessRun run = runner.run_with(probe(), {"sleep"}, 1000, *options);
+    EXPECT_TRUE(run.started);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_FALSE(run.succeeded());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  }
+  const ProcessRun quick =
+      runner.run_with(probe(), {"echo", "done"}, 1000, within(std::chrono::seconds(30)));
+  EXPECT_TRUE(quick.succeeded());
+  EXPECT_EQ(quick.output, "done\n");
+}
+
 // The whole way from the finished install to the new process: the App keeps the program's path
 // until the window is gone, and the platform starts exactly that file.
 class Win32Restart : public testing_support::FrontTest {};
@@ -197,8 +232,9 @@ namespace tinbrawl {
 namespace {
 
 // The whole install on Windows' terms: the one .exe of the package is the program whatever its
-// name, "tar" runs through CreateProcessW with paths that hold spaces (and letters beyond
-// ASCII), and the companion files are copied over the old ones.
+// name, "tar" runs through CreateProcessW in the staging folder (whose path holds spaces and
+// letters beyond ASCII), the new program passes its check, and the companion files are copied
+// over the old ones.
 void install_in_a_game_folder_named(const fs::path& name) {
   TempFolder base;
   const fs::path game = base.path() / name;
@@ -215,19 +251,22 @@ void install_in_a_game_folder_named(const fs::path& name) {
   environment.program_path = program;
   environment.new_program = platform.new_program_rule();
   const std::string package =
-      "Tinbrawl 0.4\\Tinbrawl 0.4.EXE\tnew program\n"
+      "Tinbrawl 0.4\\Tinbrawl 0.4.EXE\t<probe>\n"
       "Tinbrawl 0.4\\README.txt\tnew readme\n"
       "Tinbrawl 0.4\\manual.html\tnew manual\n";
   const InstallResult result = install_package(package, environment);
   const auto* restart = std::get_if<install_outcome::Restart>(&result);
   ASSERT_TRUE(restart) << std::get<install_outcome::Failure>(result).text;
   EXPECT_EQ(restart->program_path.native(), program.native());
-  EXPECT_EQ(read_bytes(program), "new program");
+  EXPECT_EQ(read_bytes(program), read_bytes(probe()));
   EXPECT_EQ(read_bytes(game / "Tinbrawl.exe.old"), "old program");
   EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
   EXPECT_EQ(read_bytes(game / "manual.html"), "new manual");
   EXPECT_EQ(read_bytes(game / "My saves" / "Slot 1.txt"), "a save");
+  // Its start confirms it.
+  (void)clean_up_earlier_update(program, platform.file_system(), [](auto) {}, [](auto) {});
   EXPECT_FALSE(fs::exists(game / "update in progress"));
+  EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
 }
 
 TEST(Win32Install, SwapsTheExeAndCopiesTheCompanionFilesOverTheOldOnes) {
