@@ -11,9 +11,8 @@ namespace tinbrawl {
 
 int run_check_mode(const std::optional<std::filesystem::path>& program,
                    const std::function<void(std::string_view)>& answer) {
-  const std::filesystem::path folder = program && program->has_parent_path()
-                                           ? program->parent_path()
-                                           : std::filesystem::path(".");
+  const std::filesystem::path folder =
+      program && program->has_parent_path() ? program->parent_path() : std::filesystem::path(".");
   std::error_code error;
   // Without a sounds.dat of its own the game would play silently with the one it finds; one that
   // is there must be whole.

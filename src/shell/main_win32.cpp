@@ -27,10 +27,9 @@ void write_out(std::string_view text) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   int count = 0;
   LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count);
-  const bool check =
-      arguments && tinbrawl::asks_for_check_mode(count, [arguments](int i) {
-        return tinbrawl::utf8_from_utf16(tinbrawl::utf16_from_wide(arguments[i]));
-      });
+  const bool check = arguments && tinbrawl::asks_for_check_mode(count, [arguments](int i) {
+                       return tinbrawl::utf8_from_utf16(tinbrawl::utf16_from_wide(arguments[i]));
+                     });
   if (arguments)
     ::LocalFree(arguments);
   if (check) {

@@ -206,14 +206,11 @@ InstallResult install_staged(std::string_view package, const UpdatePaths& paths,
       environment.tar,
       {"-xf", utf8_path(paths.package.filename()), "-C", utf8_path(paths.unpack.filename())},
       /*output_limit=*/1'000'000,
-      {.working_folder = paths.staging,
-       .deadline = std::nullopt,
-       .keep_going =
-           [&] {
-             const std::optional<uint64_t> unpacked = files.bytes_below(paths.unpack);
-             over_the_limit = unpacked && *unpacked > limit;
-             return !over_the_limit && !disk_is_short(files, paths, SPACE_MARGIN / 4);
-           }});
+      {.working_folder = paths.staging, .deadline = std::nullopt, .keep_going = [&] {
+         const std::optional<uint64_t> unpacked = files.bytes_below(paths.unpack);
+         over_the_limit = unpacked && *unpacked > limit;
+         return !over_the_limit && !disk_is_short(files, paths, SPACE_MARGIN / 4);
+       }});
   if (!tar.succeeded()) {
     if (over_the_limit)
       return failure(update_texts::NOT_AS_EXPECTED);
@@ -249,7 +246,8 @@ InstallResult install_staged(std::string_view package, const UpdatePaths& paths,
     const fs::path from = package_folder / name;
     if (!files.exists(from))
       continue;
-    staged.push_back(Companion{name, paths.game_folder / name, staged_name(paths.game_folder, name)});
+    staged.push_back(
+        Companion{name, paths.game_folder / name, staged_name(paths.game_folder, name)});
     if (!files.stage_copy(from, staged.back().staged)) {
       remove_staged(files, staged);
       return write_failure(files, paths, package_bytes);
@@ -436,7 +434,8 @@ NewProgramStart start_new_program(const fs::path& program, FileSystem& files,
   if (back) {
     take_back_companions(files, paths, installed ? installed->added : std::vector<std::string>{});
     files.sync_folder(paths.game_folder);
-    (void)write_state(files, paths, {.step = std::string(TAKEN_BACK), .new_program = {}, .added = {}});
+    (void)write_state(files, paths,
+                      {.step = std::string(TAKEN_BACK), .new_program = {}, .added = {}});
   }
   (void)start(program);
   return NewProgramStart::TakenBack;

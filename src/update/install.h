@@ -103,8 +103,7 @@ using BackgroundStarter = std::function<void(std::function<void()> task)>;
 // replaced are put back, and the old program is started instead, to say so. A program that
 // cannot be followed (`start` gives none) is left to confirm itself.
 enum class NewProgramStart : uint8_t { Confirmed, NotFollowed, TakenBack };
-using FollowedStarter =
-    std::function<std::function<void()>(const std::filesystem::path& program)>;
+using FollowedStarter = std::function<std::function<void()>(const std::filesystem::path& program)>;
 NewProgramStart start_new_program(const std::filesystem::path& program, FileSystem& files,
                                   const FollowedStarter& start,
                                   const std::function<void(std::chrono::milliseconds)>& sleep,

@@ -112,7 +112,8 @@ ProcessRun PosixProcessRunner::run_with(const std::filesystem::path& program,
   const bool watched = options.deadline || options.keep_going;
   const auto started_at = std::chrono::steady_clock::now();
   const auto must_stop = [&] {
-    return (options.deadline && std::chrono::steady_clock::now() - started_at >= *options.deadline) ||
+    return (options.deadline &&
+            std::chrono::steady_clock::now() - started_at >= *options.deadline) ||
            (options.keep_going && !options.keep_going());
   };
   const auto stop = [&] {

@@ -116,11 +116,11 @@ ProcessRun Win32ProcessRunner::run_with(const std::filesystem::path& program,
   std::wstring line = wide(command_line(program, arguments));
   PROCESS_INFORMATION process{};
   const BOOL created =
-      listed && ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                 CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                                 options.working_folder.empty() ? nullptr
-                                                                : options.working_folder.c_str(),
-                                 &startup.StartupInfo, &process);
+      listed &&
+      ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                       CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                       options.working_folder.empty() ? nullptr : options.working_folder.c_str(),
+                       &startup.StartupInfo, &process);
   ::DeleteProcThreadAttributeList(list);
   if (!created)
     return result;
@@ -135,7 +135,8 @@ ProcessRun Win32ProcessRunner::run_with(const std::filesystem::path& program,
   const bool watched = options.deadline || options.keep_going;
   const auto started_at = std::chrono::steady_clock::now();
   const auto must_stop = [&] {
-    return (options.deadline && std::chrono::steady_clock::now() - started_at >= *options.deadline) ||
+    return (options.deadline &&
+            std::chrono::steady_clock::now() - started_at >= *options.deadline) ||
            (options.keep_going && !options.keep_going());
   };
   std::array<char, 65536> buffer;

@@ -6,8 +6,8 @@
 // plain ASCII: Windows' own tar.exe reads its arguments in the ANSI code page, so a name beyond it
 // reaches it mangled and cannot be opened, and the game passes no absolute name, so that a user's
 // folder never has to pass that way. Exits 0 on success, 1 when the archive cannot be unpacked
-// (a name such as those included), 2 for any other command line. Each call is appended to "stand-in calls.txt" beside
-// the program.
+// (a name such as those included), 2 for any other command line. Each call is appended to "stand-in
+// calls.txt" beside the program.
 #include <windows.h>
 #include <zlib.h>
 

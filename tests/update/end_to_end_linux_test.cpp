@@ -233,7 +233,8 @@ TEST_F(EndToEnd, DownloadAndInstallThroughTheDownloadPage) {
   EXPECT_EQ(platform.process_runner().run(program, {}, 100).output, "new\n");
   EXPECT_EQ(read_bytes(game / "update in progress" / "state.txt"),
             "installed\nunpacked/Tinbrawl/tinbrawl\nmanual.html\n");
-  (void)clean_up_earlier_update(program, platform.file_system(), [](auto) {}, [](auto) {});
+  (void)clean_up_earlier_update(
+      program, platform.file_system(), [](auto) {}, [](auto) {});
   EXPECT_FALSE(fs::exists(game / "update in progress"));
 }
 
@@ -400,8 +401,8 @@ TEST_F(EndToEnd, AProgramThatCannotStartHereIsRefusedBeforeTheSwap) {
   } cases[] = {
       {"junk", [](const fs::path& p) { write_file_at(p, "not a program \x01\x02\x03"); },
        not_starting},
-      {"a library missing", [](const fs::path& p) { write_file_at(p, program_missing_a_library()); },
-       not_starting},
+      {"a library missing",
+       [](const fs::path& p) { write_file_at(p, program_missing_a_library()); }, not_starting},
       {"no check mode", [](const fs::path& p) { write_file_at(p, "#!/bin/sh\necho new\n"); },
        not_starting},
       {"a crash", [](const fs::path& p) { write_file_at(p, "#!/bin/sh\nkill -SEGV $$\n"); },
@@ -439,13 +440,12 @@ TEST_F(EndToEnd, AProgramThatCannotStartHereIsRefusedBeforeTheSwap) {
 // Every file operation of an install is a step; the process is killed at each in turn, then
 // the game starts. It finds the old version or the new one whole, and no ".new" file.
 TEST_F(EndToEnd, AKillAtEveryStepOfAnInstallLeavesOneVersionWhole) {
-  const UpdateInfo info = publish(
-      "Tinbrawl.zip",
-      zip({{"Tinbrawl/tinbrawl", NEW_PROGRAM},
-           {"Tinbrawl/README.txt", "new readme"},
-           {"Tinbrawl/sounds.dat", "new sounds"},
-           {"Tinbrawl/Change log.txt", "new changes"}}),
-      true);
+  const UpdateInfo info = publish("Tinbrawl.zip",
+                                  zip({{"Tinbrawl/tinbrawl", NEW_PROGRAM},
+                                       {"Tinbrawl/README.txt", "new readme"},
+                                       {"Tinbrawl/sounds.dat", "new sounds"},
+                                       {"Tinbrawl/Change log.txt", "new changes"}}),
+                                  true);
   const DownloadResult download = download_package(info, environment());
   ASSERT_TRUE(std::holds_alternative<std::string>(download));
   const std::string package = std::get<std::string>(download);
@@ -471,7 +471,8 @@ TEST_F(EndToEnd, AKillAtEveryStepOfAnInstallLeavesOneVersionWhole) {
       finished = ended_well(status);
       ASSERT_TRUE(finished || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) << status;
       // The next start.
-      (void)clean_up_earlier_update(program, platform.file_system(), [](auto) {}, [](auto) {});
+      (void)clean_up_earlier_update(
+          program, platform.file_system(), [](auto) {}, [](auto) {});
       const std::string runs = platform.process_runner().run(program, {}, 100).output;
       ASSERT_TRUE(runs == "old\n" || runs == "new\n") << runs;
       const std::string version = runs == "new\n" ? "new" : "old";
@@ -481,8 +482,9 @@ TEST_F(EndToEnd, AKillAtEveryStepOfAnInstallLeavesOneVersionWhole) {
       for (const auto& entry : fs::directory_iterator(game))
         EXPECT_NE(entry.path().extension(), ".new") << entry.path();
       EXPECT_FALSE(fs::exists(game / "update in progress"));
-      if (finished)
+      if (finished) {
         EXPECT_EQ(version, "new");
+      }
     }
     EXPECT_TRUE(finished);
   }
@@ -509,12 +511,11 @@ TEST_F(EndToEnd, TheNewProgramMustConfirmItsStartOrTheOldOneComesBack) {
     write_file_at(program, "#!/bin/sh\necho old\n");
     fs::permissions(program, fs::perms::owner_all);
     write_file_at(game / "README.txt", "old readme");
-    const UpdateInfo info = publish(
-        "Tinbrawl.zip",
-        zip({{"Tinbrawl/tinbrawl", c.program},
-             {"Tinbrawl/README.txt", "new readme"},
-             {"Tinbrawl/Change log.txt", "new changes"}}),
-        true);
+    const UpdateInfo info = publish("Tinbrawl.zip",
+                                    zip({{"Tinbrawl/tinbrawl", c.program},
+                                         {"Tinbrawl/README.txt", "new readme"},
+                                         {"Tinbrawl/Change log.txt", "new changes"}}),
+                                    true);
     const fs::path said = base / "outcome.txt";
     const UpdateEnvironment e = environment();
     const int status = in_child_within(60, [&] {
@@ -539,7 +540,8 @@ TEST_F(EndToEnd, TheNewProgramMustConfirmItsStartOrTheOldOneComesBack) {
     // The next start says what happened, once.
     EXPECT_EQ(taken_back_notice(program, platform.file_system()),
               back ? std::optional<std::string>(update_texts::ROLLED_BACK) : std::nullopt);
-    (void)clean_up_earlier_update(program, platform.file_system(), [](auto) {}, [](auto) {});
+    (void)clean_up_earlier_update(
+        program, platform.file_system(), [](auto) {}, [](auto) {});
     EXPECT_FALSE(fs::exists(game / "update in progress"));
     EXPECT_EQ(taken_back_notice(program, platform.file_system()), std::nullopt);
   }

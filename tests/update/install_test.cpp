@@ -125,9 +125,10 @@ TEST_F(InstallTest, SwapsTheProgramKeepsTheOldOneAndCopiesTheCompanionFiles) {
   // Until the new program confirms its start, the staging folder holds only what the swap
   // replaced and its state.
   EXPECT_EQ(snapshot(staging),
-            (std::map<std::string, std::string>{{"replaced", "/"},
-                                                {"replaced/README.txt", "old readme"},
-                                                {"state.txt", "installed\nunpacked/Tinbrawl/tinbrawl\nmanual.html\n"}}));
+            (std::map<std::string, std::string>{
+                {"replaced", "/"},
+                {"replaced/README.txt", "old readme"},
+                {"state.txt", "installed\nunpacked/Tinbrawl/tinbrawl\nmanual.html\n"}}));
   EXPECT_FALSE(fs::exists(game / "README.txt.new"));
   // The new program can be run even when the package did not say so.
   EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
@@ -148,9 +149,9 @@ TEST_F(InstallTest, AGameFolderNamedBeyondAsciiIsUpdatedInPlace) {
   ASSERT_EQ(runner.calls.size(), 2u);
   // No argument carries the folder's name: only the working folder does.
   for (const std::string& argument : runner.calls[0].arguments)
-    EXPECT_TRUE(std::all_of(argument.begin(), argument.end(),
-                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        << argument;
+    EXPECT_TRUE(std::all_of(argument.begin(), argument.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80;
+    })) << argument;
   EXPECT_EQ(runner.calls[0].working_folder.native(), (game / "update in progress").native());
   EXPECT_EQ(package_seen_by_tar, std::string(PACKAGE));
   EXPECT_EQ(read_bytes(program), "new program");
@@ -437,7 +438,8 @@ TEST_F(InstallTest, OnWindowsTheOneExeFileIsTheProgramWhateverItsName) {
   EXPECT_EQ(read_bytes(game / "Change log.txt"), "changes");
 
   // The new program's start confirms the update.
-  (void)clean_up_earlier_update(program, files, [](auto) {}, [](auto) {});
+  (void)clean_up_earlier_update(
+      program, files, [](auto) {}, [](auto) {});
   unpacked = {{"a.exe", "1"}, {"sub/b.Exe", "2"}};
   expect_failure_leaves_the_game_folder(
       "The update didn't hold the game as expected, so it wasn't used.");
@@ -586,7 +588,8 @@ TEST_F(NewProgramStartTest, ANewProgramThatConfirmsItsStartStays) {
 
   // Its start-up clean-up confirms it.
   on_start = [this] {
-    (void)clean_up_earlier_update(program, files, [](auto) {}, [](auto) {});
+    (void)clean_up_earlier_update(
+        program, files, [](auto) {}, [](auto) {});
   };
   EXPECT_EQ(start(), NewProgramStart::Confirmed);
   EXPECT_EQ(ended, 0);
@@ -606,7 +609,8 @@ TEST_F(NewProgramStartTest, ANewProgramThatNeverConfirmsIsEndedAndTheOldOneComes
   EXPECT_EQ(taken_back_notice(program, files),
             std::optional<std::string>(update_texts::ROLLED_BACK));
   // Its start removes what said so; then the folder is as it was before the update.
-  (void)clean_up_earlier_update(program, files, [](auto) {}, [](auto) {});
+  (void)clean_up_earlier_update(
+      program, files, [](auto) {}, [](auto) {});
   EXPECT_EQ(taken_back_notice(program, files), std::nullopt);
   EXPECT_EQ(snapshot(game), before);
 }

@@ -82,8 +82,7 @@ int main() {
         std::vector<wchar_t> own(32768);
         const DWORD length =
             ::GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
-        if (length == 0 || length >= own.size() ||
-            !::CopyFileW(own.data(), file.c_str(), FALSE))
+        if (length == 0 || length >= own.size() || !::CopyFileW(own.data(), file.c_str(), FALSE))
           return 1;
         continue;
       }
@@ -91,8 +90,7 @@ int main() {
     }
   } else if (mode == L"cwd") {
     std::vector<wchar_t> folder(32768);
-    const DWORD length =
-        ::GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+    const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
     folder.resize(length);
     folder.push_back(L'\0');
     write(utf8(folder.data()));

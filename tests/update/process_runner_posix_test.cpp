@@ -73,8 +73,7 @@ TEST(PosixProcessRunner, RunsInItsFolderAndStopsAtItsDeadlineOrWatch) {
   const ProcessRun here = runner.run_with("/bin/pwd", {}, 1000, in_folder(inside));
   EXPECT_TRUE(here.succeeded());
   EXPECT_EQ(here.output, inside.string() + "\n");
-  EXPECT_FALSE(runner.run_with("/bin/pwd", {}, 1000, in_folder(folder / "missing"))
-                   .succeeded());
+  EXPECT_FALSE(runner.run_with("/bin/pwd", {}, 1000, in_folder(folder / "missing")).succeeded());
 
   const struct {
     const char* what;
@@ -83,7 +82,8 @@ TEST(PosixProcessRunner, RunsInItsFolderAndStopsAtItsDeadlineOrWatch) {
   } cases[] = {
       {"silent", {"-c", "exec sleep 60"}, within(std::chrono::milliseconds(300))},
       {"output closed", {"-c", "exec sleep 60 >&-"}, within(std::chrono::milliseconds(300))},
-      {"writing", {"-c", "while :; do echo x; sleep 0.01; done"},
+      {"writing",
+       {"-c", "while :; do echo x; sleep 0.01; done"},
        within(std::chrono::milliseconds(300))},
       {"watched", {"-c", "exec sleep 60"}, watched([] { return false; })},
   };
@@ -98,8 +98,8 @@ TEST(PosixProcessRunner, RunsInItsFolderAndStopsAtItsDeadlineOrWatch) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   }
   // One that ends in time is not stopped.
-  const ProcessRun quick = runner.run_with("/bin/sh", {"-c", "echo done"}, 1000,
-                                           within(std::chrono::seconds(30)));
+  const ProcessRun quick =
+      runner.run_with("/bin/sh", {"-c", "echo done"}, 1000, within(std::chrono::seconds(30)));
   EXPECT_TRUE(quick.succeeded());
   EXPECT_EQ(quick.output, "done\n");
 }

@@ -172,7 +172,8 @@ TEST(Win32ProcessRunner, RunsInItsFolderAndStopsAtItsDeadlineOrWatch) {
   for (const fs::path& name : GAME_FOLDERS) {
     SCOPED_TRACE(utf8_path(name));
     fs::create_directories(base.path() / name);
-    const ProcessRun here = runner.run_with(probe(), {"cwd"}, 100'000, in_folder(base.path() / name));
+    const ProcessRun here =
+        runner.run_with(probe(), {"cwd"}, 100'000, in_folder(base.path() / name));
     EXPECT_TRUE(here.succeeded());
     EXPECT_EQ(path_from_utf8(here.output), base.path() / name);
   }
@@ -264,7 +265,8 @@ void install_in_a_game_folder_named(const fs::path& name) {
   EXPECT_EQ(read_bytes(game / "manual.html"), "new manual");
   EXPECT_EQ(read_bytes(game / "My saves" / "Slot 1.txt"), "a save");
   // Its start confirms it.
-  (void)clean_up_earlier_update(program, platform.file_system(), [](auto) {}, [](auto) {});
+  (void)clean_up_earlier_update(
+      program, platform.file_system(), [](auto) {}, [](auto) {});
   EXPECT_FALSE(fs::exists(game / "update in progress"));
   EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
 }

@@ -53,7 +53,7 @@ struct FakeRunner final : ProcessRunner {
   }
   ProcessRun run_with(const fs::path& program, const std::vector<std::string>& arguments,
                       uint64_t output_limit, const ProcessOptions& options) override {
-    Call call{program,        arguments,        output_limit, options.working_folder,
+    Call call{program,          arguments,         output_limit, options.working_folder,
               options.deadline, options.keep_going};
     {
       const std::lock_guard lock(mutex);
