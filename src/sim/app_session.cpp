@@ -174,6 +174,8 @@ AppSession::AppSession(const SessionOptions& options, LineSink sink)
   setup.seed = options.seed;
   setup.now = now();
   app_ = std::make_unique<App>(setup, *recorders_, *recorders_, *recorders_);
+  if (updates_->start_notice())
+    app_->say(*updates_->start_notice(), Interrupt::No);
   if (options.extra_speech)
     app_->settings.extra_speech = *options.extra_speech;
   app_->services(now());

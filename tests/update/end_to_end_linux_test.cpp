@@ -688,6 +688,21 @@ TEST_F(SimulatorEndToEnd, ChecksAnnouncesDownloadsInstallsAndRestarts) {
   EXPECT_FALSE(fs::exists(game / "update in progress" / "update.zip"));
 }
 
+// An update whose program did not start was taken back by the old copy: the next start says so
+// once, after the greeting.
+TEST_F(SimulatorEndToEnd, TheStartAfterAnUpdateWasTakenBackSaysSoOnce) {
+  write_file_at(game / "update in progress" / "state.txt", "taken back\n\n");
+  const std::string notice = "t=0.000 say \"" + std::string(update_texts::ROLLED_BACK) + "\"";
+  const auto lines = run_sim("wait 0.1\n");
+  const auto greeting = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("t=0.000 say \"Tinbrawl, Beta 0.3. Main menu.");
+  });
+  ASSERT_NE(greeting, lines.end());
+  EXPECT_NE(std::find(greeting, lines.end(), notice), lines.end());
+  EXPECT_FALSE(fs::exists(game / "update in progress"));
+  EXPECT_FALSE(has(run_sim("wait 0.1\n"), notice));
+}
+
 TEST_F(SimulatorEndToEnd, AFailedDownloadIsSpokenAndTheMainMenuComesBack) {
   UpdateInfo info = publish("Tinbrawl 0.4.zip", new_package(), true);
   // The listed size no longer matches what is served.
