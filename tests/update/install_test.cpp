@@ -345,6 +345,52 @@ TEST_F(InstallTest, AStopBeforeTheNewProgramIsInPlaceNeverLeavesTheFolderWithout
   }
 }
 
+// The install stopped, as by a crash, at each of its file operations in turn, then the game
+// started again: one version whole and no ".new" file, both ways of swapping (this runs under
+// Wine too, on Windows paths).
+TEST_F(InstallTest, AStopAtEveryStepLeavesOneVersionWhole) {
+  struct Stopped {};
+  unpacked = {{"Tinbrawl/tinbrawl", "new program"},
+              {"Tinbrawl/README.txt", "new readme"},
+              {"Tinbrawl/sounds.dat", "new sounds"},
+              {"Tinbrawl/Change log.txt", "new changes"}};
+  for (const bool second_name : {true, false}) {
+    bool finished = false;
+    for (int step = 1; !finished && step < 200; ++step) {
+      SCOPED_TRACE((second_name ? "second name, step " : "renames only, step ") +
+                   std::to_string(step));
+      fs::remove_all(game);
+      write_file_at(program, "old program");
+      write_file_at(game / "README.txt", "old readme");
+      write_file_at(game / "sounds.dat", "old sounds");
+      int steps = 0;
+      files.fails = [&](std::string_view op, auto&, auto&) {
+        if (++steps == step)
+          throw Stopped{};
+        return !second_name && renames_only(op);
+      };
+      try {
+        finished = std::holds_alternative<install_outcome::Restart>(install());
+        ASSERT_TRUE(finished);
+      } catch (const Stopped&) {
+      }
+      files.fails = nullptr;
+      (void)clean_up_earlier_update(
+          program, files, [](auto) {}, [](auto) {});
+      ASSERT_TRUE(fs::exists(program));
+      const std::string version = read_bytes(program) == "new program" ? "new" : "old";
+      EXPECT_EQ(read_bytes(program), version + " program");
+      EXPECT_EQ(read_bytes(game / "README.txt"), version + " readme");
+      EXPECT_EQ(read_bytes(game / "sounds.dat"), version + " sounds");
+      EXPECT_EQ(fs::exists(game / "Change log.txt"), version == "new");
+      for (const auto& entry : fs::directory_iterator(game))
+        EXPECT_NE(entry.path().extension(), ".new") << entry.path();
+      EXPECT_FALSE(fs::exists(game / "update in progress"));
+    }
+    EXPECT_TRUE(finished);
+  }
+}
+
 TEST_F(InstallTest, TarThatFailsMeansTheUpdateCouldNotBeUnpacked) {
   tar_exit = 1;
   expect_failure_leaves_the_game_folder("The update couldn't be unpacked.");
