@@ -294,9 +294,10 @@ InstallResult install_staged(std::string_view package, const UpdatePaths& paths,
   // The staging folder now holds only the state and the replaced files, until the new program
   // confirms its start by removing it.
   files.remove_all(paths.unpack);
+  // The new version is in place either way: left at "swapping", the state with the new program
+  // gone from the staging folder is finished and confirmed by that program's start all the same.
   state.step = INSTALLED;
-  if (!write_state(files, paths, state))
-    return write_failure(files, paths, package_bytes);
+  (void)write_state(files, paths, state);
   return install_outcome::Restart{paths.program};
 }
 

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "sha256/sha256.h"
 #include "text/utf8_path.h"
@@ -391,8 +392,18 @@ std::string program_missing_a_library() {
 }
 
 // Whatever the new program is, it is refused unless it starts here, before anything is
-// swapped, and the old program still starts.
+// swapped, and the old program (the game itself, where it is built) still starts.
 TEST_F(EndToEnd, AProgramThatCannotStartHereIsRefusedBeforeTheSwap) {
+#ifdef GAME_PROGRAM
+  fs::copy_file(GAME_PROGRAM, program, fs::copy_options::overwrite_existing);
+  // The game checks the sounds beside it: none here rather than the fixture's stand-in text.
+  fs::remove(game / "sounds.dat");
+  const std::vector<std::string> old_starts = {std::string(CHECK_MODE_ARGUMENT)};
+  const std::string old_answer = std::string(CHECK_MODE_ANSWER) + "\n";
+#else
+  const std::vector<std::string> old_starts;
+  const std::string old_answer = "old\n";
+#endif
   const std::string not_starting(update_texts::NOT_STARTING);
   const struct {
     const char* what;
@@ -425,15 +436,27 @@ TEST_F(EndToEnd, AProgramThatCannotStartHereIsRefusedBeforeTheSwap) {
     });
     const UpdateInfo info = publish("Tinbrawl.zip", package, true);
     const UpdateEnvironment e = environment();
-    const auto before = snapshot(game);
+    // The program file is the same file, untouched; everything else byte for byte.
+    const auto identity = [this] {
+      struct stat file {};
+      EXPECT_EQ(lstat(program.c_str(), &file), 0);
+      // Read without the program, which may be the whole game.
+      std::map<std::string, std::string> rest;
+      for (const auto& entry : fs::recursive_directory_iterator(game))
+        if (entry.path() != program)
+          rest[fs::relative(entry.path(), game).generic_string()] =
+              entry.is_directory() ? "/" : read_bytes(entry.path());
+      return std::tuple(file.st_ino, file.st_size, file.st_mtim.tv_sec, file.st_mtim.tv_nsec, rest);
+    };
+    const auto before = identity();
     const fs::path said = base / "said.txt";
     const int status =
         in_child_within(60, [&] { write_bytes(said, failure_of(download_and_install(info, e))); });
     ASSERT_TRUE(ended_well(status)) << status;
     const std::string text = read_bytes(said);
     EXPECT_TRUE(text == c.text || text == update_texts::NOT_AS_EXPECTED) << text;
-    EXPECT_EQ(snapshot(game), before);
-    EXPECT_EQ(platform.process_runner().run(program, {}, 100).output, "old\n");
+    EXPECT_EQ(identity(), before);
+    EXPECT_EQ(platform.process_runner().run(program, old_starts, 4096).output, old_answer);
   }
 }
 
