@@ -153,7 +153,7 @@ std::unique_ptr<StartedProgram> LinuxUpdatePlatform::start_followed_program(
     const std::filesystem::path& program) {
   const std::optional<pid_t> pid = spawn(program, {}, false, true);
   if (!pid)
-    return nullptr;
+    return std::make_unique<ProgramNotStarted>();
   return std::make_unique<LinuxStartedProgram>(*pid);
 }
 

@@ -162,7 +162,7 @@ std::unique_ptr<StartedProgram> Win32UpdatePlatform::start_followed_program(
     const std::filesystem::path& program) {
   const HANDLE process = start_process(program);
   if (!process)
-    return nullptr;
+    return std::make_unique<ProgramNotStarted>();
   return std::make_unique<Win32StartedProgram>(process);
 }
 
