@@ -2,8 +2,10 @@
 // the test starts itself, installing into a temporary game folder with a stand-in program.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -595,6 +597,67 @@ TEST_F(EndToEnd, BothPackageLayoutsInstall) {
     EXPECT_EQ(platform.process_runner().run(program, {}, 100).output, "new\n");
     EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
   }
+}
+
+// A mount namespace of the child's own with a small disk at `folder`: as root, or through a user
+// namespace where the system allows one. False when neither works.
+bool own_small_disk(const fs::path& folder, const std::string& size) {
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  if (unshare(CLONE_NEWNS) != 0) {
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      return false;
+    write_bytes("/proc/self/setgroups", "deny");
+    write_bytes("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
+    write_bytes("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return false;
+  fs::create_directories(folder);
+  return mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+}
+
+// A real full disk: the update says so and keeps the offer; once space is freed it installs.
+TEST_F(EndToEnd, AFullDiskSaysSoAndFreeingSpaceLetsTheUpdateIn) {
+  const UpdateInfo info = publish("Tinbrawl.zip",
+                                  zip({{"Tinbrawl/tinbrawl", NEW_PROGRAM},
+                                       {"Tinbrawl/README.txt", "new readme"},
+                                       {"Tinbrawl/sounds.dat", std::string(20 << 20, '\0')}}),
+                                  true);
+  const DownloadResult download = download_package(info, environment());
+  ASSERT_TRUE(std::holds_alternative<std::string>(download));
+  const std::string package = std::get<std::string>(download);
+  const fs::path disk = base / "small disk";
+  const fs::path result = base / "result.txt";
+  const int status = in_child_within(120, [&] {
+    if (!own_small_disk(disk, "64m"))
+      return write_bytes(result, "no disk");
+    program = disk / "Game" / "tinbrawl";
+    write_file_at(program, "#!/bin/sh\necho old\n");
+    fs::permissions(program, fs::perms::owner_all);
+    write_file_at(disk / "Game" / "README.txt", "old readme");
+    write_file_at(disk / "filler", std::string(40 << 20, 'f'));
+    const auto before = snapshot(disk / "Game");
+    const UpdateEnvironment e = environment();
+    std::string said;
+    const InstallResult full = install_package(package, e);
+    const auto* refused = std::get_if<install_outcome::Failure>(&full);
+    if (!refused || refused->text != update_texts::NO_SPACE || refused->offer != UpdateOffer::Kept)
+      said += "full: " + (refused ? refused->text : std::string("installed")) + "; ";
+    if (snapshot(disk / "Game") != before)
+      said += "the full disk changed the game folder; ";
+    fs::remove(disk / "filler");
+    const InstallResult freed = install_package(package, e);
+    if (!std::holds_alternative<install_outcome::Restart>(freed))
+      said += "freed: " + std::get<install_outcome::Failure>(freed).text;
+    else if (read_bytes(program) != NEW_PROGRAM)
+      said += "freed: the program is not the new one";
+    write_bytes(result, said.empty() ? "ok" : said);
+  });
+  ASSERT_TRUE(ended_well(status)) << status;
+  if (read_bytes(result) == "no disk")
+    GTEST_SKIP() << "this system lets no process mount a small disk of its own";
+  EXPECT_EQ(read_bytes(result), "ok");
 }
 
 // A real short write: the file size limit cuts the copy of sounds.dat, as a full disk would.
