@@ -27,6 +27,17 @@ bool is_file(const std::wstring& path) {
 
 }  // namespace
 
+void Win32FileSystem::remove_all(const Path& path) {
+  constexpr int TRIES = 20;
+  constexpr DWORD BETWEEN_TRIES_MS = 50;
+  for (int attempt = 0; attempt < TRIES; ++attempt) {
+    files_.remove_all(path);
+    if (!files_.exists(path))
+      return;
+    ::Sleep(BETWEEN_TRIES_MS);
+  }
+}
+
 bool Win32FileSystem::copy_over(const Path& from, const Path& to) {
   return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
 }

@@ -23,7 +23,9 @@ class Win32FileSystem final : public FileSystem {
   }
   bool create_folders(const Path& path) override { return files_.create_folders(path); }
   bool remove(const Path& path) override { return files_.remove(path); }
-  void remove_all(const Path& path) override { files_.remove_all(path); }
+  // Tried a few times: a program that has just ended, or a virus scanner, may hold a folder of
+  // it a moment longer.
+  void remove_all(const Path& path) override;
   bool rename(const Path& from, const Path& to) override { return files_.rename(from, to); }
   bool copy_over(const Path& from, const Path& to) override;
   bool stage_copy(const Path& from, const Path& staged) override {

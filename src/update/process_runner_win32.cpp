@@ -141,22 +141,20 @@ ProcessRun Win32ProcessRunner::run_with(const std::filesystem::path& program,
   };
   std::array<char, 65536> buffer;
   while (true) {
-    // Watched, the pipe is read only when it holds something, so that the deadline is kept
-    // while the program is silent.
+    // Watched, the pipe is read only when it holds something (or is broken, when a read ends at
+    // once), so that the deadline is kept while the program is silent.
     if (watched) {
       DWORD waiting = 0;
-      if (!::PeekNamedPipe(read_end.value, nullptr, 0, nullptr, &waiting, nullptr))
-        break;
-      if (waiting == 0) {
+      if (::PeekNamedPipe(read_end.value, nullptr, 0, nullptr, &waiting, nullptr) && waiting == 0) {
         if (must_stop()) {
           result.stopped = true;
           ::TerminateProcess(child.value, 1);
           break;
         }
-        // Once the program has ended, whatever it wrote is in the pipe already.
+        // Once the program has ended, whatever it wrote is in the pipe already; a program it
+        // started may hold the pipe open, so nothing more is waited for.
         if (::WaitForSingleObject(child.value, WATCH_PERIOD_MS) == WAIT_OBJECT_0 &&
-            (!::PeekNamedPipe(read_end.value, nullptr, 0, nullptr, &waiting, nullptr) ||
-             waiting == 0))
+            ::PeekNamedPipe(read_end.value, nullptr, 0, nullptr, &waiting, nullptr) && waiting == 0)
           break;
         continue;
       }

@@ -7,7 +7,8 @@
 //   stdin          writes how many bytes standard input held
 //   console        writes whether it has a console window
 //   -xf PACKAGE -C FOLDER   stands in for tar: PACKAGE holds lines "path<TAB>content", and each
-//                  becomes a file below FOLDER; the content "<probe>" is a copy of this program
+//                  becomes a file below FOLDER; the content "<probe>" is a copy of this program,
+//                  "<NAME>" one of the file NAME beside it
 //   --check        answers as the game's check mode does
 //   cwd            writes its working folder, as UTF-8
 //   sleep          waits a minute, silent
@@ -78,11 +79,17 @@ int main() {
       const std::filesystem::path file =
           std::filesystem::path(arguments[4]) / std::filesystem::u8path(line.substr(0, tab));
       std::filesystem::create_directories(file.parent_path());
-      if (line.substr(tab + 1) == "<probe>") {
+      const std::string content = line.substr(tab + 1);
+      if (content.starts_with("<") && content.ends_with(">")) {
         std::vector<wchar_t> own(32768);
         const DWORD length =
             ::GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
-        if (length == 0 || length >= own.size() || !::CopyFileW(own.data(), file.c_str(), FALSE))
+        if (length == 0 || length >= own.size())
+          return 1;
+        std::filesystem::path from(std::wstring(own.data(), length));
+        if (content != "<probe>")
+          from = from.parent_path() / content.substr(1, content.size() - 2);
+        if (!::CopyFileW(from.c_str(), file.c_str(), FALSE))
           return 1;
         continue;
       }

@@ -278,6 +278,37 @@ TEST(Win32Install, SwapsTheExeAndCopiesTheCompanionFilesOverTheOldOnes) {
   }
 }
 
+// Windows' own loader is the judge: junk, or a program whose library is not there, never
+// replaces the running one.
+TEST(Win32Install, AProgramThatCannotStartHereIsRefusedBeforeTheSwap) {
+  for (const char* exe : {"not a program", "<needs_missing_library_win32.exe>"}) {
+    SCOPED_TRACE(exe);
+    TempFolder base;
+    const fs::path game = base.path() / GAME_FOLDERS[1];
+    const fs::path program = game / "Tinbrawl.exe";
+    write_bytes_at(program, "old program");
+    write_bytes_at(game / "README.txt", "old readme");
+    Win32UpdatePlatform platform;
+    UpdateEnvironment environment;
+    environment.runner = &platform.process_runner();
+    environment.files = &platform.file_system();
+    environment.tar = probe();
+    environment.program_path = program;
+    environment.new_program = platform.new_program_rule();
+    const std::string package = std::string("Tinbrawl 0.4\\Tinbrawl.exe\t") + exe +
+                                "\nTinbrawl 0.4\\README.txt\tnew readme\n";
+    const InstallResult result = install_package(package, environment);
+    const auto* failure = std::get_if<install_outcome::Failure>(&result);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->text, update_texts::NOT_STARTING);
+    EXPECT_EQ(read_bytes(program), "old program");
+    EXPECT_EQ(read_bytes(game / "README.txt"), "old readme");
+    EXPECT_FALSE(fs::exists(game / "README.txt.new"));
+    EXPECT_FALSE(fs::exists(game / "Tinbrawl.exe.old"));
+    EXPECT_FALSE(fs::exists(game / "update in progress"));
+  }
+}
+
 TEST(Win32FileSystem, ACopyReplacesTheFileItLandsOn) {
   TempFolder folder;
   write_bytes(folder / "new", "new");
