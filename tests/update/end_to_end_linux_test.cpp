@@ -495,9 +495,15 @@ TEST_F(EndToEnd, AKillAtEveryStepOfAnInstallLeavesOneVersionWhole) {
       const int status = in_child_within(60, [&] { (void)install_package(package, e); });
       finished = ended_well(status);
       ASSERT_TRUE(finished || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) << status;
-      // The next start.
-      (void)clean_up_earlier_update(
-          program, platform.file_system(), [](auto) {}, [](auto) {});
+      // The next start: the simulator's, which starts up as the game does.
+      const fs::path script = base / "start.sim";
+      write_file_at(script, "wait 0.1\n");
+      ASSERT_TRUE(platform.process_runner()
+                      .run(SIM_PROGRAM,
+                           {"--website", site->address(), "--game-folder", utf8_path(game),
+                            "--saves", utf8_path(game / "My saves"), utf8_path(script)},
+                           10'000'000)
+                      .succeeded());
       const std::string runs = platform.process_runner().run(program, {}, 100).output;
       ASSERT_TRUE(runs == "old\n" || runs == "new\n") << runs;
       const std::string version = runs == "new\n" ? "new" : "old";
