@@ -132,11 +132,11 @@ close_game() {
 expected=$work/expected.txt
 cat >"$expected" <<'EOF'
 queue Tinbrawl, *
-flush Settings, 2 of 4
-flush New game, 1 of 4
+flush Settings, 2 of 5
+flush New game, 1 of 5
 flush Pick your computer. AMD: strongest hits and a cheap shop, but it has to watch the heat, 1 of 3
 queue Pick how hard it is. Normal: what a normal game would be. A fair fight, 2 of 4
-queue A new game on Normal, as an AMD computer.
+flush A new game on Normal, as an AMD computer.
 queue Level 1. The Intel 8086 is waiting in the last room.
 queue Room 1 of *
 flush Health 100 of 100.
@@ -205,10 +205,10 @@ move_menu() {
   before=$(all_sentences | wc -l)
   if ((menu_item == 0)); then
     press Down
-    said="flush Settings, 2 of 4"
+    said="flush Settings, 2 of 5"
   else
     press Up
-    said="flush New game, 1 of 4"
+    said="flush New game, 1 of 5"
   fi
   menu_item=$((1 - menu_item))
   sleep 0.3
