@@ -27,6 +27,7 @@ WriteResult replace_file(const std::filesystem::path& path, std::string_view byt
     std::filesystem::remove(temporary, ignored);
     return WriteResult::Failed;
   }
+  (void)sync_folder(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
   return WriteResult::Written;
 }
 

@@ -51,4 +51,13 @@ WriteResult write_in_place(const std::filesystem::path& path, std::string_view b
   return WriteResult::Failed;
 }
 
+bool sync_folder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0)
+    return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
 }  // namespace tinbrawl

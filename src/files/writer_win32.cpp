@@ -49,4 +49,18 @@ WriteResult write_in_place(const std::filesystem::path& path, std::string_view b
   return WriteResult::Failed;
 }
 
+bool sync_folder(const std::filesystem::path& folder) {
+  // A folder is opened as one with backup semantics; flushing it writes its entries (NTFS asks
+  // for write access to do so). Where the system refuses, the rename stands as the system keeps it.
+  const HANDLE handle =
+      CreateFileW(folder.c_str(), GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    return false;
+  const bool synced = FlushFileBuffers(handle) != 0;
+  CloseHandle(handle);
+  return synced;
+}
+
 }  // namespace tinbrawl

@@ -70,6 +70,8 @@ class LinuxShell {
     setup.file_attributes = &attributes_;
     setup.sound_silence = engine_.silence();
     app_.emplace(setup, speech_, engine_, updates_.launcher());
+    if (updates_.start_notice())
+      app_->say(*updates_.start_notice(), Interrupt::No);
   }
 
   int run() {
@@ -169,13 +171,13 @@ class LinuxShell {
 
   void destroy() {
     speech_.flush();
-    updates_.restart_if_pending(app_->pending_restart);
-    // A new copy may start while this one finishes closing.
-    if (lock_)
-      lock_->release();
     if (window_)
       SDL_DestroyWindow(window_);
     window_ = nullptr;
+    // The new copy of an update must get the lock while this one waits for it to start.
+    if (lock_)
+      lock_->release();
+    updates_.restart_if_pending(app_->pending_restart);
   }
 
   SingleInstanceLock* lock_;

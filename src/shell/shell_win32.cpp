@@ -73,6 +73,8 @@ class WindowsShell {
     setup.file_attributes = &attributes_;
     setup.sound_silence = engine_.silence();
     app_.emplace(setup, speech_, engine_, updates_.launcher());
+    if (updates_.start_notice())
+      app_->say(*updates_.start_notice(), Interrupt::No);
     slot_.put(&*app_);
   }
   WindowsShell(const WindowsShell&) = delete;
@@ -115,6 +117,9 @@ class WindowsShell {
     return 0;
   }
 
+  // The new program of a finished update, to start after the message loop.
+  const std::optional<fs::path>& restart() const { return restart_; }
+
   LRESULT handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
       case WM_CREATE:
@@ -149,8 +154,9 @@ class WindowsShell {
       case WM_DESTROY:
         speech_.flush();
         uia_window_.detach();
+        // Started once the message loop has ended and the single-instance mutex is let go.
         if (AppSlot::Borrow app = slot_.borrow())
-          updates_.restart_if_pending(app->pending_restart);
+          restart_ = app->pending_restart;
         ::PostQuitMessage(0);
         return 0;
       default:
@@ -240,6 +246,7 @@ class WindowsShell {
   Win32FileAttributes attributes_;
   std::optional<App> app_;
   AppSlot slot_;
+  std::optional<fs::path> restart_;
 };
 
 LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -275,8 +282,16 @@ int run_windows_shell() {
   UpdateServices updates(make_system_update_platform(),
                          {TINBRAWL_WEBSITE, on_zonix, TINBRAWL_UPDATE_FOLDER});
   updates.clean_up_earlier_update();
-  WindowsShell shell(updates, on_zonix);
-  return shell.run();
+  std::optional<fs::path> restart;
+  {
+    WindowsShell shell(updates, on_zonix);
+    (void)shell.run();
+    restart = shell.restart();
+  }
+  // The new copy of an update must get the mutex while this one waits for it to start.
+  instance.mutex = SingleInstanceMutex();
+  updates.restart_if_pending(restart);
+  return 0;
 }
 
 }  // namespace tinbrawl

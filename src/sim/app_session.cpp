@@ -97,7 +97,8 @@ namespace {
 // Starts nothing: the simulator without a website runs no outside program.
 class NoProcesses final : public ProcessRunner {
  public:
-  ProcessRun run(const std::filesystem::path&, const std::vector<std::string>&, uint64_t) override {
+  ProcessRun run_with(const std::filesystem::path&, const std::vector<std::string>&, uint64_t,
+                      const ProcessOptions&) override {
     return {};
   }
 };
@@ -189,6 +190,8 @@ AppSession::AppSession(const SessionOptions& options, LineSink sink)
   setup.sound_silence = options.sound_silence;
   setup.now = now();
   app_ = std::make_unique<App>(setup, *recorders_, *recorders_, *recorders_);
+  if (updates_->start_notice())
+    app_->say(*updates_->start_notice(), Interrupt::No);
   if (options.extra_speech)
     app_->settings.extra_speech = *options.extra_speech;
   app_->services(now());

@@ -135,4 +135,43 @@ void StandardFileSystem::make_executable(const Path& path) {
     fs::permissions(path, wanted, fs::perm_options::replace, error);
 }
 
+std::optional<uint64_t> StandardFileSystem::bytes_below(const Path& path) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(path, error);
+  if (error)
+    return std::nullopt;
+  if (fs::is_regular_file(status)) {
+    const uintmax_t size = fs::file_size(path, error);
+    return error ? std::nullopt : std::optional<uint64_t>(size);
+  }
+  if (!fs::is_directory(status))
+    return 0;
+  uint64_t total = 0;
+  fs::recursive_directory_iterator entries(path, error);
+  if (error)
+    return std::nullopt;
+  for (; entries != fs::recursive_directory_iterator(); entries.increment(error)) {
+    if (error)
+      return std::nullopt;
+    if (entries->is_regular_file(error) && !entries->is_symlink(error)) {
+      const uintmax_t size = entries->file_size(error);
+      if (!error)
+        total += size;
+    }
+  }
+  return error ? std::nullopt : std::optional<uint64_t>(total);
+}
+
+std::optional<uint64_t> StandardFileSystem::free_space(const Path& folder) {
+  std::error_code error;
+  const fs::space_info space = fs::space(folder, error);
+  if (error)
+    return std::nullopt;
+  return space.available;
+}
+
+void StandardFileSystem::sync_folder(const Path& folder) {
+  (void)tinbrawl::sync_folder(folder);
+}
+
 }  // namespace tinbrawl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,6 +44,13 @@ class FileSystem {
   // Lets the program file be run, and by nobody's rights but its caller's: no set-user-id,
   // set-group-id or sticky bit, nobody else may write it. A failure leaves it as it was.
   virtual void make_executable(const Path& path) = 0;
+  // The bytes a file claims (holes of a sparse file included), or those of every regular file
+  // below a folder, links not followed; none when it cannot be measured.
+  virtual std::optional<uint64_t> bytes_below(const Path& path) = 0;
+  // The bytes that may still be written on the disk that holds the folder.
+  virtual std::optional<uint64_t> free_space(const Path& folder) = 0;
+  // Puts the folder's entries on the disk, after the renames that commit a file.
+  virtual void sync_folder(const Path& folder) = 0;
 };
 
 // The real file system, through the standard library.
@@ -60,6 +68,9 @@ class StandardFileSystem final : public FileSystem {
   bool keep_running_program(const Path& program, const Path& old) override;
   std::optional<std::vector<Path>> files_below(const Path& folder) override;
   void make_executable(const Path& path) override;
+  std::optional<uint64_t> bytes_below(const Path& path) override;
+  std::optional<uint64_t> free_space(const Path& folder) override;
+  void sync_folder(const Path& folder) override;
 };
 
 }  // namespace tinbrawl

@@ -119,6 +119,14 @@ inline constexpr std::string_view NOT_AS_EXPECTED =
     "The update didn't hold the game as expected, so it wasn't used.";
 inline constexpr std::string_view NOT_REPLACED = "The game's program file couldn't be replaced.";
 inline constexpr std::string_view NOT_IN_PLACE = "The new program file couldn't be put in place.";
+inline constexpr std::string_view NOT_STARTING =
+    "The new version's program didn't start on this computer, so the update wasn't used.";
+inline constexpr std::string_view NO_SPACE =
+    "There's not enough free space on the disk for the update. Free some space, then pick "
+    "Update again.";
+// Said at the start after an update whose program did not start and was taken back.
+inline constexpr std::string_view ROLLED_BACK =
+    "The new version didn't start, so the game went back to the version you had before.";
 }  // namespace update_texts
 
 // Yields the worker messages waiting on the channel, one per call, none once it is empty.

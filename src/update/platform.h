@@ -13,6 +13,20 @@
 
 namespace tinbrawl {
 
+// A program started to be followed until it confirms its start.
+class StartedProgram {
+ public:
+  virtual ~StartedProgram() = default;
+  // Ends it at once and waits until it has ended.
+  virtual void end() = 0;
+};
+
+// A program that could not be started: there is nothing to end, and it never confirms.
+class ProgramNotStarted final : public StartedProgram {
+ public:
+  void end() override {}
+};
+
 // What the updater and the manual need from the operating system. The platform's backend
 // implements it; the simulator wraps it to record what it would open and start.
 class UpdatePlatform {
@@ -39,6 +53,13 @@ class UpdatePlatform {
   // Starts the program as a new process without arguments that outlives this one; failures are
   // ignored.
   virtual void start_program(const std::filesystem::path& program) = 0;
+  // Starts it as start_program does and gives a way to end it (a ProgramNotStarted when it could
+  // not start); none where it cannot be followed, and then nothing waits for its confirmation.
+  virtual std::unique_ptr<StartedProgram> start_followed_program(
+      const std::filesystem::path& program) {
+    start_program(program);
+    return nullptr;
+  }
 };
 
 // This platform's backend, chosen by the build.

@@ -131,6 +131,32 @@ void LinuxUpdatePlatform::start_program(const std::filesystem::path& program) {
   (void)spawn(program, {}, false, true);
 }
 
+namespace {
+
+class LinuxStartedProgram final : public StartedProgram {
+ public:
+  explicit LinuxStartedProgram(pid_t pid) : pid_(pid) {}
+  void end() override {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+
+ private:
+  pid_t pid_;
+};
+
+}  // namespace
+
+std::unique_ptr<StartedProgram> LinuxUpdatePlatform::start_followed_program(
+    const std::filesystem::path& program) {
+  const std::optional<pid_t> pid = spawn(program, {}, false, true);
+  if (!pid)
+    return std::make_unique<ProgramNotStarted>();
+  return std::make_unique<LinuxStartedProgram>(*pid);
+}
+
 std::shared_ptr<UpdatePlatform> make_system_update_platform() {
   return std::make_shared<LinuxUpdatePlatform>();
 }

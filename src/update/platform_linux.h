@@ -25,6 +25,8 @@ class LinuxUpdatePlatform final : public UpdatePlatform {
   std::optional<std::filesystem::path> own_program_path() override;
   bool open_in_browser(const std::filesystem::path& file) override;
   void start_program(const std::filesystem::path& program) override;
+  std::unique_ptr<StartedProgram> start_followed_program(
+      const std::filesystem::path& program) override;
 
  private:
   PosixProcessRunner runner_;

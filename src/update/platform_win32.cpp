@@ -27,6 +27,17 @@ bool is_file(const std::wstring& path) {
 
 }  // namespace
 
+void Win32FileSystem::remove_all(const Path& path) {
+  constexpr int TRIES = 20;
+  constexpr DWORD BETWEEN_TRIES_MS = 50;
+  for (int attempt = 0; attempt < TRIES; ++attempt) {
+    files_.remove_all(path);
+    if (!files_.exists(path))
+      return;
+    ::Sleep(BETWEEN_TRIES_MS);
+  }
+}
+
 bool Win32FileSystem::copy_over(const Path& from, const Path& to) {
   return ::CopyFileW(from.c_str(), to.c_str(), FALSE) != 0;
 }
@@ -119,18 +130,51 @@ bool Win32UpdatePlatform::open_in_browser(const std::filesystem::path& file) {
   return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
-void Win32UpdatePlatform::start_program(const std::filesystem::path& program) {
+namespace {
+
+// The new copy's process, by its handle; nothing is inherited, so it lives on after this one.
+HANDLE start_process(const std::filesystem::path& program) {
   const std::wstring application = program.wstring();
   std::wstring line = wide(quoted_argument(utf16_from_wide(application)));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  // No arguments, nothing inherited: the new copy lives on after this one ends.
-  if (::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                       nullptr, &startup, &process)) {
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+  if (!::CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &process))
+    return nullptr;
+  ::CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+class Win32StartedProgram final : public StartedProgram {
+ public:
+  explicit Win32StartedProgram(HANDLE process) : process_(process) {}
+  Win32StartedProgram(const Win32StartedProgram&) = delete;
+  Win32StartedProgram& operator=(const Win32StartedProgram&) = delete;
+  ~Win32StartedProgram() override { ::CloseHandle(process_); }
+  void end() override {
+    ::TerminateProcess(process_, 1);
+    ::WaitForSingleObject(process_, 10000);
   }
+
+ private:
+  HANDLE process_;
+};
+
+}  // namespace
+
+void Win32UpdatePlatform::start_program(const std::filesystem::path& program) {
+  // No arguments, nothing inherited: the new copy lives on after this one ends.
+  if (const HANDLE process = start_process(program))
+    ::CloseHandle(process);
+}
+
+std::unique_ptr<StartedProgram> Win32UpdatePlatform::start_followed_program(
+    const std::filesystem::path& program) {
+  const HANDLE process = start_process(program);
+  if (!process)
+    return std::make_unique<ProgramNotStarted>();
+  return std::make_unique<Win32StartedProgram>(process);
 }
 
 std::shared_ptr<UpdatePlatform> make_system_update_platform() {

@@ -24,7 +24,9 @@ class Win32FileSystem final : public FileSystem {
   }
   bool create_folders(const Path& path) override { return files_.create_folders(path); }
   bool remove(const Path& path) override { return files_.remove(path); }
-  void remove_all(const Path& path) override { files_.remove_all(path); }
+  // Tried a few times: a program that has just ended, or a virus scanner, may hold a folder of
+  // it a moment longer.
+  void remove_all(const Path& path) override;
   bool rename(const Path& from, const Path& to) override { return files_.rename(from, to); }
   bool copy_over(const Path& from, const Path& to) override;
   bool stage_copy(const Path& from, const Path& staged) override {
@@ -36,6 +38,13 @@ class Win32FileSystem final : public FileSystem {
     return files_.files_below(folder);
   }
   void make_executable(const Path&) override {}
+  std::optional<uint64_t> bytes_below(const Path& path) override {
+    return files_.bytes_below(path);
+  }
+  std::optional<uint64_t> free_space(const Path& folder) override {
+    return files_.free_space(folder);
+  }
+  void sync_folder(const Path& folder) override { files_.sync_folder(folder); }
 
  private:
   StandardFileSystem files_;
@@ -56,6 +65,8 @@ class Win32UpdatePlatform final : public UpdatePlatform {
   std::optional<std::filesystem::path> own_program_path() override;
   bool open_in_browser(const std::filesystem::path& file) override;
   void start_program(const std::filesystem::path& program) override;
+  std::unique_ptr<StartedProgram> start_followed_program(
+      const std::filesystem::path& program) override;
 
  private:
   Win32ProcessRunner runner_;

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cerrno>
+#include <functional>
 
 extern char** environ;
 
@@ -30,8 +31,8 @@ struct Descriptor {
 
 // Between fork and exec only async-signal-safe calls: the game has other threads, whose locks
 // the child's copy of memory may hold.
-[[noreturn]] void become_program(const char* program, char* const* argv, int output,
-                                 int report_failure, pid_t game) {
+[[noreturn]] void become_program(const char* program, char* const* argv, const char* folder,
+                                 int output, int report_failure, pid_t game) {
   ::setpgid(0, 0);
   // Dies with the thread that started it; if that is already gone, the signal would never come.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -51,15 +52,36 @@ struct Descriptor {
   if (input < 0 || errors < 0 || ::dup2(input, STDIN_FILENO) < 0 ||
       ::dup2(output, STDOUT_FILENO) < 0 || ::dup2(errors, STDERR_FILENO) < 0)
     ::_exit(127);
-  ::execve(program, argv, environ);
+  if (folder == nullptr || ::chdir(folder) == 0)
+    ::execve(program, argv, environ);
   const int error = errno;
   (void)!::write(report_failure, &error, sizeof error);
   ::_exit(127);
 }
 
+// Without reaping it; a program that cannot be waited for counts as ended.
+bool has_ended(pid_t pid) {
+  siginfo_t info{};
+  if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+    return info.si_pid == pid;
+  return errno != EINTR;
+}
+
 // Waits for the program to end without reaping it, so that its process id (and so its group's)
-// cannot be given to another process while the control may still end the group.
-std::optional<int> wait_for(pid_t pid, ProcessControl& control) {
+// cannot be given to another process while the control may still end the group. A watch, when
+// given, is looked at meanwhile and `stop` called once it says so: a program that closed its
+// output may still run on.
+std::optional<int> wait_for(pid_t pid, ProcessControl& control, const RunWatch* watch = nullptr,
+                            const std::function<void()>& stop = nullptr) {
+  if (watch && watch->active()) {
+    while (!has_ended(pid)) {
+      if (watch->says_stop()) {
+        stop();
+        break;
+      }
+      (void)::poll(nullptr, 0, static_cast<int>(RunWatch::PERIOD.count()));
+    }
+  }
   siginfo_t info{};
   while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
   }
@@ -77,16 +99,11 @@ std::optional<int> wait_for(pid_t pid, ProcessControl& control) {
 
 }  // namespace
 
-ProcessRun PosixProcessRunner::run(const std::filesystem::path& program,
-                                   const std::vector<std::string>& arguments,
-                                   uint64_t output_limit) {
-  ProcessControl control;
-  return run_controlled(program, arguments, output_limit, control);
-}
-
-ProcessRun PosixProcessRunner::run_controlled(const std::filesystem::path& program,
-                                              const std::vector<std::string>& arguments,
-                                              uint64_t output_limit, ProcessControl& control) {
+ProcessRun PosixProcessRunner::run_with(const std::filesystem::path& program,
+                                        const std::vector<std::string>& arguments,
+                                        uint64_t output_limit, const ProcessOptions& options) {
+  ProcessControl own_control;
+  ProcessControl& control = options.control ? *options.control : own_control;
   ProcessRun result;
   if (control.stopped())
     return result;
@@ -109,12 +126,13 @@ ProcessRun PosixProcessRunner::run_controlled(const std::filesystem::path& progr
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
+  const char* folder = options.working_folder.empty() ? nullptr : options.working_folder.c_str();
   const pid_t game = ::getpid();
   const pid_t pid = ::fork();
   if (pid < 0)
     return result;
   if (pid == 0)
-    become_program(program.c_str(), argv.data(), write_end.fd, failure_write.fd, game);
+    become_program(program.c_str(), argv.data(), folder, write_end.fd, failure_write.fd, game);
   // Also from this side, so that the group exists before anyone may end it.
   (void)::setpgid(pid, pid);
   write_end.reset();
@@ -132,20 +150,29 @@ ProcessRun PosixProcessRunner::run_controlled(const std::filesystem::path& progr
   }
   result.started = true;
 
+  const RunWatch watch(options);
+  const auto stop = [&] {
+    result.stopped = true;
+    ::kill(-pid, SIGKILL);
+  };
+  const int period =
+      static_cast<int>(watch.active() ? RunWatch::PERIOD.count() : LEFTOVER_CHECK_MILLISECONDS);
   std::array<char, 65536> buffer;
   bool leftovers_ended = false;
   while (true) {
-    // Once the program itself has ended, whatever it left running goes too: its leftovers might
-    // otherwise hold the output pipe open for ever.
     pollfd readable{read_end.fd, POLLIN, 0};
-    const int ready = ::poll(&readable, 1, LEFTOVER_CHECK_MILLISECONDS);
+    const int ready = ::poll(&readable, 1, period);
     if (ready < 0 && errno == EINTR)
       continue;
+    // Looked at whether or not the program writes, so that a chatty one keeps its deadline too.
+    if (watch.says_stop()) {
+      stop();
+      break;
+    }
     if (ready == 0) {
-      siginfo_t info{};
-      if (!leftovers_ended &&
-          ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-          info.si_pid == pid) {
+      // Once the program itself has ended, whatever it left running goes too: its leftovers
+      // might otherwise hold the output pipe open for ever.
+      if (!leftovers_ended && has_ended(pid)) {
         ::kill(-pid, SIGKILL);
         leftovers_ended = true;
       }
@@ -165,7 +192,13 @@ ProcessRun PosixProcessRunner::run_controlled(const std::filesystem::path& progr
     }
   }
   read_end.reset();
-  result.exit_code = wait_for(pid, control);
+  const bool still_watched = !result.stopped && !result.output_too_long;
+  result.exit_code = wait_for(pid, control, still_watched ? &watch : nullptr, stop);
+  // A stop wins over an end that came at the same moment: the run counts as stopped.
+  if (result.stopped || control.stopped()) {
+    result.stopped = true;
+    result.exit_code.reset();
+  }
   return result;
 }
 

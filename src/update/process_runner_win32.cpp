@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -88,16 +89,11 @@ std::u16string command_line(const std::filesystem::path& program,
   return line;
 }
 
-ProcessRun Win32ProcessRunner::run(const std::filesystem::path& program,
-                                   const std::vector<std::string>& arguments,
-                                   uint64_t output_limit) {
-  ProcessControl control;
-  return run_controlled(program, arguments, output_limit, control);
-}
-
-ProcessRun Win32ProcessRunner::run_controlled(const std::filesystem::path& program,
-                                              const std::vector<std::string>& arguments,
-                                              uint64_t output_limit, ProcessControl& control) {
+ProcessRun Win32ProcessRunner::run_with(const std::filesystem::path& program,
+                                        const std::vector<std::string>& arguments,
+                                        uint64_t output_limit, const ProcessOptions& options) {
+  ProcessControl own_control;
+  ProcessControl& control = options.control ? *options.control : own_control;
   ProcessRun result;
   if (control.stopped())
     return result;
@@ -141,9 +137,11 @@ ProcessRun Win32ProcessRunner::run_controlled(const std::filesystem::path& progr
   std::wstring line = wide(command_line(program, arguments));
   PROCESS_INFORMATION process{};
   const BOOL created =
-      listed && ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                 CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED,
-                                 nullptr, nullptr, &startup.StartupInfo, &process);
+      listed &&
+      ::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE,
+                       CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr,
+                       options.working_folder.empty() ? nullptr : options.working_folder.c_str(),
+                       &startup.StartupInfo, &process);
   ::DeleteProcThreadAttributeList(list);
   if (!created)
     return result;
@@ -168,8 +166,36 @@ ProcessRun Win32ProcessRunner::run_controlled(const std::filesystem::path& progr
   input.reset();
   errors.reset();
 
+  const RunWatch watch(options);
+  const auto stop = [&] {
+    result.stopped = true;
+    ::TerminateJobObject(job_handle, 1);
+  };
   std::array<char, 65536> buffer;
   while (true) {
+    // Watched, the pipe is read only when it holds something (or is broken, when a read ends at
+    // once), so that the deadline is kept while the program is silent.
+    if (watch.active()) {
+      DWORD waiting = 0;
+      if (::PeekNamedPipe(read_end.value, nullptr, 0, nullptr, &waiting, nullptr) && waiting == 0) {
+        if (watch.says_stop()) {
+          stop();
+          break;
+        }
+        // Once the program has ended, whatever it wrote is in the pipe already; a program it
+        // started may hold the pipe open, so nothing more is waited for.
+        if (::WaitForSingleObject(child.value, static_cast<DWORD>(RunWatch::PERIOD.count())) ==
+                WAIT_OBJECT_0 &&
+            ::PeekNamedPipe(read_end.value, nullptr, 0, nullptr, &waiting, nullptr) && waiting == 0)
+          break;
+        continue;
+      }
+      // A chatty program keeps its deadline too.
+      if (watch.says_stop()) {
+        stop();
+        break;
+      }
+    }
     DWORD got = 0;
     if (!::ReadFile(read_end.value, buffer.data(), static_cast<DWORD>(buffer.size()), &got,
                     nullptr) ||
@@ -184,6 +210,16 @@ ProcessRun Win32ProcessRunner::run_controlled(const std::filesystem::path& progr
     }
   }
   read_end.reset();
+  // A program that closed its output may still run on: the watch holds for it too.
+  if (watch.active() && !result.stopped && !result.output_too_long) {
+    while (::WaitForSingleObject(child.value, static_cast<DWORD>(RunWatch::PERIOD.count())) ==
+           WAIT_TIMEOUT) {
+      if (watch.says_stop()) {
+        stop();
+        break;
+      }
+    }
+  }
   ::WaitForSingleObject(child.value, INFINITE);
   // The job must outlive the callback that may still end it.
   if (ended_wait)
@@ -191,8 +227,11 @@ ProcessRun Win32ProcessRunner::run_controlled(const std::filesystem::path& progr
   control.finished();
   // Whatever the program left running ends with it.
   ::TerminateJobObject(job.value, 1);
+  // A stop wins over an end that came at the same moment: the run counts as stopped.
+  if (control.stopped())
+    result.stopped = true;
   DWORD code = 0;
-  if (!result.output_too_long && !control.stopped() && ::GetExitCodeProcess(child.value, &code))
+  if (!result.output_too_long && !result.stopped && ::GetExitCodeProcess(child.value, &code))
     result.exit_code = static_cast<int>(code);
   return result;
 }

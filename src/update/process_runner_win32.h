@@ -23,15 +23,13 @@ std::u16string command_line(const std::filesystem::path& program,
 // standard output comes back through a pipe. Only the pipe's handle is inherited, so workers
 // may run programs at the same time without holding each other's pipes open. Each program runs in
 // a job object of its own that kills everything in it once its last handle is closed: when the
-// run is stopped or ends, and when the game itself ends or is killed, whatever the program
-// started goes with it.
+// run is stopped (through its control, at its deadline or by its watch) or ends, and when the
+// game itself ends or is killed, whatever the program started goes with it.
 class Win32ProcessRunner final : public ProcessRunner {
  public:
-  ProcessRun run(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                 uint64_t output_limit) override;
-  ProcessRun run_controlled(const std::filesystem::path& program,
-                            const std::vector<std::string>& arguments, uint64_t output_limit,
-                            ProcessControl& control) override;
+  ProcessRun run_with(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments, uint64_t output_limit,
+                      const ProcessOptions& options) override;
 };
 
 }  // namespace tinbrawl

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -159,6 +160,8 @@ void UpdateServices::clean_up_earlier_update() {
   if (on_zonix_)
     return;
   std::shared_ptr<UpdatePlatform> platform = platform_;
+  if (program_path_)
+    start_notice_ = taken_back_notice(*program_path_, platform->file_system());
   program_path_ = tinbrawl::clean_up_earlier_update(
       program_path_, platform->file_system(),
       [platform](std::function<void()> task) {
@@ -188,8 +191,18 @@ std::string UpdateServices::show_manual() {
 }
 
 void UpdateServices::restart_if_pending(const std::optional<std::filesystem::path>& new_program) {
-  if (new_program)
-    platform_->start_program(*new_program);
+  if (!new_program)
+    return;
+  UpdatePlatform& platform = *platform_;
+  (void)start_new_program(
+      *new_program, platform.file_system(),
+      [&platform](const std::filesystem::path& program) -> std::function<void()> {
+        std::shared_ptr<StartedProgram> started = platform.start_followed_program(program);
+        if (!started)
+          return nullptr;
+        return [started] { started->end(); };
+      },
+      [](std::chrono::milliseconds pause) { std::this_thread::sleep_for(pause); });
 }
 
 }  // namespace tinbrawl

@@ -53,14 +53,17 @@ class UpdateServices final : public ManualOpener {
 
   // Removes what an earlier update left behind; does nothing on Zonix.
   void clean_up_earlier_update();
+  // What the player is to hear after the greeting about that earlier update, if anything.
+  const std::optional<std::string>& start_notice() const { return start_notice_; }
 
   // Puts the manual back if needed, opens it in the browser, and says how that went.
   std::string show_manual() override;
   std::optional<std::filesystem::path> ensure_manual();
   bool open_manual(const std::filesystem::path& manual);
 
-  // Starts the new program of a finished update, if there is one; call it when the window is
-  // destroyed.
+  // Starts the new program of a finished update, if there is one, and waits for it to confirm
+  // its start, putting the old program back when it does not; call it when the window is
+  // destroyed and this copy no longer holds the single-instance lock.
   void restart_if_pending(const std::optional<std::filesystem::path>& new_program);
 
   const std::optional<std::filesystem::path>& program_path() const { return program_path_; }
@@ -85,6 +88,7 @@ class UpdateServices final : public ManualOpener {
   bool on_zonix_;
   std::optional<std::filesystem::path> program_path_;
   std::filesystem::path game_folder_;
+  std::optional<std::string> start_notice_;
   std::unique_ptr<Launcher> launcher_;
 };
 

@@ -296,6 +296,17 @@ TEST(HostileFiles, WhateverLiesAtANewNameIsClearedWithoutHanging) {
   }
 }
 
+// Only a folder itself is synced: a file or a link (even one to a folder) is not opened as one.
+TEST(HostileFiles, OnlyAFolderItselfIsSynced) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "real");
+  ASSERT_EQ(write_file(folder / "real" / "Settings.txt", "x\n"), WriteResult::Written);
+  std::filesystem::create_directory_symlink(folder / "real", folder / "link");
+  EXPECT_TRUE(sync_folder(folder / "real"));
+  EXPECT_FALSE(sync_folder(folder / "real" / "Settings.txt"));
+  EXPECT_FALSE(sync_folder(folder / "link"));
+}
+
 TEST(HostileFiles, AWriteThatRunsOutOfRoomFailsAndLeavesTheOldFile) {
   TempFolder folder;
   const fs::path path = folder / "Settings.txt";

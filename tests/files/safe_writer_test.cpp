@@ -19,6 +19,16 @@ TEST(SafeWriter, LineFeedsBecomeCarriageReturnLineFeed) {
   EXPECT_EQ(with_crlf(""), "");
 }
 
+// The renames that commit a file are followed by syncing its folder; only a folder can be.
+TEST(SafeWriter, AFolderCanBeSyncedAndNothingElse) {
+  TempFolder folder;
+  const fs::path named = folder.path() / fs::path(u8"\u0141ukasz");
+  fs::create_directories(named);
+  EXPECT_TRUE(sync_folder(folder.path()));
+  EXPECT_TRUE(sync_folder(named));
+  EXPECT_FALSE(sync_folder(folder / "missing"));
+}
+
 TEST(SafeWriter, WritesTheTextAndLeavesNoTemporaryFile) {
   TempFolder folder;
   const fs::path path = folder / "Slot 1.txt";

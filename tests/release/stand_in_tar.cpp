@@ -2,9 +2,12 @@
 //   tar -xf ARCHIVE.zip -C FOLDER
 // for zip archives of stored and deflated entries. Entries with an absolute path, a drive, a
 // ".." component or a type other than file and folder are refused before anything is written;
-// every entry's CRC-32 and size are checked. Exits 0 on success, 1 when the archive cannot be
-// unpacked, 2 for any other command line. Each call is appended to "stand-in calls.txt" beside
-// the program.
+// every entry's CRC-32 and size are checked. The archive and the folder must be relative names in
+// plain ASCII: Windows' own tar.exe reads its arguments in the ANSI code page, so a name beyond it
+// reaches it mangled and cannot be opened, and the game passes no absolute name, so that a user's
+// folder never has to pass that way. Exits 0 on success, 1 when the archive cannot be unpacked
+// (a name such as those included), 2 for any other command line. Each call is appended to "stand-in
+// calls.txt" beside the program.
 #include <windows.h>
 #include <zlib.h>
 
@@ -177,9 +180,19 @@ bool write_file(const std::wstring& path, const std::string& data) {
   return ::CloseHandle(file) && ok;
 }
 
+// A name the real tar.exe could open in its working folder whatever the user's code page.
+bool plain_relative_name(const std::string& name) {
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return false;
+  return !name.empty() && name[0] != '/' && name[0] != '\\' && name.find(':') == std::string::npos;
+}
+
 int extract(const std::vector<std::string>& arguments) {
   if (arguments.size() != 4 || arguments[0] != "-xf" || arguments[2] != "-C")
     return 2;
+  if (!plain_relative_name(arguments[1]) || !plain_relative_name(arguments[3]))
+    return 1;
   const std::optional<std::string> zip = read_whole(stand_in::wide(arguments[1]));
   if (!zip)
     return 1;

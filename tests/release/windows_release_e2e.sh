@@ -58,8 +58,8 @@ wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
   for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-game=$WINEPREFIX/drive_c/Games/Tinbrawl
-game_windows='C:\Games\Tinbrawl'
+game=$WINEPREFIX/drive_c/Games/Łukasz/Tinbrawl
+game_windows='C:\Games\Łukasz\Tinbrawl'
 said=$game/nvda\ calls.txt
 calls=$WINEPREFIX/drive_c/windows/system32/stand-in\ calls.txt
 fail() {
@@ -141,16 +141,34 @@ check=(-q -s -f -L -N -m 20 --speed-limit 100 --speed-time 30 --connect-timeout 
   $(exit_code curl.exe "${check[@]}" --max-filesize 1000000 "${agent[@]}" "http://127.0.0.1:$(free_port)/") == 7 &&
   $(exit_code curl.exe -s -f -L -m 20 --max-filesize 1000000 "${agent[@]}" "$website/update.txt") == 2 ]] ||
   fail "curl.exe did not fail as curl does"
+# The game runs tar.exe in the staging folder on relative names; so is it tried here.
+tar_in() {  # tar_in FOLDER ARGUMENT...: tar.exe's exit code, run in FOLDER
+  local folder=$1 code=0
+  shift
+  (cd "$folder" && wine tar.exe "$@" >/dev/null 2>&1 </dev/null) || code=$?
+  echo "$code"
+}
 for name in ../escape.txt /escape.txt 'C:/escape.txt' 'a/../../escape.txt'; do
   python3 -c 'import sys, zipfile
 with zipfile.ZipFile(sys.argv[1], "w") as z:
     z.writestr("inside.txt", "fine")
     z.writestr(zipfile.ZipInfo(sys.argv[2]), "out")' "$work/climbing.zip" "$name"
-  [[ $(exit_code tar.exe -xf "Z:$work/climbing.zip" -C 'C:\unpacked') == 1 ]] ||
+  [[ $(tar_in "$work" -xf climbing.zip -C unpacked) == 1 ]] ||
     fail "tar.exe did not refuse an entry named $name"
 done
-[[ -z $(ls -A "$WINEPREFIX/drive_c/unpacked" 2>/dev/null) && ! -e $WINEPREFIX/drive_c/escape.txt ]] ||
+[[ -z $(ls -A "$work/unpacked" 2>/dev/null) && ! -e $work/escape.txt ]] ||
   fail "tar.exe wrote something of an archive it refused"
+# Windows' tar.exe reads its arguments in the ANSI code page: one beyond it arrives mangled. The
+# stand-in fails on such a name, and on an absolute one, which could carry the user's folder.
+python3 -c 'import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z: z.writestr("inside.txt", "fine")' "$work/good.zip"
+mkdir -p "$work/Łukasz"
+cp "$work/good.zip" "$work/Łukasz/good.zip"
+[[ $(tar_in "$work" -xf "Z:$work/good.zip" -C unpacked) == 1 &&
+  $(tar_in "$work" -xf good.zip -C 'C:\unpacked') == 1 &&
+  $(tar_in "$work" -xf Łukasz/good.zip -C unpacked) == 1 &&
+  $(tar_in "$work" -xf good.zip -C unpacked) == 0 && -f $work/unpacked/inside.txt ]] ||
+  fail "tar.exe took an absolute or non-ASCII name, or refused a plain relative one"
 
 window=""
 find_window() { window=$(xdotool search --name '^Tinbrawl$' 2>/dev/null | head -n 1 || true); [[ -n $window ]]; }
@@ -257,7 +275,7 @@ wait_for 120 heard 'The update is in place. Tinbrawl starts again now.' ||
 grep -q '^/download.php?f=Tinbrawl-0.3.1-windows.zip&from=update 404' "$work/requests.log" ||
   fail "the download did not try download.php first"
 grep -q '^/Tinbrawl-0.3.1-windows.zip 200' "$work/requests.log" || fail "the package was not downloaded"
-grep -qxF "tar \"-xf\" \"$game_windows\\update in progress\\update.zip\" \"-C\" \"$game_windows\\update in progress\\unpacked\" -> 0" "$calls" ||
+grep -qxF 'tar "-xf" "update.zip" "-C" "unpacked" -> 0' "$calls" ||
   fail "the install ran tar.exe with another command line"
 wait_for 30 eval '! kill -0 "$first_pid" 2>/dev/null' || fail "release N did not close after the update"
 wait "$first_pid" || fail "release N ended with code $?"

@@ -2,8 +2,10 @@
 // the test starts itself, installing into a temporary game folder with a stand-in program.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +18,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <tuple>
 
 #include "front/front.h"
 #include "sha256/sha256.h"
@@ -37,6 +40,11 @@ using testing_support::FaultyFileSystem;
 using testing_support::snapshot;
 using testing_support::write_file_at;
 namespace fs = std::filesystem;
+
+// A new program as the updater needs it: it answers its check mode, and says "new" when run.
+const std::string NEW_PROGRAM = "#!/bin/sh\n[ \"$1\" = " + std::string(CHECK_MODE_ARGUMENT) +
+                                " ] && { echo '" + std::string(CHECK_MODE_ANSWER) +
+                                "'; exit 0; }\necho new\n";
 
 constexpr std::string_view NO_WEBSITE =
     "Couldn't reach the game's website. Check your internet connection and try again.";
@@ -147,7 +155,7 @@ class EndToEnd : public ::testing::Test {
   }
 
   std::string new_package() {
-    return zip({{"Tinbrawl/tinbrawl", "#!/bin/sh\necho new\n"},
+    return zip({{"Tinbrawl/tinbrawl", NEW_PROGRAM},
                 {"Tinbrawl/README.txt", "new readme"},
                 {"Tinbrawl/manual.html", "<p>new manual</p>"}});
   }
@@ -412,15 +420,19 @@ TEST_F(EndToEnd, DownloadAndInstallThroughTheDownloadPage) {
   EXPECT_EQ(restart->program_path, program);
   EXPECT_EQ(site->requests(),
             std::vector<std::string>{"/site/download.php?f=Tinbrawl%200.4.zip&from=update 200"});
-  EXPECT_EQ(read_bytes(program), "#!/bin/sh\necho new\n");
+  EXPECT_EQ(read_bytes(program), NEW_PROGRAM);
   EXPECT_EQ(read_bytes(game / "tinbrawl.old"), "#!/bin/sh\necho old\n");
   EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
   EXPECT_EQ(read_bytes(game / "manual.html"), "<p>new manual</p>");
   EXPECT_EQ(read_bytes(game / "sounds.dat"), "old sounds");
   EXPECT_EQ(read_bytes(game / "My saves" / "Settings.txt"), "Tinbrawl settings\n");
-  EXPECT_FALSE(fs::exists(game / "update in progress"));
-  // The new program runs.
+  // The new program runs; its start confirms the update, which removes the staging folder.
   EXPECT_EQ(platform.process_runner().run(program, {}, 100).output, "new\n");
+  EXPECT_EQ(read_bytes(game / "update in progress" / "state.txt"),
+            "installed\nunpacked/Tinbrawl/tinbrawl\nmanual.html\n");
+  (void)clean_up_earlier_update(
+      program, platform.file_system(), [](auto) {}, [](auto) {});
+  EXPECT_FALSE(fs::exists(game / "update in progress"));
 }
 
 TEST_F(EndToEnd, FallsBackToThePackageBesideTheSite) {
@@ -493,7 +505,7 @@ TEST_F(EndToEnd, APackageHoldingAnythingButFoldersAndPlainFilesIsRefused) {
   write_file_at(base / "secret.txt", "outside the game");
   const auto with = [](std::function<void(const fs::path&)> extra) {
     return [extra](const fs::path& content) {
-      write_file_at(content / "Tinbrawl" / "tinbrawl", "#!/bin/sh\necho new\n");
+      write_file_at(content / "Tinbrawl" / "tinbrawl", NEW_PROGRAM);
       extra(content / "Tinbrawl");
     };
   };
@@ -526,7 +538,7 @@ TEST_F(EndToEnd, APackageHoldingAnythingButFoldersAndPlainFilesIsRefused) {
 // beyond being run.
 TEST_F(EndToEnd, TheInstalledProgramCarriesNoSpecialRights) {
   const std::string package = tar_of([](const fs::path& content) {
-    write_file_at(content / "Tinbrawl" / "tinbrawl", "#!/bin/sh\necho new\n");
+    write_file_at(content / "Tinbrawl" / "tinbrawl", NEW_PROGRAM);
     ASSERT_EQ(chmod((content / "Tinbrawl" / "tinbrawl").c_str(), 07777), 0);
   });
   const UpdateInfo info = publish("Tinbrawl.zip", package, true);
@@ -553,10 +565,305 @@ int in_child(const std::function<void()>& work) {
   return status;
 }
 
+// A case in a child that must end within the deadline; a hang fails it instead of the run.
+int in_child_within(unsigned seconds, const std::function<void()>& work) {
+  return in_child([&] {
+    alarm(seconds);
+    work();
+  });
+}
+
+bool ended_well(int status) {
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// /bin/true asking for a C library that no system has, as a release built against a newer
+// library would.
+std::string program_missing_a_library() {
+  std::string elf = read_bytes("/bin/true");
+  const size_t at = elf.find("libc.so.6");
+  if (at != std::string::npos)
+    elf[at + 3] = 'q';
+  return elf;
+}
+
+// Whatever the new program is, it is refused unless it starts here, before anything is
+// swapped, and the old program (the game itself, where it is built) still starts.
+TEST_F(EndToEnd, AProgramThatCannotStartHereIsRefusedBeforeTheSwap) {
+#ifdef GAME_PROGRAM
+  fs::copy_file(GAME_PROGRAM, program, fs::copy_options::overwrite_existing);
+  // The game checks the sounds beside it: none here rather than the fixture's stand-in text.
+  fs::remove(game / "sounds.dat");
+  const std::vector<std::string> old_starts = {std::string(CHECK_MODE_ARGUMENT)};
+  const std::string old_answer = std::string(CHECK_MODE_ANSWER) + "\n";
+#else
+  const std::vector<std::string> old_starts;
+  const std::string old_answer = "old\n";
+#endif
+  const std::string not_starting(update_texts::NOT_STARTING);
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& program)> make;
+    std::string text;
+  } cases[] = {
+      {"junk", [](const fs::path& p) { write_file_at(p, "not a program \x01\x02\x03"); },
+       not_starting},
+      {"a library missing",
+       [](const fs::path& p) { write_file_at(p, program_missing_a_library()); }, not_starting},
+      {"no check mode", [](const fs::path& p) { write_file_at(p, "#!/bin/sh\necho new\n"); },
+       not_starting},
+      {"a crash", [](const fs::path& p) { write_file_at(p, "#!/bin/sh\nkill -SEGV $$\n"); },
+       not_starting},
+      {"a hang", [](const fs::path& p) { write_file_at(p, "#!/bin/sh\nexec sleep 600\n"); },
+       not_starting},
+      {"10 GB, sparse",
+       [](const fs::path& p) {
+         write_file_at(p, NEW_PROGRAM);
+         fs::resize_file(p, 10ull << 30);
+       },
+       std::string(update_texts::NOT_AS_EXPECTED)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string package = tar_of([&](const fs::path& content) {
+      c.make(content / "Tinbrawl" / "tinbrawl");
+      fs::permissions(content / "Tinbrawl" / "tinbrawl", fs::perms(0755));
+      write_file_at(content / "Tinbrawl" / "README.txt", "new readme");
+    });
+    const UpdateInfo info = publish("Tinbrawl.zip", package, true);
+    const UpdateEnvironment e = environment();
+    // The program file is the same file, untouched; everything else byte for byte.
+    const auto identity = [this] {
+      struct stat file {};
+      EXPECT_EQ(lstat(program.c_str(), &file), 0);
+      // Read without the program, which may be the whole game.
+      std::map<std::string, std::string> rest;
+      for (const auto& entry : fs::recursive_directory_iterator(game))
+        if (entry.path() != program)
+          rest[fs::relative(entry.path(), game).generic_string()] =
+              entry.is_directory() ? "/" : read_bytes(entry.path());
+      return std::tuple(file.st_ino, file.st_size, file.st_mtim.tv_sec, file.st_mtim.tv_nsec, rest);
+    };
+    const auto before = identity();
+    const fs::path said = base / "said.txt";
+    const int status =
+        in_child_within(60, [&] { write_bytes(said, failure_of(download_and_install(info, e))); });
+    ASSERT_TRUE(ended_well(status)) << status;
+    const std::string text = read_bytes(said);
+    EXPECT_TRUE(text == c.text || text == update_texts::NOT_AS_EXPECTED) << text;
+    EXPECT_EQ(identity(), before);
+    EXPECT_EQ(platform.process_runner().run(program, old_starts, 4096).output, old_answer);
+  }
+}
+
+// Every file operation of an install is a step; the process is killed at each in turn, then
+// the game starts. It finds the old version or the new one whole, and no ".new" file.
+TEST_F(EndToEnd, AKillAtEveryStepOfAnInstallLeavesOneVersionWhole) {
+  const UpdateInfo info = publish("Tinbrawl.zip",
+                                  zip({{"Tinbrawl/tinbrawl", NEW_PROGRAM},
+                                       {"Tinbrawl/README.txt", "new readme"},
+                                       {"Tinbrawl/sounds.dat", "new sounds"},
+                                       {"Tinbrawl/Change log.txt", "new changes"}}),
+                                  true);
+  const DownloadResult download = download_package(info, environment());
+  ASSERT_TRUE(std::holds_alternative<std::string>(download));
+  const std::string package = std::get<std::string>(download);
+  for (const bool renames_only : {false, true}) {
+    bool finished = false;
+    for (int step = 1; !finished && step < 200; ++step) {
+      SCOPED_TRACE((renames_only ? "renames only, step " : "second name, step ") +
+                   std::to_string(step));
+      fs::remove_all(game);
+      write_file_at(program, "#!/bin/sh\necho old\n");
+      fs::permissions(program, fs::perms::owner_all);
+      write_file_at(game / "README.txt", "old readme");
+      write_file_at(game / "sounds.dat", "old sounds");
+      FaultyFileSystem files;
+      int steps = 0;
+      files.fails = [&](std::string_view op, auto&, auto&) {
+        if (++steps == step)
+          raise(SIGKILL);
+        return renames_only && op == "keep_running_program";
+      };
+      const UpdateEnvironment e = environment(&files);
+      const int status = in_child_within(60, [&] { (void)install_package(package, e); });
+      finished = ended_well(status);
+      ASSERT_TRUE(finished || (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) << status;
+      // The next start: the simulator's, which starts up as the game does.
+      const fs::path script = base / "start.sim";
+      write_file_at(script, "wait 0.1\n");
+      ASSERT_TRUE(platform.process_runner()
+                      .run(SIM_PROGRAM,
+                           {"--website", site->address(), "--game-folder", utf8_path(game),
+                            "--saves", utf8_path(game / "My saves"), utf8_path(script)},
+                           10'000'000)
+                      .succeeded());
+      const std::string runs = platform.process_runner().run(program, {}, 100).output;
+      ASSERT_TRUE(runs == "old\n" || runs == "new\n") << runs;
+      const std::string version = runs == "new\n" ? "new" : "old";
+      EXPECT_EQ(read_bytes(game / "README.txt"), version + " readme");
+      EXPECT_EQ(read_bytes(game / "sounds.dat"), version + " sounds");
+      EXPECT_EQ(fs::exists(game / "Change log.txt"), version == "new");
+      for (const auto& entry : fs::directory_iterator(game))
+        EXPECT_NE(entry.path().extension(), ".new") << entry.path();
+      EXPECT_FALSE(fs::exists(game / "update in progress"));
+      if (finished) {
+        EXPECT_EQ(version, "new");
+      }
+    }
+    EXPECT_TRUE(finished);
+  }
+}
+
+// After the swap the old copy starts the new program and waits for it to confirm its start; one
+// that does not is ended and the old version comes back, which says so at its start.
+TEST_F(EndToEnd, TheNewProgramMustConfirmItsStartOrTheOldOneComesBack) {
+  const std::string check = "#!/bin/sh\n[ \"$1\" = --check ] && { echo '" +
+                            std::string(CHECK_MODE_ANSWER) + "'; exit 0; }\n";
+  const struct {
+    const char* what;
+    std::string program;
+    NewProgramStart outcome;
+  } cases[] = {
+      {"confirms", check + "rm -rf \"$(dirname \"$0\")/update in progress\"\n",
+       NewProgramStart::Confirmed},
+      {"ends at once", check + "exit 1\n", NewProgramStart::TakenBack},
+      {"hangs", check + "exec sleep 600\n", NewProgramStart::TakenBack},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(game);
+    write_file_at(program, "#!/bin/sh\necho old\n");
+    fs::permissions(program, fs::perms::owner_all);
+    write_file_at(game / "README.txt", "old readme");
+    const UpdateInfo info = publish("Tinbrawl.zip",
+                                    zip({{"Tinbrawl/tinbrawl", c.program},
+                                         {"Tinbrawl/README.txt", "new readme"},
+                                         {"Tinbrawl/Change log.txt", "new changes"}}),
+                                    true);
+    const fs::path said = base / "outcome.txt";
+    const UpdateEnvironment e = environment();
+    const int status = in_child_within(60, [&] {
+      const InstallFinished finished = download_and_install(info, e);
+      if (!std::holds_alternative<install_outcome::Restart>(finished.outcome))
+        return write_bytes(said, failure_of(finished));
+      const NewProgramStart outcome = start_new_program(
+          program, platform.file_system(),
+          [this](const fs::path& p) -> std::function<void()> {
+            std::shared_ptr<StartedProgram> started = platform.start_followed_program(p);
+            return [started] { started->end(); };
+          },
+          [](auto pause) { std::this_thread::sleep_for(pause); }, std::chrono::seconds(3));
+      write_bytes(said, std::to_string(static_cast<int>(outcome)));
+    });
+    ASSERT_TRUE(ended_well(status)) << status;
+    ASSERT_EQ(read_bytes(said), std::to_string(static_cast<int>(c.outcome)));
+    const bool back = c.outcome == NewProgramStart::TakenBack;
+    EXPECT_EQ(read_bytes(program), back ? "#!/bin/sh\necho old\n" : c.program);
+    EXPECT_EQ(read_bytes(game / "README.txt"), back ? "old readme" : "new readme");
+    EXPECT_EQ(fs::exists(game / "Change log.txt"), !back);
+    // The next start says what happened, once.
+    EXPECT_EQ(taken_back_notice(program, platform.file_system()),
+              back ? std::optional<std::string>(update_texts::ROLLED_BACK) : std::nullopt);
+    (void)clean_up_earlier_update(
+        program, platform.file_system(), [](auto) {}, [](auto) {});
+    EXPECT_FALSE(fs::exists(game / "update in progress"));
+    EXPECT_EQ(taken_back_notice(program, platform.file_system()), std::nullopt);
+  }
+}
+
+// Packages of older releases hold the game's files at the top; newer Linux archives in one
+// folder named for the game and version. Both update.
+TEST_F(EndToEnd, BothPackageLayoutsInstall) {
+  for (const std::string top : {"", "Tinbrawl-0.4.0/"}) {
+    SCOPED_TRACE(top.empty() ? "flat" : top);
+    fs::remove_all(game);
+    write_file_at(program, "#!/bin/sh\necho old\n");
+    const fs::path folder = base / ("layout " + std::to_string(++packages));
+    write_file_at(folder / "content" / top / "tinbrawl", NEW_PROGRAM);
+    fs::permissions(folder / "content" / top / "tinbrawl", fs::perms(0755));
+    write_file_at(folder / "content" / top / "README.txt", "new readme");
+    const ProcessRun made = platform.process_runner().run(
+        platform.tar_program(),
+        {"-czf", utf8_path(folder / "p.tar.gz"), "-C", utf8_path(folder / "content"),
+         top.empty() ? "." : top.substr(0, top.size() - 1)},
+        1000);
+    ASSERT_TRUE(made.succeeded());
+    const UpdateInfo info =
+        publish("Tinbrawl-0.4.0-linux.tar.gz", read_bytes(folder / "p.tar.gz"), true);
+    const InstallFinished finished = download_and_install(info, environment());
+    ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(finished.outcome))
+        << failure_of(finished);
+    EXPECT_EQ(platform.process_runner().run(program, {}, 100).output, "new\n");
+    EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
+  }
+}
+
+// A mount namespace of the child's own with a small disk at `folder`: as root, or through a user
+// namespace where the system allows one. False when neither works.
+bool own_small_disk(const fs::path& folder, const std::string& size) {
+  const uid_t uid = getuid();
+  const gid_t gid = getgid();
+  if (unshare(CLONE_NEWNS) != 0) {
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      return false;
+    write_bytes("/proc/self/setgroups", "deny");
+    write_bytes("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1");
+    write_bytes("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1");
+  }
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    return false;
+  fs::create_directories(folder);
+  return mount("tmpfs", folder.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+}
+
+// A real full disk: the update says so and keeps the offer; once space is freed it installs.
+TEST_F(EndToEnd, AFullDiskSaysSoAndFreeingSpaceLetsTheUpdateIn) {
+  const UpdateInfo info = publish("Tinbrawl.zip",
+                                  zip({{"Tinbrawl/tinbrawl", NEW_PROGRAM},
+                                       {"Tinbrawl/README.txt", "new readme"},
+                                       {"Tinbrawl/sounds.dat", std::string(20 << 20, '\0')}}),
+                                  true);
+  const DownloadResult download = download_package(info, environment());
+  ASSERT_TRUE(std::holds_alternative<std::string>(download));
+  const std::string package = std::get<std::string>(download);
+  const fs::path disk = base / "small disk";
+  const fs::path result = base / "result.txt";
+  const int status = in_child_within(120, [&] {
+    if (!own_small_disk(disk, "64m"))
+      return write_bytes(result, "no disk");
+    program = disk / "Game" / "tinbrawl";
+    write_file_at(program, "#!/bin/sh\necho old\n");
+    fs::permissions(program, fs::perms::owner_all);
+    write_file_at(disk / "Game" / "README.txt", "old readme");
+    write_file_at(disk / "filler", std::string(40 << 20, 'f'));
+    const auto before = snapshot(disk / "Game");
+    const UpdateEnvironment e = environment();
+    std::string said;
+    const InstallResult full = install_package(package, e);
+    const auto* refused = std::get_if<install_outcome::Failure>(&full);
+    if (!refused || refused->text != update_texts::NO_SPACE || refused->offer != UpdateOffer::Kept)
+      said += "full: " + (refused ? refused->text : std::string("installed")) + "; ";
+    if (snapshot(disk / "Game") != before)
+      said += "the full disk changed the game folder; ";
+    fs::remove(disk / "filler");
+    const InstallResult freed = install_package(package, e);
+    if (!std::holds_alternative<install_outcome::Restart>(freed))
+      said += "freed: " + std::get<install_outcome::Failure>(freed).text;
+    else if (read_bytes(program) != NEW_PROGRAM)
+      said += "freed: the program is not the new one";
+    write_bytes(result, said.empty() ? "ok" : said);
+  });
+  ASSERT_TRUE(ended_well(status)) << status;
+  if (read_bytes(result) == "no disk")
+    GTEST_SKIP() << "this system lets no process mount a small disk of its own";
+  EXPECT_EQ(read_bytes(result), "ok");
+}
+
 // A real short write: the file size limit cuts the copy of sounds.dat, as a full disk would.
 TEST_F(EndToEnd, ACopyCutShortByTheDiskLeavesTheOldFileWhole) {
   const std::string sounds(200'000, 's');
-  const std::string package = zip({{"Tinbrawl/tinbrawl", "#!/bin/sh\necho new\n"},
+  const std::string package = zip({{"Tinbrawl/tinbrawl", NEW_PROGRAM},
                                    {"Tinbrawl/README.txt", "new readme"},
                                    {"Tinbrawl/sounds.dat", sounds}});
   // The limit is set just before the real writer writes the copy of sounds.dat.
@@ -661,9 +968,26 @@ TEST_F(SimulatorEndToEnd, ChecksAnnouncesDownloadsInstallsAndRestarts) {
   EXPECT_TRUE(has(lines, "t=0.100 request download"));
   EXPECT_TRUE(has(lines, "t=0.120 say! \"The update is in place. Tinbrawl starts again now.\""));
   EXPECT_TRUE(has(lines, "t=3.120 request restart"));
-  EXPECT_EQ(read_bytes(program), "#!/bin/sh\necho new\n");
+  EXPECT_EQ(read_bytes(program), NEW_PROGRAM);
   EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
+  // The simulator starts no program, so the update waits for its start to confirm it.
+  EXPECT_EQ(read_bytes(game / "update in progress" / "state.txt").rfind("installed\n", 0), 0u);
+  EXPECT_FALSE(fs::exists(game / "update in progress" / "update.zip"));
+}
+
+// An update whose program did not start was taken back by the old copy: the next start says so
+// once, after the greeting.
+TEST_F(SimulatorEndToEnd, TheStartAfterAnUpdateWasTakenBackSaysSoOnce) {
+  write_file_at(game / "update in progress" / "state.txt", "taken back\n\n");
+  const std::string notice = "t=0.000 say \"" + std::string(update_texts::ROLLED_BACK) + "\"";
+  const auto lines = run_sim("wait 0.1\n");
+  const auto greeting = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("t=0.000 say \"Tinbrawl, Beta 0.3. Main menu.");
+  });
+  ASSERT_NE(greeting, lines.end());
+  EXPECT_NE(std::find(greeting, lines.end(), notice), lines.end());
   EXPECT_FALSE(fs::exists(game / "update in progress"));
+  EXPECT_FALSE(has(run_sim("wait 0.1\n"), notice));
 }
 
 TEST_F(SimulatorEndToEnd, AFailedDownloadIsSpokenAndTheMainMenuComesBack) {

@@ -25,7 +25,7 @@ constexpr std::string_view PACKAGE = "the package's bytes";
 UpdateOffer offer_after(std::string_view text) {
   for (const std::string_view worth_another_try :
        {update_texts::NO_WEBSITE, update_texts::NOT_WHOLE, update_texts::NOT_SAVED,
-        update_texts::NOT_REPLACED, update_texts::NOT_IN_PLACE})
+        update_texts::NOT_REPLACED, update_texts::NOT_IN_PLACE, update_texts::NO_SPACE})
     if (text == worth_another_try)
       return UpdateOffer::Kept;
   return UpdateOffer::Dropped;
@@ -63,6 +63,9 @@ class InstallTest : public ::testing::Test {
                                                  {"Tinbrawl/unlisted.txt", "not copied"}};
   int tar_exit = 0;
   std::optional<std::string> package_seen_by_tar;
+  // How the new program answers its check mode.
+  ProcessRun check_answer = finished(0, std::string(CHECK_MODE_ANSWER) + "\n");
+  std::vector<FakeRunner::Call> checks;
 
   void SetUp() override {
     write_file_at(program, "old program");
@@ -76,11 +79,14 @@ class InstallTest : public ::testing::Test {
     environment.program_path = program;
     environment.new_program = NewProgramRule::SameName;
     runner.answer = [this](const FakeRunner::Call& call) {
+      if (call.arguments == std::vector<std::string>{"--check"}) {
+        checks.push_back(call);
+        return check_answer;
+      }
       if (call.program != environment.tar)
         return ProcessRun{};
-      package_seen_by_tar = read_bytes(path_from_utf8(call.arguments.at(1)));
-      for (const auto& [name, bytes] : unpacked)
-        write_file_at(path_from_utf8(call.arguments.at(3)) / name, bytes);
+      package_seen_by_tar = read_bytes(call.path_argument(1));
+      for (const auto& [name, bytes] : unpacked) write_file_at(call.path_argument(3) / name, bytes);
       return finished(tar_exit);
     };
   }
@@ -100,18 +106,30 @@ TEST_F(InstallTest, SwapsTheProgramKeepsTheOldOneAndCopiesTheCompanionFiles) {
   ASSERT_TRUE(restart) << failure_of(result);
   EXPECT_EQ(restart->program_path, program);
   EXPECT_EQ(package_seen_by_tar, std::string(PACKAGE));
-  ASSERT_EQ(runner.calls.size(), 1u);
+  ASSERT_EQ(runner.calls.size(), 2u);
   const fs::path staging = game / "update in progress";
+  // tar works in the staging folder on relative names; then the new program proves it starts.
   EXPECT_EQ(runner.calls[0].arguments,
-            (std::vector<std::string>{"-xf", utf8_path(staging / "update.zip"), "-C",
-                                      utf8_path(staging / "unpacked")}));
+            (std::vector<std::string>{"-xf", "update.zip", "-C", "unpacked"}));
+  EXPECT_EQ(runner.calls[0].working_folder, staging);
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ(checks[0].program, staging / "unpacked" / "Tinbrawl" / "tinbrawl");
+  EXPECT_EQ(checks[0].working_folder, staging / "unpacked" / "Tinbrawl");
+  EXPECT_EQ(checks[0].deadline, std::chrono::milliseconds(CHECK_DEADLINE));
   EXPECT_EQ(read_bytes(program), "new program");
   EXPECT_EQ(read_bytes(game / "tinbrawl.old"), "old program");
   EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
   EXPECT_EQ(read_bytes(game / "manual.html"), "new manual");
   EXPECT_FALSE(fs::exists(game / "unlisted.txt"));
   EXPECT_EQ(read_bytes(game / "My saves" / "Slot 1.txt"), "a save");
-  EXPECT_FALSE(fs::exists(staging));
+  // Until the new program confirms its start, the staging folder holds only what the swap
+  // replaced and its state.
+  EXPECT_EQ(snapshot(staging),
+            (std::map<std::string, std::string>{
+                {"replaced", "/"},
+                {"replaced/README.txt", "old readme"},
+                {"state.txt", "installed\nunpacked/Tinbrawl/tinbrawl\nmanual.html\n"}}));
+  EXPECT_FALSE(fs::exists(game / "README.txt.new"));
   // The new program can be run even when the package did not say so.
   EXPECT_NE(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::none);
 }
@@ -128,14 +146,13 @@ TEST_F(InstallTest, AGameFolderNamedBeyondAsciiIsUpdatedInPlace) {
   const auto* restart = std::get_if<install_outcome::Restart>(&result);
   ASSERT_TRUE(restart) << failure_of(result);
   EXPECT_EQ(restart->program_path.native(), program.native());
-  ASSERT_EQ(runner.calls.size(), 1u);
-  const auto as_utf8 = [](const std::string& text) {
-    return fs::path(std::u8string(text.begin(), text.end()));
-  };
-  const std::vector<std::string>& arguments = runner.calls[0].arguments;
-  ASSERT_EQ(arguments.size(), 4u);
-  EXPECT_EQ(as_utf8(arguments[1]), game / "update in progress" / "update.zip");
-  EXPECT_EQ(as_utf8(arguments[3]), game / "update in progress" / "unpacked");
+  ASSERT_EQ(runner.calls.size(), 2u);
+  // No argument carries the folder's name: only the working folder does.
+  for (const std::string& argument : runner.calls[0].arguments)
+    EXPECT_TRUE(std::all_of(argument.begin(), argument.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80;
+    })) << argument;
+  EXPECT_EQ(runner.calls[0].working_folder.native(), (game / "update in progress").native());
   EXPECT_EQ(package_seen_by_tar, std::string(PACKAGE));
   EXPECT_EQ(read_bytes(program), "new program");
   EXPECT_EQ(read_bytes(game / "tinbrawl.old"), "old program");
@@ -328,6 +345,52 @@ TEST_F(InstallTest, AStopBeforeTheNewProgramIsInPlaceNeverLeavesTheFolderWithout
   }
 }
 
+// The install stopped, as by a crash, at each of its file operations in turn, then the game
+// started again: one version whole and no ".new" file, both ways of swapping (this runs under
+// Wine too, on Windows paths).
+TEST_F(InstallTest, AStopAtEveryStepLeavesOneVersionWhole) {
+  struct Stopped {};
+  unpacked = {{"Tinbrawl/tinbrawl", "new program"},
+              {"Tinbrawl/README.txt", "new readme"},
+              {"Tinbrawl/sounds.dat", "new sounds"},
+              {"Tinbrawl/Change log.txt", "new changes"}};
+  for (const bool second_name : {true, false}) {
+    bool finished = false;
+    for (int step = 1; !finished && step < 200; ++step) {
+      SCOPED_TRACE((second_name ? "second name, step " : "renames only, step ") +
+                   std::to_string(step));
+      fs::remove_all(game);
+      write_file_at(program, "old program");
+      write_file_at(game / "README.txt", "old readme");
+      write_file_at(game / "sounds.dat", "old sounds");
+      int steps = 0;
+      files.fails = [&](std::string_view op, auto&, auto&) {
+        if (++steps == step)
+          throw Stopped{};
+        return !second_name && renames_only(op);
+      };
+      try {
+        finished = std::holds_alternative<install_outcome::Restart>(install());
+        ASSERT_TRUE(finished);
+      } catch (const Stopped&) {
+      }
+      files.fails = nullptr;
+      (void)clean_up_earlier_update(
+          program, files, [](auto) {}, [](auto) {});
+      ASSERT_TRUE(fs::exists(program));
+      const std::string version = read_bytes(program) == "new program" ? "new" : "old";
+      EXPECT_EQ(read_bytes(program), version + " program");
+      EXPECT_EQ(read_bytes(game / "README.txt"), version + " readme");
+      EXPECT_EQ(read_bytes(game / "sounds.dat"), version + " sounds");
+      EXPECT_EQ(fs::exists(game / "Change log.txt"), version == "new");
+      for (const auto& entry : fs::directory_iterator(game))
+        EXPECT_NE(entry.path().extension(), ".new") << entry.path();
+      EXPECT_FALSE(fs::exists(game / "update in progress"));
+    }
+    EXPECT_TRUE(finished);
+  }
+}
+
 TEST_F(InstallTest, TarThatFailsMeansTheUpdateCouldNotBeUnpacked) {
   tar_exit = 1;
   expect_failure_leaves_the_game_folder("The update couldn't be unpacked.");
@@ -371,9 +434,11 @@ TEST_F(InstallTest, APackageWithALinkIsRefused) {
   const auto tar = runner.answer;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    runner.answer = [tar, &c](const FakeRunner::Call& call) {
+    runner.answer = [this, tar, &c](const FakeRunner::Call& call) {
       ProcessRun run = tar(call);
-      c.add(path_from_utf8(call.arguments.at(3)) / "Tinbrawl");
+      if (call.program != environment.tar)
+        return run;
+      c.add(call.path_argument(3) / "Tinbrawl");
       return run;
     };
     expect_failure_leaves_the_game_folder(
@@ -383,10 +448,12 @@ TEST_F(InstallTest, APackageWithALinkIsRefused) {
 
 TEST_F(InstallTest, TheNewProgramRunsWithNoSpecialRights) {
   const auto tar = runner.answer;
-  runner.answer = [tar](const FakeRunner::Call& call) {
+  runner.answer = [this, tar](const FakeRunner::Call& call) {
     ProcessRun run = tar(call);
+    if (call.program != environment.tar)
+      return run;
     fs::permissions(
-        path_from_utf8(call.arguments.at(3)) / "Tinbrawl" / "tinbrawl",
+        call.path_argument(3) / "Tinbrawl" / "tinbrawl",
         fs::perms::all | fs::perms::set_uid | fs::perms::set_gid | fs::perms::sticky_bit);
     return run;
   };
@@ -416,6 +483,9 @@ TEST_F(InstallTest, OnWindowsTheOneExeFileIsTheProgramWhateverItsName) {
   EXPECT_EQ(read_bytes(game / "Tinbrawl.exe.old"), "old exe");
   EXPECT_EQ(read_bytes(game / "Change log.txt"), "changes");
 
+  // The new program's start confirms the update.
+  (void)clean_up_earlier_update(
+      program, files, [](auto) {}, [](auto) {});
   unpacked = {{"a.exe", "1"}, {"sub/b.Exe", "2"}};
   expect_failure_leaves_the_game_folder(
       "The update didn't hold the game as expected, so it wasn't used.");
@@ -431,6 +501,172 @@ TEST_F(InstallTest, OnZonixNothingIsInstalled) {
   environment.on_zonix = true;
   expect_failure_leaves_the_game_folder("On Zonix, the game is kept up to date by Zonix.");
   EXPECT_TRUE(runner.calls.empty());
+}
+
+// The new program proves it starts here before anything is swapped.
+TEST_F(InstallTest, ANewProgramThatDoesNotPassItsCheckIsRefused) {
+  ProcessRun stopped = finished(0, std::string(CHECK_MODE_ANSWER));
+  stopped.exit_code.reset();
+  stopped.stopped = true;
+  const struct {
+    const char* what;
+    ProcessRun answer;
+  } cases[] = {
+      {"cannot start", ProcessRun{}},
+      {"fails", finished(127)},
+      {"gives no answer", finished(0, "Hello.\n")},
+      {"past its deadline", stopped},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    check_answer = c.answer;
+    expect_failure_leaves_the_game_folder(update_texts::NOT_STARTING);
+    EXPECT_FALSE(fs::exists(game / "update in progress"));
+  }
+  // One far larger than any program of the game is not even run.
+  check_answer = finished(0, std::string(CHECK_MODE_ANSWER));
+  checks.clear();
+  const auto tar = runner.answer;
+  runner.answer = [this, tar](const FakeRunner::Call& call) {
+    ProcessRun run = tar(call);
+    if (call.program == environment.tar)
+      fs::resize_file(call.path_argument(3) / "Tinbrawl" / "tinbrawl", MAX_PROGRAM_BYTES + 1);
+    return run;
+  };
+  expect_failure_leaves_the_game_folder(update_texts::NOT_STARTING);
+  EXPECT_TRUE(checks.empty());
+}
+
+// A full disk is said so and keeps the offer, so that freeing space lets the player try again.
+TEST_F(InstallTest, AFullDiskIsSaidSoAndKeepsTheOffer) {
+  const std::string no_space(update_texts::NO_SPACE);
+  // Too little room from the start: nothing is written.
+  files.room = 2 * PACKAGE.size();
+  expect_failure_leaves_the_game_folder(no_space);
+  EXPECT_EQ(files.writes, 0);
+  // The disk fills while the package is written, or while tar unpacks it.
+  files.room.reset();
+  files.fails = [this](std::string_view op, const fs::path& path, const fs::path&) {
+    if (op != "write" || path.filename() != "update.zip")
+      return false;
+    files.room = 0;
+    return true;
+  };
+  expect_failure_leaves_the_game_folder(no_space);
+  files.fails = nullptr;
+  files.room.reset();
+  tar_exit = 2;
+  const auto tar = runner.answer;
+  runner.answer = [this, tar](const FakeRunner::Call& call) {
+    if (call.program == environment.tar)
+      files.room = 1000;
+    return tar(call);
+  };
+  expect_failure_leaves_the_game_folder(no_space);
+  // With room to spare a failing tar is what it was.
+  runner.answer = tar;
+  files.room.reset();
+  expect_failure_leaves_the_game_folder(update_texts::NOT_UNPACKED);
+}
+
+// A small package that unpacks to far more than any release is stopped while tar works.
+TEST_F(InstallTest, UnpackingStopsAtALimitTiedToThePackageSize) {
+  std::optional<bool> went_on;
+  const auto tar = runner.answer;
+  runner.answer = [&, tar](const FakeRunner::Call& call) {
+    ProcessRun run = tar(call);
+    if (call.program != environment.tar)
+      return run;
+    EXPECT_TRUE(call.keep_going);
+    if (!call.keep_going)
+      return run;
+    EXPECT_TRUE(call.keep_going()) << "within the limit";
+    const fs::path big = call.path_argument(3) / "Tinbrawl" / "sounds.dat";
+    write_file_at(big, "");
+    fs::resize_file(big, unpack_limit(PACKAGE.size()) + 1);
+    went_on = call.keep_going();
+    if (!*went_on) {
+      run.exit_code.reset();
+      run.stopped = true;
+    }
+    return run;
+  };
+  expect_failure_leaves_the_game_folder(update_texts::NOT_AS_EXPECTED);
+  EXPECT_EQ(went_on, false);
+  EXPECT_GE(unpack_limit(30'000'000), 2u * 30'000'000);
+}
+
+TEST_F(InstallTest, TheRenamesThatCommitTheInstallAreSynced) {
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+  EXPECT_NE(std::find(files.synced.begin(), files.synced.end(), game), files.synced.end());
+}
+
+// After the swap: the old copy follows the new program until it confirms its start.
+class NewProgramStartTest : public InstallTest {
+ protected:
+  enum class FollowedStart : uint8_t { Followed, NotFollowed };
+  int started = 0;
+  int ended = 0;
+  // What the new program does once started.
+  std::function<void()> on_start;
+
+  NewProgramStart start(FollowedStart follow = FollowedStart::Followed) {
+    return start_new_program(
+        program, files,
+        [this, follow](const fs::path& p) -> std::function<void()> {
+          EXPECT_EQ(p, program);
+          ++started;
+          if (on_start && started == 1)
+            on_start();
+          if (follow == FollowedStart::NotFollowed)
+            return nullptr;
+          return [this] { ++ended; };
+        },
+        [](auto) {}, std::chrono::milliseconds(500));
+  }
+};
+
+TEST_F(NewProgramStartTest, ANewProgramThatConfirmsItsStartStays) {
+  write_file_at(game / "sounds.dat", "old sounds");
+  unpacked["Tinbrawl/sounds.dat"] = "new sounds";
+  unpacked["Tinbrawl/Change log.txt"] = "new changes";
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+
+  // Its start-up clean-up confirms it.
+  on_start = [this] {
+    (void)clean_up_earlier_update(
+        program, files, [](auto) {}, [](auto) {});
+  };
+  EXPECT_EQ(start(), NewProgramStart::Confirmed);
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(read_bytes(program), "new program");
+  EXPECT_FALSE(fs::exists(game / "update in progress"));
+}
+
+TEST_F(NewProgramStartTest, ANewProgramThatNeverConfirmsIsEndedAndTheOldOneComesBack) {
+  write_file_at(game / "sounds.dat", "old sounds");
+  unpacked["Tinbrawl/sounds.dat"] = "new sounds";
+  unpacked["Tinbrawl/Change log.txt"] = "new changes";
+  const auto before = snapshot(game);
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+  EXPECT_EQ(start(), NewProgramStart::TakenBack);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(started, 2) << "the old program is started again";
+  EXPECT_EQ(taken_back_notice(program, files),
+            std::optional<std::string>(update_texts::ROLLED_BACK));
+  // Its start removes what said so; then the folder is as it was before the update.
+  (void)clean_up_earlier_update(
+      program, files, [](auto) {}, [](auto) {});
+  EXPECT_EQ(taken_back_notice(program, files), std::nullopt);
+  EXPECT_EQ(snapshot(game), before);
+}
+
+TEST_F(NewProgramStartTest, AProgramThatCannotBeFollowedConfirmsItself) {
+  ASSERT_TRUE(std::holds_alternative<install_outcome::Restart>(install()));
+  EXPECT_EQ(start(FollowedStart::NotFollowed), NewProgramStart::NotFollowed);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(read_bytes(program), "new program");
+  EXPECT_TRUE(fs::exists(game / "update in progress" / "state.txt"));
 }
 
 class DownloadTest : public InstallTest {
@@ -602,6 +838,26 @@ TEST_F(CleanUpTest, StartedAsTheOldFileTheGameTakesItsOwnNameBack) {
   EXPECT_EQ(clean_up_earlier_update(
                 game / "tinbrawl.old", files, [](auto) {}, [](auto) {}),
             game / "tinbrawl.old");
+  EXPECT_EQ(read_bytes(program), "old program");
+}
+
+// An install stopped before its swap leaves staged companions; they go at the next start.
+TEST_F(CleanUpTest, StaleNewCompanionsAreRemoved) {
+  for (const std::string_view name : COMPANION_FILES) {
+    fs::path staged = game / name;
+    staged += ".new";
+    write_file_at(staged, "staged");
+  }
+  write_file_at(game / "update in progress" / "unpacked" / "Tinbrawl" / "tinbrawl", "new");
+  const auto expected = [this] {
+    auto kept = snapshot(game);
+    std::erase_if(kept, [](const auto& entry) {
+      return entry.first.ends_with(".new") || entry.first.starts_with("update in progress");
+    });
+    return kept;
+  }();
+  clean_up();
+  EXPECT_EQ(snapshot(game), expected);
   EXPECT_EQ(read_bytes(program), "old program");
 }
 

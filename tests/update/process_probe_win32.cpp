@@ -7,8 +7,11 @@
 //   stdin          writes how many bytes standard input held
 //   console        writes whether it has a console window
 //   -xf PACKAGE -C FOLDER   stands in for tar: PACKAGE holds lines "path<TAB>content", and each
-//                  becomes a file below FOLDER
-//   sleep          waits ten minutes
+//                  becomes a file below FOLDER; the content "<probe>" is a copy of this program,
+//                  "<NAME>" one of the file NAME beside it
+//   --check        answers as the game's check mode does
+//   cwd            writes its working folder, as UTF-8
+//   sleep          waits ten minutes, silent
 //   parent FILE [stay]  starts a copy of itself that sleeps, writes that copy's process id into
 //                  FILE, then "started" to standard output, and ends (or with "stay" sleeps too)
 //   game FILE      plays the game: runs "parent FILE stay" through the game's own runner
@@ -105,6 +108,20 @@ int main() {
       const std::filesystem::path file =
           std::filesystem::path(arguments[4]) / std::filesystem::u8path(line.substr(0, tab));
       std::filesystem::create_directories(file.parent_path());
+      const std::string content = line.substr(tab + 1);
+      if (content.starts_with("<") && content.ends_with(">")) {
+        std::vector<wchar_t> own(32768);
+        const DWORD length =
+            ::GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
+        if (length == 0 || length >= own.size())
+          return 1;
+        std::filesystem::path from(std::wstring(own.data(), length));
+        if (content != "<probe>")
+          from = from.parent_path() / content.substr(1, content.size() - 2);
+        if (!::CopyFileW(from.c_str(), file.c_str(), FALSE))
+          return 1;
+        continue;
+      }
       std::ofstream(file, std::ios::binary) << line.substr(tab + 1);
     }
   } else if (mode == L"sleep") {
@@ -119,6 +136,14 @@ int main() {
   } else if (mode == L"game" && count >= 3) {
     tinbrawl::Win32ProcessRunner runner;
     (void)runner.run(own_file(), {"parent", tinbrawl::utf8_path(arguments[2]), "stay"}, 1000);
+  } else if (mode == L"cwd") {
+    std::vector<wchar_t> folder(32768);
+    const DWORD length = ::GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data());
+    folder.resize(length);
+    folder.push_back(L'\0');
+    write(utf8(folder.data()));
+  } else if (mode == L"--check") {
+    write("Tinbrawl can start.\n");
   } else if (mode == L"console") {
     write(::GetConsoleWindow() ? "console" : "no console");
   } else {

@@ -100,6 +100,20 @@ std::optional<pid_t> pid_in(const std::filesystem::path& file) {
   return pid;
 }
 
+ProcessOptions in_folder(const std::filesystem::path& folder) {
+  return {.working_folder = folder, .deadline = std::nullopt, .keep_going = nullptr};
+}
+ProcessOptions within(std::chrono::milliseconds deadline) {
+  return {.working_folder = {}, .deadline = deadline, .keep_going = nullptr};
+}
+ProcessOptions watched(std::function<bool()> keep_going) {
+  return {.working_folder = {}, .deadline = std::nullopt, .keep_going = std::move(keep_going)};
+}
+ProcessOptions under(ProcessControl& control) {
+  return {
+      .working_folder = {}, .deadline = std::nullopt, .keep_going = nullptr, .control = &control};
+}
+
 // Runs the case in a child process and gives what it found wrong ("" when nothing), or says
 // that it overran its deadline, so that a runner that never lets go fails instead of hanging.
 std::string in_child_with_deadline(const std::function<std::string()>& check,
@@ -141,8 +155,9 @@ std::string in_child_with_deadline(const std::function<std::string()>& check,
   return problem;
 }
 
-// What the game's runner must end: a stopped program with everything it started, a program's
-// leftovers once it has ended, and everything it runs when the game itself is killed.
+// What the game's runner must end: a stopped program with everything it started (stopped by its
+// control or its deadline), a program's leftovers once it has ended, and everything it runs when
+// the game itself is killed.
 TEST(PosixProcessRunner, NothingItRunsOutlivesAStopOrTheGame) {
   const struct {
     const char* what;
@@ -159,7 +174,7 @@ TEST(PosixProcessRunner, NothingItRunsOutlivesAStopOrTheGame) {
            control.stop();
          });
          const auto start = Clock::now();
-         const ProcessRun run = runner.run_controlled("/bin/sh", {"-c", script}, 1000, control);
+         const ProcessRun run = runner.run_with("/bin/sh", {"-c", script}, 1000, under(control));
          stopper.join();
          const std::optional<pid_t> child = pid_in(folder / "child");
          if (run.succeeded() || run.output != "started")
@@ -170,13 +185,53 @@ TEST(PosixProcessRunner, NothingItRunsOutlivesAStopOrTheGame) {
            return "its child still runs";
          return "";
        }},
+      {"run by a worker in its folder within a deadline, stopped when the game closes",
+       [](const std::filesystem::path& folder) -> std::string {
+         PosixProcessRunner system;
+         ProcessControl control;
+         ControlledRunner runner(system, control);
+         ProcessOptions options = in_folder(folder);
+         options.deadline = std::chrono::seconds(60);
+         std::thread stopper([&] {
+           (void)becomes_true([&] { return control.received() > 0; }, std::chrono::seconds(10));
+           control.stop();
+         });
+         const auto start = Clock::now();
+         const ProcessRun run = runner.run_with(
+             "/bin/sh", {"-c", "sleep 300 & echo $! > child; pwd; sleep 300"}, 1000, options);
+         stopper.join();
+         const std::optional<pid_t> child = pid_in(folder / "child");
+         if (run.succeeded() || !run.stopped || run.output != folder.string() + "\n")
+           return "the stopped run answered " + run.output;
+         if (Clock::now() - start > std::chrono::seconds(10))
+           return "only its deadline stopped it";
+         if (!child || !becomes_true([&] { return gone(*child); }, std::chrono::seconds(5)))
+           return "its child still runs";
+         if (runner.run("/bin/true", {}, 1000).started)
+           return "the worker's next program started";
+         return "";
+       }},
+      {"at its deadline, with a child of its own",
+       [](const std::filesystem::path& folder) -> std::string {
+         PosixProcessRunner runner;
+         const std::string script =
+             "sleep 300 & echo $! > '" + (folder / "child").string() + "'; exec sleep 300 >&-";
+         const ProcessRun run =
+             runner.run_with("/bin/sh", {"-c", script}, 1000, within(std::chrono::seconds(1)));
+         const std::optional<pid_t> child = pid_in(folder / "child");
+         if (run.succeeded() || !run.stopped)
+           return "the run was not stopped";
+         if (!child || !becomes_true([&] { return gone(*child); }, std::chrono::seconds(5)))
+           return "its child still runs";
+         return "";
+       }},
       {"stopped before it starts",
        [](const std::filesystem::path& folder) -> std::string {
          PosixProcessRunner runner;
          ProcessControl control;
          control.stop();
-         const ProcessRun run = runner.run_controlled(
-             "/bin/sh", {"-c", "touch '" + (folder / "ran").string() + "'"}, 1000, control);
+         const ProcessRun run = runner.run_with(
+             "/bin/sh", {"-c", "touch '" + (folder / "ran").string() + "'"}, 1000, under(control));
          if (run.started || std::filesystem::exists(folder / "ran"))
            return "it ran";
          return "";
@@ -231,12 +286,53 @@ TEST(PosixProcessRunner, NothingItRunsOutlivesAStopOrTheGame) {
 TEST(PosixProcessRunner, TheControlCountsTheOutputAsItComes) {
   PosixProcessRunner runner;
   ProcessControl control;
-  const ProcessRun run = runner.run_controlled("/bin/sh", {"-c", "printf 12345"}, 1000, control);
+  const ProcessRun run = runner.run_with("/bin/sh", {"-c", "printf 12345"}, 1000, under(control));
   EXPECT_TRUE(run.succeeded());
   EXPECT_EQ(control.received(), 5u);
   // A later, shorter run (tar after the download) does not take it back.
-  EXPECT_TRUE(runner.run_controlled("/bin/true", {}, 1000, control).succeeded());
+  EXPECT_TRUE(runner.run_with("/bin/true", {}, 1000, under(control)).succeeded());
   EXPECT_EQ(control.received(), 5u);
+}
+
+// A deadline or a watch stops a program that would run on, silent or with its output closed; a
+// working folder is where it starts.
+TEST(PosixProcessRunner, RunsInItsFolderAndStopsAtItsDeadlineOrWatch) {
+  PosixProcessRunner runner;
+  TempFolder folder;
+  const std::filesystem::path inside = folder.path() / std::filesystem::path(u8"\u0141ukasz");
+  std::filesystem::create_directories(inside);
+  const ProcessRun here = runner.run_with("/bin/pwd", {}, 1000, in_folder(inside));
+  EXPECT_TRUE(here.succeeded());
+  EXPECT_EQ(here.output, inside.string() + "\n");
+  EXPECT_FALSE(runner.run_with("/bin/pwd", {}, 1000, in_folder(folder / "missing")).succeeded());
+
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    ProcessOptions options;
+  } cases[] = {
+      {"silent", {"-c", "exec sleep 60"}, within(std::chrono::milliseconds(300))},
+      {"output closed", {"-c", "exec sleep 60 >&-"}, within(std::chrono::milliseconds(300))},
+      {"writing",
+       {"-c", "while :; do echo x; sleep 0.01; done"},
+       within(std::chrono::milliseconds(300))},
+      {"watched", {"-c", "exec sleep 60"}, watched([] { return false; })},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessRun run = runner.run_with("/bin/sh", c.arguments, 1'000'000, c.options);
+    EXPECT_TRUE(run.started);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_FALSE(run.exit_code);
+    EXPECT_FALSE(run.succeeded());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  }
+  // One that ends in time is not stopped.
+  const ProcessRun quick =
+      runner.run_with("/bin/sh", {"-c", "echo done"}, 1000, within(std::chrono::seconds(30)));
+  EXPECT_TRUE(quick.succeeded());
+  EXPECT_EQ(quick.output, "done\n");
 }
 
 TEST(LinuxUpdatePlatform, FindsCurlAndItsOwnProgram) {

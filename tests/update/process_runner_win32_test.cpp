@@ -151,9 +151,21 @@ bool ends(DWORD pid) {
   return ended;
 }
 
-// What the game's runner must end: a stopped program with what it started, a program's
-// leftovers once it has ended, and everything it runs when the game itself is killed. Each case
-// runs under a deadline that stops its runs, so that a runner that never lets go fails.
+ProcessOptions in_folder(const fs::path& folder) {
+  return {.working_folder = folder, .deadline = std::nullopt, .keep_going = nullptr};
+}
+ProcessOptions within(std::chrono::milliseconds deadline) {
+  return {.working_folder = {}, .deadline = deadline, .keep_going = nullptr};
+}
+ProcessOptions under(ProcessControl& control) {
+  return {
+      .working_folder = {}, .deadline = std::nullopt, .keep_going = nullptr, .control = &control};
+}
+
+// What the game's runner must end: a stopped program with what it started (stopped by its
+// control or its deadline), a program's leftovers once it has ended, and everything it runs when
+// the game itself is killed. Each case runs under a deadline that stops its runs, so that a
+// runner that never lets go fails.
 TEST(Win32ProcessRunner, NothingItRunsOutlivesAStopOrTheGame) {
   const struct {
     const char* what;
@@ -167,8 +179,8 @@ TEST(Win32ProcessRunner, NothingItRunsOutlivesAStopOrTheGame) {
              std::this_thread::sleep_for(std::chrono::milliseconds(20));
            control.stop();
          });
-         const ProcessRun run = runner.run_controlled(
-             probe(), {"parent", utf8_path(folder / "child"), "stay"}, 1000, control);
+         const ProcessRun run = runner.run_with(
+             probe(), {"parent", utf8_path(folder / "child"), "stay"}, 1000, under(control));
          stopper.join();
          const std::optional<DWORD> child = pid_in(folder / "child");
          if (run.succeeded() || run.output != "started")
@@ -177,12 +189,56 @@ TEST(Win32ProcessRunner, NothingItRunsOutlivesAStopOrTheGame) {
            return "its child still runs";
          return "";
        }},
+      {"run by a worker in its folder within a deadline, stopped when the game closes",
+       [](const fs::path& folder, ProcessControl& control) -> std::string {
+         Win32ProcessRunner system;
+         ControlledRunner runner(system, control);
+         ProcessOptions options = in_folder(folder);
+         options.deadline = std::chrono::seconds(60);
+         std::thread stopper([&] {
+           for (int i = 0; i < 500 && control.received() < 7; ++i)
+             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+           control.stop();
+         });
+         const auto start = std::chrono::steady_clock::now();
+         // The child's file is named relative to the working folder.
+         const ProcessRun run =
+             runner.run_with(probe(), {"parent", "child", "stay"}, 1000, options);
+         stopper.join();
+         const std::optional<DWORD> child = pid_in(folder / "child");
+         if (run.succeeded() || !run.stopped || run.output != "started")
+           return "the stopped run answered " + run.output;
+         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
+           return "only a deadline stopped it";
+         if (!child || !ends(*child))
+           return "its child still runs";
+         if (runner.run(probe(), {"exit", "0"}, 1000).started)
+           return "the worker's next program started";
+         return "";
+       }},
+      {"at its deadline, with a child of its own",
+       [](const fs::path& folder, ProcessControl&) -> std::string {
+         Win32ProcessRunner runner;
+         const auto start = std::chrono::steady_clock::now();
+         // Long enough for Wine to start the probe and its child.
+         const ProcessRun run =
+             runner.run_with(probe(), {"parent", utf8_path(folder / "child"), "stay"}, 1000,
+                             within(std::chrono::seconds(3)));
+         const std::optional<DWORD> child = pid_in(folder / "child");
+         if (run.succeeded() || !run.stopped)
+           return "the run was not stopped";
+         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(20))
+           return "the deadline did not stop it";
+         if (!child || !ends(*child))
+           return "its child still runs";
+         return "";
+       }},
       {"stopped before it starts",
        [](const fs::path& folder, ProcessControl& control) -> std::string {
          Win32ProcessRunner runner;
          control.stop();
-         const ProcessRun run =
-             runner.run_controlled(probe(), {"parent", utf8_path(folder / "child")}, 1000, control);
+         const ProcessRun run = runner.run_with(probe(), {"parent", utf8_path(folder / "child")},
+                                                1000, under(control));
          if (run.started || fs::exists(folder / "child"))
            return "it ran";
          return "";
@@ -190,8 +246,8 @@ TEST(Win32ProcessRunner, NothingItRunsOutlivesAStopOrTheGame) {
       {"a program that leaves a child running when it ends",
        [](const fs::path& folder, ProcessControl& control) -> std::string {
          Win32ProcessRunner runner;
-         const ProcessRun run =
-             runner.run_controlled(probe(), {"parent", utf8_path(folder / "child")}, 1000, control);
+         const ProcessRun run = runner.run_with(probe(), {"parent", utf8_path(folder / "child")},
+                                                1000, under(control));
          const std::optional<DWORD> child = pid_in(folder / "child");
          if (!run.succeeded())
            return "the program itself failed";
@@ -267,6 +323,35 @@ TEST(Win32UpdatePlatform, TarFromSystemRootAndItsOwnProgram) {
   EXPECT_FALSE(environment_variable(L"TINBRAWL_NO_SUCH_VARIABLE"));
 }
 
+// tar runs in the staging folder, whatever its name; a check that outlives its deadline is ended.
+TEST(Win32ProcessRunner, RunsInItsFolderAndStopsAtItsDeadlineOrWatch) {
+  Win32ProcessRunner runner;
+  TempFolder base;
+  for (const fs::path& name : GAME_FOLDERS) {
+    SCOPED_TRACE(utf8_path(name));
+    fs::create_directories(base.path() / name);
+    const ProcessRun here =
+        runner.run_with(probe(), {"cwd"}, 100'000, in_folder(base.path() / name));
+    EXPECT_TRUE(here.succeeded());
+    EXPECT_EQ(path_from_utf8(here.output), base.path() / name);
+  }
+  const ProcessOptions deadline = within(std::chrono::milliseconds(300));
+  const ProcessOptions watch{
+      .working_folder = {}, .deadline = std::nullopt, .keep_going = [] { return false; }};
+  for (const ProcessOptions* options : {&deadline, &watch}) {
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessRun run = runner.run_with(probe(), {"sleep"}, 1000, *options);
+    EXPECT_TRUE(run.started);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_FALSE(run.succeeded());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  }
+  const ProcessRun quick =
+      runner.run_with(probe(), {"echo", "done"}, 1000, within(std::chrono::seconds(30)));
+  EXPECT_TRUE(quick.succeeded());
+  EXPECT_EQ(quick.output, "done\n");
+}
+
 // The whole way from the finished install to the new process: the App keeps the program's path
 // until the window is gone, and the platform starts exactly that file.
 class Win32Restart : public testing_support::FrontTest {};
@@ -306,8 +391,9 @@ namespace tinbrawl {
 namespace {
 
 // The whole install on Windows' terms: the one .exe of the package is the program whatever its
-// name, "tar" runs through CreateProcessW with paths that hold spaces (and letters beyond
-// ASCII), and the companion files are copied over the old ones.
+// name, "tar" runs through CreateProcessW in the staging folder (whose path holds spaces and
+// letters beyond ASCII), the new program passes its check, and the companion files are copied
+// over the old ones.
 void install_in_a_game_folder_named(const fs::path& name) {
   TempFolder base;
   const fs::path game = base.path() / name;
@@ -324,25 +410,60 @@ void install_in_a_game_folder_named(const fs::path& name) {
   environment.program_path = program;
   environment.new_program = platform.new_program_rule();
   const std::string package =
-      "Tinbrawl 0.4\\Tinbrawl 0.4.EXE\tnew program\n"
+      "Tinbrawl 0.4\\Tinbrawl 0.4.EXE\t<probe>\n"
       "Tinbrawl 0.4\\README.txt\tnew readme\n"
       "Tinbrawl 0.4\\manual.html\tnew manual\n";
   const InstallResult result = install_package(package, environment);
   const auto* restart = std::get_if<install_outcome::Restart>(&result);
   ASSERT_TRUE(restart) << std::get<install_outcome::Failure>(result).text;
   EXPECT_EQ(restart->program_path.native(), program.native());
-  EXPECT_EQ(read_bytes(program), "new program");
+  EXPECT_EQ(read_bytes(program), read_bytes(probe()));
   EXPECT_EQ(read_bytes(game / "Tinbrawl.exe.old"), "old program");
   EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
   EXPECT_EQ(read_bytes(game / "manual.html"), "new manual");
   EXPECT_EQ(read_bytes(game / "My saves" / "Slot 1.txt"), "a save");
+  // Its start confirms it.
+  (void)clean_up_earlier_update(
+      program, platform.file_system(), [](auto) {}, [](auto) {});
   EXPECT_FALSE(fs::exists(game / "update in progress"));
+  EXPECT_EQ(read_bytes(game / "README.txt"), "new readme");
 }
 
 TEST(Win32Install, SwapsTheExeAndCopiesTheCompanionFilesOverTheOldOnes) {
   for (const fs::path& name : GAME_FOLDERS) {
     SCOPED_TRACE(utf8_path(name));
     install_in_a_game_folder_named(name);
+  }
+}
+
+// Windows' own loader is the judge: junk, or a program whose library is not there, never
+// replaces the running one.
+TEST(Win32Install, AProgramThatCannotStartHereIsRefusedBeforeTheSwap) {
+  for (const char* exe : {"not a program", "<needs_missing_library_win32.exe>"}) {
+    SCOPED_TRACE(exe);
+    TempFolder base;
+    const fs::path game = base.path() / GAME_FOLDERS[1];
+    const fs::path program = game / "Tinbrawl.exe";
+    write_bytes_at(program, "old program");
+    write_bytes_at(game / "README.txt", "old readme");
+    Win32UpdatePlatform platform;
+    UpdateEnvironment environment;
+    environment.runner = &platform.process_runner();
+    environment.files = &platform.file_system();
+    environment.tar = probe();
+    environment.program_path = program;
+    environment.new_program = platform.new_program_rule();
+    const std::string package = std::string("Tinbrawl 0.4\\Tinbrawl.exe\t") + exe +
+                                "\nTinbrawl 0.4\\README.txt\tnew readme\n";
+    const InstallResult result = install_package(package, environment);
+    const auto* failure = std::get_if<install_outcome::Failure>(&result);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->text, update_texts::NOT_STARTING);
+    EXPECT_EQ(read_bytes(program), "old program");
+    EXPECT_EQ(read_bytes(game / "README.txt"), "old readme");
+    EXPECT_FALSE(fs::exists(game / "README.txt.new"));
+    EXPECT_FALSE(fs::exists(game / "Tinbrawl.exe.old"));
+    EXPECT_FALSE(fs::exists(game / "update in progress"));
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "saves/temp_folder.h"
+#include "text/utf8_path.h"
 #include "update/environment.h"
 #include "update/file_system.h"
 #include "update/process_runner.h"
@@ -32,14 +34,23 @@ struct FakeRunner final : ProcessRunner {
     fs::path program;
     std::vector<std::string> arguments;
     uint64_t output_limit = 0;
+    fs::path working_folder;
+    std::optional<std::chrono::milliseconds> deadline;
+    std::function<bool()> keep_going;
+
+    // An argument as a path, as the program would read it in its working folder.
+    fs::path path_argument(size_t index) const {
+      return working_folder / path_from_utf8(arguments.at(index));
+    }
   };
   std::function<ProcessRun(const Call&)> answer;
   std::vector<Call> calls;
   std::mutex mutex;
 
-  ProcessRun run(const fs::path& program, const std::vector<std::string>& arguments,
-                 uint64_t output_limit) override {
-    Call call{program, arguments, output_limit};
+  ProcessRun run_with(const fs::path& program, const std::vector<std::string>& arguments,
+                      uint64_t output_limit, const ProcessOptions& options) override {
+    Call call{program,          arguments,         output_limit, options.working_folder,
+              options.deadline, options.keep_going};
     {
       const std::lock_guard lock(mutex);
       calls.push_back(call);
@@ -108,6 +119,21 @@ struct FaultyFileSystem final : FileSystem {
     return real.files_below(folder);
   }
   void make_executable(const Path& path) override { real.make_executable(path); }
+  std::optional<uint64_t> bytes_below(const Path& path) override {
+    if (failing("bytes_below", path))
+      return std::nullopt;
+    return real.bytes_below(path);
+  }
+  // A disk with this much room left, when set.
+  std::optional<uint64_t> room;
+  std::optional<uint64_t> free_space(const Path& folder) override {
+    return room ? room : real.free_space(folder);
+  }
+  std::vector<Path> synced;
+  void sync_folder(const Path& folder) override {
+    synced.push_back(folder);
+    real.sync_folder(folder);
+  }
 };
 
 // Every file and folder below a folder with its bytes ("/" for a folder), to show that a
