@@ -80,7 +80,6 @@ void App::tick(double dt) {
   take_game_outputs();
   front_advance(*this, dt);
   front_tick(*this);
-  front_download_tick(*this, dt);
 }
 
 void App::hand_to_speech(std::string_view text, Interrupt interrupt) {

@@ -435,8 +435,25 @@ std::vector<LoopRequest> front_loops(const FrontEnd& front) {
   return {};
 }
 
+namespace {
+
+void download_advance(FrontEnd& front, double dt) {
+  auto* downloading = std::get_if<screen::Downloading>(&front.screen);
+  if (!downloading)
+    return;
+  downloading->seconds += dt;
+  // Ticks of 20 ms add up to a hair under 10 s.
+  if (downloading->seconds + CLOCK_SLACK_SECONDS >= downloading->next_report_seconds) {
+    downloading->next_report_seconds += DOWNLOAD_REPORT_SECONDS;
+    front.requests.push_back(AppRequest::SayDownloadProgress);
+  }
+}
+
+}  // namespace
+
 void front_advance(FrontEnd& front, double dt) {
   learn_sounds_advance(front, dt);
+  download_advance(front, dt);
 }
 
 void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
@@ -553,18 +570,6 @@ void front_tick(FrontEnd& front) {
   } else if (std::holds_alternative<game_state::Won>(game.state)) {
     front.game.reset();
     back_to_main_menu(front);
-  }
-}
-
-void front_download_tick(FrontEnd& front, double dt) {
-  auto* downloading = std::get_if<screen::Downloading>(&front.screen);
-  if (!downloading)
-    return;
-  downloading->seconds += dt;
-  // Ticks of 20 ms add up to a hair under 10 s.
-  if (downloading->seconds + CLOCK_SLACK_SECONDS >= downloading->next_report_seconds) {
-    downloading->next_report_seconds += DOWNLOAD_REPORT_SECONDS;
-    front.requests.push_back(AppRequest::SayDownloadProgress);
   }
 }
 

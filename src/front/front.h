@@ -35,16 +35,13 @@ void front_focus_lost(FrontEnd& front);
 // opened there), the selected sound's in "Learn the sounds", none elsewhere.
 std::vector<LoopRequest> front_loops(const FrontEnd& front);
 
-// Time passing on the screens that sound by themselves, after every tick.
+// Time passing on the screens that act by themselves, after every tick: the sounds of "Learn
+// the sounds", and every 10 seconds of a download the request that its progress be said.
 void front_advance(FrontEnd& front, double dt);
 
 // The front end's step after each tick, after each key on the playing screen and after Next
 // level: game over, quitting, the settings from the pause menu, the shop, the end of the game.
 void front_tick(FrontEnd& front);
-
-// The Downloading screen's step after each tick: every 10 seconds of the download it asks for
-// the progress to be said.
-void front_download_tick(FrontEnd& front, double dt);
 
 // "Downloading, 40 percent.": the whole percent of the announced size received so far.
 std::string download_progress_sentence(const DownloadProgress& progress);
