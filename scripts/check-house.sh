@@ -67,7 +67,7 @@ if [[ ${table[*]} != "${rooms[*]}" ]]; then
   for room in "${table[@]}"; do
     [[ -n ${floor[$room]+set} ]] || fault "the README's table of rooms has $room, which src/rooms.txt lacks"
   done
-  fault "the README's table of rooms ($(echo "${table[@]}")) is not src/rooms.txt ($(echo "${rooms[@]}"))"
+  fault "the README's table of rooms (${table[*]}) is not src/rooms.txt (${rooms[*]})"
 fi
 
 # "room/file.h" includes only; generated headers (resources/, build settings) are not rooms.

@@ -39,6 +39,7 @@ if ! output=$(bash "$check" --root "$work/tree" "$work/graph.txt" 2>&1); then
   exit 1
 fi
 
+# Used by the cases below, through eval.
 level_row=$(grep -m1 '^| `level` |' "$work/tree/README.md")
 sound_row=$(grep -m1 '^| `sound` |' "$work/tree/README.md")
 speech_row=$(grep -m1 '^| `speech` |' "$work/tree/README.md")
