@@ -119,8 +119,12 @@ if [[ -n $graph ]]; then
         fault "$target (${folder_of[$target]}) links $linked: a room behind a generator expression cannot be checked"
         continue
       fi
-      below=${room_of[$linked]:-}
-      [[ -z $below ]] && continue
+      [[ -n ${folder_of[$linked]+set} ]] || continue  # a system or outside library
+      below=${room_of[$linked]}
+      if [[ -z $below ]]; then
+        fault "$target (${folder_of[$target]}) links $linked (${folder_of[$linked]}), which is on no floor of the house"
+        continue
+      fi
       if ((floor[$below] > floor[$room])); then
         fault "$target (${folder_of[$target]}) links $linked: $room may not link $below, a room above it"
       fi
