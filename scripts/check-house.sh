@@ -158,6 +158,13 @@ if [[ -n $graph ]]; then
     unset linked_rooms
   done
   checked="$checked, each room a library linking the rooms it includes, every link downwards"
+  # Named, so that each stays in sight until its cases move to the folder of their floor.
+  for target in "${targets[@]}"; do
+    room=${room_of[$target]}
+    if [[ -n $room && ${folder_of[$target]} != */"$room" ]]; then
+      echo "on the floor of $room, above its folder ${folder_of[$target]}: $target"
+    fi
+  done
 fi
 
 if ((faults > 0)); then
