@@ -103,7 +103,12 @@ if [[ -n $graph ]]; then
     room=""
     if [[ $declared != - ]]; then
       room=$declared
-      [[ -n ${floor[$room]+set} ]] || fault "$target ($folder) names $room as its room, which src/rooms.txt lacks"
+      if [[ -z ${floor[$room]+set} ]]; then
+        fault "$target ($folder) names $room as its room, which src/rooms.txt lacks"
+      elif [[ $folder =~ ^(src|tests)/([a-z0-9_]+)$ && -n ${floor[${BASH_REMATCH[2]}]+set} ]] &&
+        ((floor[$room] <= floor[${BASH_REMATCH[2]}])); then
+        fault "$target ($folder) names $room as its room, which is not above its folder's"
+      fi
     elif [[ $folder =~ ^(src|tests)/([a-z0-9_]+)$ && -n ${floor[${BASH_REMATCH[2]}]+set} ]]; then
       room=${BASH_REMATCH[2]}
     fi
