@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/key.h"
+#include "game/key_map.h"
 #include "game/output_event.h"
 #include "rng/rng.h"
 #include "things/enums.h"
@@ -166,6 +167,8 @@ struct Game : Possessions {
   std::optional<Direction> queued_direction;
   std::array<bool, 5> seen_down{};
   bool bumped = false;
+  // The player's keys in play; a key-up lets go of what its key holds.
+  KeyMap keys;
 
   // Flow
   GameState state = game_state::Playing{};
