@@ -31,6 +31,9 @@ constexpr std::array<KeyMapping<uint32_t>, 19> FIXED_KEYS = {{
 }};
 
 constexpr int64_t PREVIOUSLY_DOWN = int64_t{1} << 30;
+constexpr int64_t EXTENDED_KEY = int64_t{1} << 24;
+constexpr int64_t ENGLISH_COMMA_PLACE = 0x33;
+constexpr int64_t ENGLISH_PERIOD_PLACE = 0x34;
 
 bool down(int16_t state) {
   return (static_cast<uint16_t>(state) & 0x8000u) != 0;
@@ -48,6 +51,22 @@ std::optional<Key> map_virtual_key(uint32_t virtual_key) {
   if (virtual_key >= 'A' && virtual_key <= 'Z')
     return Key::of_letter(static_cast<char>(virtual_key - 'A' + 'a'));
   return std::nullopt;
+}
+
+std::optional<Key> map_key_message(uint32_t virtual_key, int64_t lparam) {
+  if (const std::optional<Key> by_symbol = map_virtual_key(virtual_key))
+    return by_symbol;
+  // Bits 16 to 23 hold the scan code, bit 24 marks an extended key (none of these is one).
+  if ((lparam & EXTENDED_KEY) != 0)
+    return std::nullopt;
+  switch ((lparam >> 16) & 0xFF) {
+    case ENGLISH_COMMA_PLACE:
+      return Key::of(KeyCode::Comma);
+    case ENGLISH_PERIOD_PLACE:
+      return Key::of(KeyCode::Period);
+    default:
+      return std::nullopt;
+  }
 }
 
 KeyPress key_press_of(int64_t lparam) {

@@ -15,6 +15,13 @@ namespace tinbrawl {
 // paging keys.
 std::optional<Key> map_virtual_key(uint32_t virtual_key);
 
+// The logical key of a key message: by its virtual key, or else by where the key sits. A
+// layout's VK_OEM_COMMA and VK_OEM_PERIOD are the keys that carry "," and "." (with or without
+// a modifier); the keys in the English places of "," and "." (scan codes 0x33 and 0x34) answer
+// as Comma and Period as well when their own symbol is one the game does not use, as on Linux, so
+// that the same physical keys serve on every layout.
+std::optional<Key> map_key_message(uint32_t virtual_key, int64_t lparam);
+
 // Bit 30 of a key message's lParam: set when the key was already down, that is a keyboard
 // auto-repeat.
 KeyPress key_press_of(int64_t lparam);

@@ -68,6 +68,50 @@ TEST(SdlKeyMap, EveryGameKey) {
   }
 }
 
+TEST(SdlKeyMap, SymbolsThatNeedAModifierAnswerToTheirEnglishPlace) {
+  constexpr LayoutSymbols ENGLISH{};
+  // French: "," on the key where English has M, ";" then ":" where English has "," and ".", the
+  // digits only with Shift.
+  constexpr LayoutSymbols FRENCH{.comma = true, .period = false, .digits = false};
+  // A layout with neither symbol on a key of its own.
+  constexpr LayoutSymbols NEITHER{.comma = false, .period = false, .digits = true};
+  const struct {
+    SDL_Keycode sdl;
+    SDL_Scancode position;
+    LayoutSymbols layout;
+    std::optional<Key> key;
+  } cases[] = {
+      {SDLK_COMMA, SDL_SCANCODE_COMMA, ENGLISH, Key::of(KeyCode::Comma)},
+      {SDLK_PERIOD, SDL_SCANCODE_PERIOD, ENGLISH, Key::of(KeyCode::Period)},
+      // English keeps its other keys at those places to themselves.
+      {SDLK_SEMICOLON, SDL_SCANCODE_COMMA, ENGLISH, std::nullopt},
+      {SDLK_COLON, SDL_SCANCODE_PERIOD, ENGLISH, std::nullopt},
+      {SDLK_AMPERSAND, SDL_SCANCODE_1, ENGLISH, std::nullopt},
+      {SDLK_COMMA, SDL_SCANCODE_M, FRENCH, Key::of(KeyCode::Comma)},
+      {SDLK_SEMICOLON, SDL_SCANCODE_COMMA, FRENCH, std::nullopt},
+      {SDLK_COLON, SDL_SCANCODE_PERIOD, FRENCH, Key::of(KeyCode::Period)},
+      {SDLK_EXCLAIM, SDL_SCANCODE_SLASH, FRENCH, std::nullopt},
+      {SDLK_m, SDL_SCANCODE_SEMICOLON, FRENCH, Key::of_letter('m')},
+      {SDLK_AMPERSAND, SDL_SCANCODE_1, FRENCH, Key::of_digit(1)},
+      {0xE9 /* é */, SDL_SCANCODE_2, FRENCH, Key::of_digit(2)},
+      {0xE0 /* à */, SDL_SCANCODE_0, FRENCH, Key::of_digit(0)},
+      {SDLK_1, SDL_SCANCODE_1, FRENCH, Key::of_digit(1)},
+      {SDLK_RIGHTPAREN, SDL_SCANCODE_MINUS, FRENCH, std::nullopt},
+      // The symbol wins over the place: a letter at the English "." stays a letter.
+      {SDLK_a, SDL_SCANCODE_PERIOD, NEITHER, Key::of_letter('a')},
+      {0xF6 /* ö */, SDL_SCANCODE_COMMA, NEITHER, Key::of(KeyCode::Comma)},
+      {0xE7 /* ç */, SDL_SCANCODE_PERIOD, NEITHER, Key::of(KeyCode::Period)},
+      {SDLK_AMPERSAND, SDL_SCANCODE_1, NEITHER, std::nullopt},
+      // The number pad is no top row.
+      {SDLK_KP_1, SDL_SCANCODE_KP_1, FRENCH, Key::of(KeyCode::End)},
+  };
+  for (const auto& c : cases) {
+    for (const Uint16 modifiers : {Uint16{0}, Uint16{KMOD_LSHIFT}})
+      EXPECT_EQ(map_sdl_key(c.sdl, c.position, modifiers, c.layout), c.key)
+          << SDL_GetScancodeName(c.position) << " " << c.sdl << " " << modifiers;
+  }
+}
+
 TEST(SdlKeyMap, ModifiersReadEitherSide) {
   EXPECT_TRUE(modifiers_of(KMOD_RSHIFT).shift);
   EXPECT_FALSE(modifiers_of(KMOD_RSHIFT).ctrl);

@@ -81,6 +81,40 @@ TEST(MapVirtualKey, EveryHandledKeyAndItsNeighbours) {
     EXPECT_EQ(describe(map_virtual_key(c.virtual_key)), describe(c.key)) << c.virtual_key;
 }
 
+TEST(MapKeyMessage, TheEnglishPlacesOfCommaAndPeriodServeOnEveryLayout) {
+  const auto lparam = [](int64_t scan_code, int64_t extended = 0) {
+    return 1 | scan_code << 16 | extended << 24;
+  };
+  struct Case {
+    uint32_t virtual_key;
+    int64_t lparam;
+    std::optional<Key> key;
+  };
+  const Case cases[] = {
+      // English and German: the symbols' own keys.
+      {188, lparam(0x33), Key::of(KeyCode::Comma)},
+      {190, lparam(0x34), Key::of(KeyCode::Period)},
+      // French: "," where English has M, ";" and "." on VK_OEM_PERIOD where English has ",", and
+      // ":" (VK_OEM_2) where English has ".".
+      {188, lparam(0x32), Key::of(KeyCode::Comma)},
+      {190, lparam(0x33), Key::of(KeyCode::Period)},
+      {191, lparam(0x34), Key::of(KeyCode::Period)},
+      {223, lparam(0x35), std::nullopt},  // "!" (VK_OEM_8)
+      // A layout with other symbols in those places.
+      {186, lparam(0x33), Key::of(KeyCode::Comma)},
+      {222, lparam(0x34), Key::of(KeyCode::Period)},
+      // A key the game knows keeps its meaning wherever it sits; others keep none.
+      {65, lparam(0x34), Key::of_letter('a')},
+      {191, lparam(0x35), std::nullopt},
+      {186, lparam(0x27), std::nullopt},
+      {191, lparam(0x34, 1), std::nullopt},  // an extended key with the same scan code
+      {111, lparam(0x35, 1), std::nullopt},  // number-pad divide
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(describe(map_key_message(c.virtual_key, c.lparam)), describe(c.key))
+        << c.virtual_key << " at " << (c.lparam >> 16);
+}
+
 TEST(KeyPressOf, Bit30MarksTheKeyboardsRepeat) {
   EXPECT_EQ(key_press_of(0x00000001), KeyPress::Fresh);           // repeat count 1
   EXPECT_EQ(key_press_of(0x00480001), KeyPress::Fresh);           // scan code, not repeated
