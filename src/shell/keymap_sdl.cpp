@@ -96,4 +96,21 @@ HeldKeys polled_key_state(const Uint8* state, Uint16 modifiers) {
   };
 }
 
+HeldKeys polled_key_state(const Uint8* state, Uint16 modifiers, const std::array<Key, 5>& watched,
+                          KeyAtPlace key_at, const LayoutSymbols& layout) {
+  HeldKeys held{};
+  for (int place = SDL_SCANCODE_UNKNOWN + 1; place < SDL_NUM_SCANCODES; ++place) {
+    if (!state[place])
+      continue;
+    const auto scancode = static_cast<SDL_Scancode>(place);
+    const std::optional<Key> key = map_sdl_key(key_at(scancode), scancode, modifiers, layout);
+    if (!key)
+      continue;
+    for (size_t i = 0; i < watched.size(); ++i)
+      if (watched[i] == *key)
+        held[i] = true;
+  }
+  return held;
+}
+
 }  // namespace tinbrawl

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_keyboard.h>
 
+#include <array>
 #include <optional>
 
 #include "game/key.h"
@@ -34,5 +35,14 @@ KeyModifiers modifiers_of(Uint16 modifiers);
 
 // The physical state of Up, Down, Left, Right and Control, in the poll's order.
 HeldKeys polled_key_state(const Uint8* keyboard_state, Uint16 modifiers);
+
+// The physical state of the keys the poll watches (the player's keys for walking north, south,
+// west, east and attacking), each down when any key that maps to it as its key events do is
+// down. `key_at` is the layout's key at a place (SDL_GetKeyFromScancode). Watching Up, Down, Left,
+// Right and Control gives what the poll above gives.
+using KeyAtPlace = SDL_Keycode (*)(SDL_Scancode);
+HeldKeys polled_key_state(const Uint8* keyboard_state, Uint16 modifiers,
+                          const std::array<Key, 5>& watched, KeyAtPlace key_at,
+                          const LayoutSymbols& layout);
 
 }  // namespace tinbrawl

@@ -83,4 +83,17 @@ HeldKeys held_keys_from(const KeyStateQuery& async_key_state) {
           down(async_key_state(VK_CONTROL))};
 }
 
+HeldKeys held_keys_from(const KeyStateQuery& async_key_state, const std::array<Key, 5>& watched) {
+  HeldKeys held{};
+  for (uint32_t virtual_key = 1; virtual_key < 256; ++virtual_key) {
+    const std::optional<Key> key = map_virtual_key(virtual_key);
+    if (!key)
+      continue;
+    for (size_t i = 0; i < watched.size(); ++i)
+      if (!held[i] && watched[i] == *key && down(async_key_state(static_cast<int>(virtual_key))))
+        held[i] = true;
+  }
+  return held;
+}
+
 }  // namespace tinbrawl

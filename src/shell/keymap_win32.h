@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -34,5 +35,9 @@ KeyModifiers modifiers_from(const KeyStateQuery& key_state);
 
 // Up, Down, Left, Right and Control as the keyboard has them right now, for the held-key poll.
 HeldKeys held_keys_from(const KeyStateQuery& async_key_state);
+
+// The keys the poll watches (the player's keys for walking north, south, west, east and
+// attacking) as the keyboard has them: each down when any virtual key that maps to it is.
+HeldKeys held_keys_from(const KeyStateQuery& async_key_state, const std::array<Key, 5>& watched);
 
 }  // namespace tinbrawl

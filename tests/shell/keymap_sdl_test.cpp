@@ -130,5 +130,111 @@ TEST(SdlKeyMap, PollSeesArrowsControlAndThePadWithoutNumLock) {
             (std::array<bool, 5>{false, false, false, true, true}));
 }
 
+// An English keyboard's key at each place, as SDL would have it.
+SDL_Keycode english_key_at(SDL_Scancode place) {
+  if (place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z)
+    return SDLK_a + (place - SDL_SCANCODE_A);
+  if (place >= SDL_SCANCODE_1 && place <= SDL_SCANCODE_9)
+    return SDLK_1 + (place - SDL_SCANCODE_1);
+  switch (place) {
+    case SDL_SCANCODE_0:
+      return SDLK_0;
+    case SDL_SCANCODE_SPACE:
+      return SDLK_SPACE;
+    case SDL_SCANCODE_RETURN:
+      return SDLK_RETURN;
+    case SDL_SCANCODE_TAB:
+      return SDLK_TAB;
+    case SDL_SCANCODE_ESCAPE:
+      return SDLK_ESCAPE;
+    case SDL_SCANCODE_COMMA:
+      return SDLK_COMMA;
+    case SDL_SCANCODE_PERIOD:
+      return SDLK_PERIOD;
+    case SDL_SCANCODE_SEMICOLON:
+      return SDLK_SEMICOLON;
+    default:
+      return SDL_SCANCODE_TO_KEYCODE(place);
+  }
+}
+
+// A French keyboard: A and Q, Z and W change places, M sits where English has ";".
+SDL_Keycode french_key_at(SDL_Scancode place) {
+  switch (place) {
+    case SDL_SCANCODE_Q:
+      return SDLK_a;
+    case SDL_SCANCODE_A:
+      return SDLK_q;
+    case SDL_SCANCODE_W:
+      return SDLK_z;
+    case SDL_SCANCODE_Z:
+      return SDLK_w;
+    case SDL_SCANCODE_SEMICOLON:
+      return SDLK_m;
+    case SDL_SCANCODE_M:
+      return SDLK_COMMA;
+    case SDL_SCANCODE_COMMA:
+      return SDLK_SEMICOLON;
+    case SDL_SCANCODE_PERIOD:
+      return SDLK_COLON;
+    case SDL_SCANCODE_1:
+      return SDLK_AMPERSAND;
+    default:
+      return english_key_at(place);
+  }
+}
+
+constexpr std::array<Key, 5> TODAYS_POLLED_KEYS = {Key::of(KeyCode::Up), Key::of(KeyCode::Down),
+                                                   Key::of(KeyCode::Left), Key::of(KeyCode::Right),
+                                                   Key::of(KeyCode::Control)};
+
+TEST(SdlKeyMap, ThePollOfTodaysKeysSeesWhatTheFixedPollSees) {
+  std::vector<SDL_Scancode> places;
+  for (int p = SDL_SCANCODE_A; p < SDL_SCANCODE_APP1; ++p)
+    places.push_back(static_cast<SDL_Scancode>(p));
+  for (const Uint16 modifiers : {Uint16{0}, Uint16{KMOD_NUM}, Uint16{KMOD_NUM | KMOD_LSHIFT}}) {
+    for (const SDL_Scancode place : places) {
+      std::vector<Uint8> state(SDL_NUM_SCANCODES, 0);
+      state[place] = 1;
+      state[SDL_SCANCODE_RCTRL] = place == SDL_SCANCODE_KP_2;  // and one pair held together
+      EXPECT_EQ(polled_key_state(state.data(), modifiers, TODAYS_POLLED_KEYS, english_key_at,
+                                 LayoutSymbols{}),
+                polled_key_state(state.data(), modifiers))
+          << SDL_GetScancodeName(place) << " " << modifiers;
+    }
+  }
+}
+
+TEST(SdlKeyMap, ThePollFollowsThePlayersKeysOnTheLayoutInUse) {
+  const std::array<Key, 5> watched = {Key::of_letter('z'), Key::of_letter('s'), Key::of_letter('q'),
+                                      Key::of(KeyCode::Period), Key::of_digit(1)};
+  constexpr LayoutSymbols FRENCH{.comma = true, .period = false, .digits = false};
+  struct Case {
+    SDL_Scancode place;
+    HeldKeys english;
+    HeldKeys french;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_Z, {true, false, false, false, false}, {false, false, false, false, false}},
+      {SDL_SCANCODE_W, {false, false, false, false, false}, {true, false, false, false, false}},
+      {SDL_SCANCODE_A, {false, false, false, false, false}, {false, false, true, false, false}},
+      {SDL_SCANCODE_PERIOD, {false, false, false, true, false}, {false, false, false, true, false}},
+      {SDL_SCANCODE_1, {false, false, false, false, true}, {false, false, false, false, true}},
+      {SDL_SCANCODE_UP, {false, false, false, false, false}, {false, false, false, false, false}},
+      {SDL_SCANCODE_LCTRL,
+       {false, false, false, false, false},
+       {false, false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Uint8> state(SDL_NUM_SCANCODES, 0);
+    state[c.place] = 1;
+    EXPECT_EQ(polled_key_state(state.data(), 0, watched, english_key_at, LayoutSymbols{}),
+              c.english)
+        << SDL_GetScancodeName(c.place);
+    EXPECT_EQ(polled_key_state(state.data(), 0, watched, french_key_at, FRENCH), c.french)
+        << SDL_GetScancodeName(c.place);
+  }
+}
+
 }  // namespace
 }  // namespace tinbrawl

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -147,6 +148,45 @@ TEST(HeldKeysFrom, UpDownLeftRightControlInThePollsOrder) {
   EXPECT_EQ(held_keys_from(query), (HeldKeys{false, true, false, false, true}));
   state = {{38, -32768}, {39, -1}};
   EXPECT_EQ(held_keys_from(query), (HeldKeys{true, false, false, true, false}));
+}
+
+TEST(HeldKeysFrom, ThePollOfTodaysKeysSeesWhatTheFixedPollSees) {
+  const std::array<Key, 5> todays = {Key::of(KeyCode::Up), Key::of(KeyCode::Down),
+                                     Key::of(KeyCode::Left), Key::of(KeyCode::Right),
+                                     Key::of(KeyCode::Control)};
+  for (int down_key = 0; down_key < 256; ++down_key) {
+    // Windows reports Control down with either of its sides.
+    const bool control = down_key == 17 || down_key == 162 || down_key == 163;
+    const KeyStateQuery query = [&](int key) {
+      return static_cast<int16_t>(key == down_key || (control && key == 17) ? 0x8000 : 0);
+    };
+    EXPECT_EQ(held_keys_from(query, todays), held_keys_from(query)) << down_key;
+  }
+}
+
+TEST(HeldKeysFrom, ThePollFollowsThePlayersKeys) {
+  const std::array<Key, 5> watched = {Key::of_letter('w'), Key::of_letter('s'), Key::of_digit(5),
+                                      Key::of(KeyCode::Period), Key::of(KeyCode::Space)};
+  struct Case {
+    int down;
+    HeldKeys held;
+  };
+  const Case cases[] = {
+      {87, {true, false, false, false, false}},   // W
+      {83, {false, true, false, false, false}},   // S
+      {53, {false, false, true, false, false}},   // 5 on the top row
+      {101, {false, false, true, false, false}},  // 5 on the number pad
+      {190, {false, false, false, true, false}},  // VK_OEM_PERIOD
+      {32, {false, false, false, false, true}},   // Space
+      {38, {false, false, false, false, false}},  // Up is nobody's now
+      {17, {false, false, false, false, false}},  // Control neither
+  };
+  for (const Case& c : cases) {
+    const KeyStateQuery query = [&](int key) {
+      return static_cast<int16_t>(key == c.down ? 0x8000 : 0);
+    };
+    EXPECT_EQ(held_keys_from(query, watched), c.held) << c.down;
+  }
 }
 
 }  // namespace
