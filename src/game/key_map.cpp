@@ -62,6 +62,15 @@ std::optional<KeyRefusal> refusal_of(KeyAction action, const PressedKey& pressed
   return std::nullopt;
 }
 
+std::string key_name(const PlayerKey& key) {
+  const KeyChord chord{.code = key.key.code,
+                       .letter = key.key.letter,
+                       .modifiers = key.shift ? Modifiers::Shift : Modifiers::Any};
+  if (key.key.code != KeyCode::Digit)
+    return tinbrawl::key_name(chord);
+  return (key.shift ? "Shift+" : "") + std::to_string(key.key.digit);
+}
+
 KeyMap::KeyMap() {
   reset_all();
 }

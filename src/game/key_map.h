@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -266,6 +267,9 @@ using KeyAssignment = std::variant<KeyAssigned, KeyRefused>;
 // Caps Lock (the screen readers' own modifiers) never reach the game: the shells leave them to
 // the system, so no action can be given them in the first place.
 [[nodiscard]] std::optional<KeyRefusal> refusal_of(KeyAction action, const PressedKey& pressed);
+
+// The key as a player names it, for the Keys list and the key help: "Shift+R", "Page Up", "7".
+[[nodiscard]] std::string key_name(const PlayerKey& key);
 
 // The player's key for every action. Every key serves at most one action, whatever was asked.
 class KeyMap {

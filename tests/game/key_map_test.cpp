@@ -100,6 +100,19 @@ TEST(KeyMapDefaults, NamesAreUniqueFileWords) {
   }
 }
 
+TEST(KeyMapNames, AsAPlayerNamesTheKey) {
+  const std::pair<PlayerKey, std::string_view> cases[] = {
+      {{.key = Key::of_letter('r'), .shift = true}, "Shift+R"},
+      {{.key = Key::of_letter('a')}, "A"},
+      {{.key = Key::of(KeyCode::PageUp)}, "Page Up"},
+      {{.key = Key::of_digit(7)}, "7"},
+      {{.key = Key::of_digit(0), .shift = true}, "Shift+0"},
+      {{.key = Key::of(KeyCode::Control)}, "Control"},
+      {{.key = Key::of(KeyCode::Comma), .shift = true}, "Shift+Comma"},
+  };
+  for (const auto& [key, name] : cases) EXPECT_EQ(key_name(key), name);
+}
+
 TEST(KeyMapAssign, AFreeKeyMovesTheActionAndFreesItsOldKey) {
   KeyMap map;
   const KeyAssignment result =
