@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "game/key.h"
-#include "game/key_map.h"
 #include "game/output_event.h"
+#include "game/player_key_map.h"
 #include "rng/rng.h"
 #include "things/enums.h"
 #include "things/interrupt.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "files/safe_writer.h"
-#include "game/key_map.h"
+#include "game/player_key_map.h"
 
 namespace tinbrawl {
 

@@ -1,4 +1,4 @@
-#include "game/key_map.h"
+#include "game/player_key_map.h"
 
 namespace tinbrawl {
 
