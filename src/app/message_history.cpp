@@ -13,6 +13,10 @@ std::string with_end(std::string_view end, const std::string& message) {
 }  // namespace
 
 void MessageHistory::add(std::string_view text) {
+  if (origin_ == KeyOrigin::HeldRepeat && !messages_.empty() && messages_.back() == text) {
+    position_ = messages_.size() - 1;
+    return;
+  }
   if (messages_.size() == CAPACITY)
     messages_.pop_front();
   messages_.emplace_back(text);

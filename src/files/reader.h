@@ -16,6 +16,8 @@ inline constexpr uint64_t MEBIBYTE = 1024 * KIBIBYTE;
 // copy to write again).
 // - SETTINGS_READ_LIMIT, "Settings.txt": about 120 bytes as written.
 // - SAVE_READ_LIMIT, "Slot n.txt" and "Slot n backup.dat": about 3 KB as written.
+// - KEYS_READ_LIMIT, "Keys.txt": about 1 KB as written.
+// - RECORDS_READ_LIMIT, "Records.txt": about 1 KB as written, with its seal.
 // - SOUNDS_READ_LIMIT, "sounds.dat": packs ship at about 22 MB, the full-size benchmark pack is
 //   about 90 MB.
 // - GAME_FOLDER_READ_LIMIT, what the updater and the manual read through their file system:
@@ -27,6 +29,8 @@ inline constexpr uint64_t MEBIBYTE = 1024 * KIBIBYTE;
 // while keeping the decoded samples (twice the pack's size) within what a player's machine holds.
 inline constexpr uint64_t SETTINGS_READ_LIMIT = 256 * KIBIBYTE;
 inline constexpr uint64_t SAVE_READ_LIMIT = 256 * KIBIBYTE;
+inline constexpr uint64_t KEYS_READ_LIMIT = 256 * KIBIBYTE;
+inline constexpr uint64_t RECORDS_READ_LIMIT = 256 * KIBIBYTE;
 inline constexpr uint64_t SOUNDS_READ_LIMIT = 256 * MEBIBYTE;
 inline constexpr uint64_t GAME_FOLDER_READ_LIMIT = SOUNDS_READ_LIMIT;
 

@@ -257,13 +257,13 @@ void change_volume(Game& game, VolumeStep step) {
 
 namespace {
 
-void act(Game& game, PlayAction action, Key key, bool shift) {
-  switch (action) {
+void act(Game& game, const KeyActionInfo& row) {
+  switch (row.play) {
     case PlayAction::Walk:
-      game.press_arrow(*arrow_direction(key.code));
+      game.press_arrow(row.direction);
       break;
     case PlayAction::Turn:
-      turn(game, *arrow_direction(key.code));
+      turn(game, row.direction);
       break;
     case PlayAction::Jump:
       game.jump();
@@ -272,7 +272,7 @@ void act(Game& game, PlayAction action, Key key, bool shift) {
       game.press_control();
       break;
     case PlayAction::Weapon:
-      game.switch_weapon(key.digit, shift);
+      game.switch_weapon(row.digit, row.shifted_weapon);
       break;
     case PlayAction::NextItem:
       game.next_item(1);
@@ -342,12 +342,18 @@ void act(Game& game, PlayAction action, Key key, bool shift) {
   }
 }
 
-void act_on_key(Game& game, Key key, bool shift) {
+void act_on_key(Game& game, const KeyMap& keys, Key key, bool shift) {
   // A lesson of the practice waits for a letter command, known or not.
   if (game.practice && key.code == KeyCode::Letter)
     game.practice->command = HeardCommand{.letter = key.letter, .shift = shift};
-  if (const PlayBinding* row = find_binding<PlayAction>(PLAY_KEYS, key, shift, false))
-    act(game, row->action, key, shift);
+  // Escape is no key of the map: the way out of play never moves.
+  if (key.code == KeyCode::Escape) {
+    game.pause();
+    return;
+  }
+  const std::optional<KeyAction> action = keys.action_for(key, shift);
+  if (action && info(*action).scope == ActionScope::Play)
+    act(game, info(*action));
 }
 
 }  // namespace
@@ -367,11 +373,13 @@ void Game::key_down(Key key, bool shift) {
     return;
   if (key.code == KeyCode::Letter)
     key.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(key.letter)));
-  act_on_key(*this, key, shift);
+  act_on_key(*this, keys, key, shift);
 }
 
+// The shop names its letters itself, so they keep their own keys.
 void Game::command(char letter, bool shift) {
-  act_on_key(*this, Key::of_letter(letter), shift);
+  static const KeyMap DEFAULT_KEYS;
+  act_on_key(*this, DEFAULT_KEYS, Key::of_letter(letter), shift);
 }
 
 }  // namespace tinbrawl

@@ -11,6 +11,7 @@
 
 #include "game/key.h"
 #include "game/output_event.h"
+#include "game/player_key_map.h"
 #include "rng/rng.h"
 #include "things/enums.h"
 #include "things/interrupt.h"
@@ -166,6 +167,8 @@ struct Game : Possessions {
   std::optional<Direction> queued_direction;
   std::array<bool, 5> seen_down{};
   bool bumped = false;
+  // The player's keys in play; a key-up lets go of what its key holds.
+  KeyMap keys;
 
   // Flow
   GameState state = game_state::Playing{};

@@ -51,10 +51,12 @@ void Game::press_control() {
 }
 
 void Game::key_up(Key key) {
-  if (const std::optional<Direction> direction = arrow_direction(key.code))
-    let_go(held_directions, *direction);
-  else if (key.code == KeyCode::Control)
-    attack_held = false;
+  for (const KeyAction action : keys.held_actions_of(key)) {
+    if (action == KeyAction::Attack)
+      attack_held = false;
+    else
+      let_go(held_directions, info(action).direction);
+  }
 }
 
 // Catches key-ups that went to another window: a key is let go only once a poll has seen it

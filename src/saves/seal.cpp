@@ -130,10 +130,11 @@ bool same_tag(std::span<const uint8_t> a, std::span<const uint8_t> b) {
   return difference == 0;
 }
 
-std::string file_text_with_seal(std::string_view body, std::string_view seal_string) {
+std::string file_text_with_seal(std::string_view header, std::string_view body,
+                                std::string_view seal_string) {
   std::string text;
-  text.reserve(SAVE_HEADER.size() + body.size() + seal_string.size() + 8);
-  text += SAVE_HEADER;
+  text.reserve(header.size() + body.size() + seal_string.size() + 8);
+  text += header;
   text += '\n';
   text += body;
   text += SEAL_PREFIX;
@@ -192,14 +193,23 @@ std::string seal(std::string_view body) {
 }
 
 std::string file_text(std::string_view body, const SealKey& key) {
-  return file_text_with_seal(body, seal(body, key));
+  return file_text_with_seal(SAVE_HEADER, body, seal(body, key));
 }
 
 std::string file_text(std::string_view body) {
   return file_text(body, PROGRAM_SEAL_KEY);
 }
 
-SealCheck check_text(std::string_view file_bytes, const SealKey& key) {
+std::string sealed_file_text(std::string_view header, std::string_view body, const SealKey& key) {
+  return file_text_with_seal(header, body, seal(body, key));
+}
+
+std::string sealed_file_text(std::string_view header, std::string_view body) {
+  return sealed_file_text(header, body, PROGRAM_SEAL_KEY);
+}
+
+std::optional<OpenedSeal> open_sealed_text(std::string_view file_bytes, std::string_view header,
+                                           const SealKey& key) {
   std::string decoded = utf8_with_replacements(file_bytes);
   std::string_view rest = decoded;
   while (rest.starts_with(BOM)) rest.remove_prefix(BOM.size());
@@ -220,28 +230,42 @@ SealCheck check_text(std::string_view file_bytes, const SealKey& key) {
     }
   }
   if (!seal_line)
-    return seal_check::Unusable{};
-  const std::optional<std::string> sealed_body = unseal(*seal_line, key);
+    return std::nullopt;
+  std::optional<std::string> sealed_body = unseal(*seal_line, key);
   if (!sealed_body || !is_valid_utf8(*sealed_body))
-    return seal_check::Unusable{};
-  std::optional<SaveData> sealed = parse_body(*sealed_body);
-  if (!sealed)
-    return seal_check::Unusable{};
+    return std::nullopt;
 
-  seal_check::Valid valid{
-      .data = std::move(*sealed), .messages = {}, .strikes = strikes_of(*sealed_body)};
   std::string visible_body;
   visible_body.reserve(text.size());
   for (const std::string_view line : lines) {
-    if (line == SAVE_HEADER || line.starts_with(SEAL_PREFIX) || is_blank(line))
+    if (line == header || line.starts_with(SEAL_PREFIX) || is_blank(line))
       continue;
     visible_body += line;
     visible_body += '\n';
   }
-  if (visible_body == *sealed_body)
+  const bool edited = visible_body != *sealed_body;
+  return OpenedSeal{
+      .body = std::move(*sealed_body), .visible_body = std::move(visible_body), .edited = edited};
+}
+
+std::optional<OpenedSeal> open_sealed_text(std::string_view file_bytes, std::string_view header) {
+  return open_sealed_text(file_bytes, header, PROGRAM_SEAL_KEY);
+}
+
+SealCheck check_text(std::string_view file_bytes, const SealKey& key) {
+  const std::optional<OpenedSeal> opened = open_sealed_text(file_bytes, SAVE_HEADER, key);
+  if (!opened)
+    return seal_check::Unusable{};
+  std::optional<SaveData> sealed = parse_body(opened->body);
+  if (!sealed)
+    return seal_check::Unusable{};
+
+  seal_check::Valid valid{
+      .data = std::move(*sealed), .messages = {}, .strikes = strikes_of(opened->body)};
+  if (!opened->edited)
     return valid;
   valid.edited = true;
-  if (const std::optional<SaveData> visible = parse_body(visible_body))
+  if (const std::optional<SaveData> visible = parse_body(opened->visible_body))
     valid.messages = restore_messages(valid.data, *visible);
   return valid;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -52,6 +53,26 @@ using SealCheck = std::variant<seal_check::NotFound, seal_check::Unusable, seal_
 // Checks the bytes of a save file against its seal.
 [[nodiscard]] SealCheck check_text(std::string_view file_bytes, const SealKey& key);
 [[nodiscard]] SealCheck check_text(std::string_view file_bytes);
+
+// Any other sealed text file of the program: its header line, the body, the seal line.
+[[nodiscard]] std::string sealed_file_text(std::string_view header, std::string_view body,
+                                           const SealKey& key);
+[[nodiscard]] std::string sealed_file_text(std::string_view header, std::string_view body);
+
+// What a sealed text file holds: the body its seal vouches for, and whether the lines beside the
+// seal differ from it (blank lines and line endings aside), that is whether it was edited.
+struct OpenedSeal {
+  std::string body;
+  std::string visible_body;  // the lines beside the seal, each ended by a line feed
+  bool edited = false;
+};
+
+// None when the seal is missing, malformed or wrong, or the sealed body is not UTF-8.
+[[nodiscard]] std::optional<OpenedSeal> open_sealed_text(std::string_view file_bytes,
+                                                         std::string_view header,
+                                                         const SealKey& key);
+[[nodiscard]] std::optional<OpenedSeal> open_sealed_text(std::string_view file_bytes,
+                                                         std::string_view header);
 
 // Reads and checks one save file; NotFound when it cannot be read.
 [[nodiscard]] SealCheck check_file(const std::filesystem::path& path);

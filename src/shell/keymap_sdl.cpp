@@ -60,6 +60,27 @@ std::optional<Key> map_sdl_key(SDL_Keycode key, Uint16 modifiers) {
   return std::nullopt;
 }
 
+LayoutSymbols layout_symbols() {
+  const auto typed = [](SDL_Keycode key) {
+    return SDL_GetScancodeFromKey(key) != SDL_SCANCODE_UNKNOWN;
+  };
+  return {.comma = typed(SDLK_COMMA), .period = typed(SDLK_PERIOD), .digits = typed(SDLK_1)};
+}
+
+std::optional<Key> map_sdl_key(SDL_Keycode key, SDL_Scancode position, Uint16 modifiers,
+                               const LayoutSymbols& layout) {
+  if (const std::optional<Key> by_symbol = map_sdl_key(key, modifiers))
+    return by_symbol;
+  if (position == SDL_SCANCODE_COMMA && !layout.comma)
+    return Key::of(KeyCode::Comma);
+  if (position == SDL_SCANCODE_PERIOD && !layout.period)
+    return Key::of(KeyCode::Period);
+  // SDL's top row runs 1 to 9, then 0.
+  if (position >= SDL_SCANCODE_1 && position <= SDL_SCANCODE_0 && !layout.digits)
+    return Key::of_digit(static_cast<uint8_t>((position - SDL_SCANCODE_1 + 1) % 10));
+  return std::nullopt;
+}
+
 KeyModifiers modifiers_of(Uint16 modifiers) {
   return {(modifiers & KMOD_SHIFT) != 0, (modifiers & KMOD_CTRL) != 0};
 }
@@ -73,6 +94,23 @@ HeldKeys polled_key_state(const Uint8* state, Uint16 modifiers) {
       state[SDL_SCANCODE_RIGHT] || (pad && state[SDL_SCANCODE_KP_6]),
       state[SDL_SCANCODE_LCTRL] || state[SDL_SCANCODE_RCTRL],
   };
+}
+
+HeldKeys polled_key_state(const Uint8* state, Uint16 modifiers, const std::array<Key, 5>& watched,
+                          KeyAtPlace key_at, const LayoutSymbols& layout) {
+  HeldKeys held{};
+  for (int place = SDL_SCANCODE_UNKNOWN + 1; place < SDL_NUM_SCANCODES; ++place) {
+    if (!state[place])
+      continue;
+    const auto scancode = static_cast<SDL_Scancode>(place);
+    const std::optional<Key> key = map_sdl_key(key_at(scancode), scancode, modifiers, layout);
+    if (!key)
+      continue;
+    for (size_t i = 0; i < watched.size(); ++i)
+      if (watched[i] == *key)
+        held[i] = true;
+  }
+  return held;
 }
 
 }  // namespace tinbrawl

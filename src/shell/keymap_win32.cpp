@@ -31,6 +31,9 @@ constexpr std::array<KeyMapping<uint32_t>, 19> FIXED_KEYS = {{
 }};
 
 constexpr int64_t PREVIOUSLY_DOWN = int64_t{1} << 30;
+constexpr int64_t EXTENDED_KEY = int64_t{1} << 24;
+constexpr int64_t ENGLISH_COMMA_PLACE = 0x33;
+constexpr int64_t ENGLISH_PERIOD_PLACE = 0x34;
 
 bool down(int16_t state) {
   return (static_cast<uint16_t>(state) & 0x8000u) != 0;
@@ -50,6 +53,22 @@ std::optional<Key> map_virtual_key(uint32_t virtual_key) {
   return std::nullopt;
 }
 
+std::optional<Key> map_key_message(uint32_t virtual_key, int64_t lparam) {
+  if (const std::optional<Key> by_symbol = map_virtual_key(virtual_key))
+    return by_symbol;
+  // Bits 16 to 23 hold the scan code, bit 24 marks an extended key (none of these is one).
+  if ((lparam & EXTENDED_KEY) != 0)
+    return std::nullopt;
+  switch ((lparam >> 16) & 0xFF) {
+    case ENGLISH_COMMA_PLACE:
+      return Key::of(KeyCode::Comma);
+    case ENGLISH_PERIOD_PLACE:
+      return Key::of(KeyCode::Period);
+    default:
+      return std::nullopt;
+  }
+}
+
 KeyPress key_press_of(int64_t lparam) {
   return (lparam & PREVIOUSLY_DOWN) != 0 ? KeyPress::AutoRepeat : KeyPress::Fresh;
 }
@@ -62,6 +81,19 @@ HeldKeys held_keys_from(const KeyStateQuery& async_key_state) {
   return {down(async_key_state(VK_UP)), down(async_key_state(VK_DOWN)),
           down(async_key_state(VK_LEFT)), down(async_key_state(VK_RIGHT)),
           down(async_key_state(VK_CONTROL))};
+}
+
+HeldKeys held_keys_from(const KeyStateQuery& async_key_state, const std::array<Key, 5>& watched) {
+  HeldKeys held{};
+  for (uint32_t virtual_key = 1; virtual_key < 256; ++virtual_key) {
+    const std::optional<Key> key = map_virtual_key(virtual_key);
+    if (!key)
+      continue;
+    for (size_t i = 0; i < watched.size(); ++i)
+      if (!held[i] && watched[i] == *key && down(async_key_state(static_cast<int>(virtual_key))))
+        held[i] = true;
+  }
+  return held;
 }
 
 }  // namespace tinbrawl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,6 +16,13 @@ namespace tinbrawl {
 // paging keys.
 std::optional<Key> map_virtual_key(uint32_t virtual_key);
 
+// The logical key of a key message: by its virtual key, or else by where the key sits. A
+// layout's VK_OEM_COMMA and VK_OEM_PERIOD are the keys that carry "," and "." (with or without
+// a modifier); the keys in the English places of "," and "." (scan codes 0x33 and 0x34) answer
+// as Comma and Period as well when their own symbol is one the game does not use, as on Linux, so
+// that the same physical keys serve on every layout.
+std::optional<Key> map_key_message(uint32_t virtual_key, int64_t lparam);
+
 // Bit 30 of a key message's lParam: set when the key was already down, that is a keyboard
 // auto-repeat.
 KeyPress key_press_of(int64_t lparam);
@@ -27,5 +35,9 @@ KeyModifiers modifiers_from(const KeyStateQuery& key_state);
 
 // Up, Down, Left, Right and Control as the keyboard has them right now, for the held-key poll.
 HeldKeys held_keys_from(const KeyStateQuery& async_key_state);
+
+// The keys the poll watches (the player's keys for walking north, south, west, east and
+// attacking) as the keyboard has them: each down when any virtual key that maps to it is.
+HeldKeys held_keys_from(const KeyStateQuery& async_key_state, const std::array<Key, 5>& watched);
 
 }  // namespace tinbrawl

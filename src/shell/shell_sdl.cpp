@@ -112,7 +112,8 @@ class LinuxShell {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         const Uint16 modifiers = static_cast<Uint16>(SDL_GetModState());
-        const std::optional<Key> key = map_sdl_key(event.key.keysym.sym, modifiers);
+        const std::optional<Key> key = map_sdl_key(event.key.keysym.sym, event.key.keysym.scancode,
+                                                   modifiers, layout_symbols());
         if (!key)
           return;
         const double now = monotonic_seconds();

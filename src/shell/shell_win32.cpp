@@ -187,7 +187,8 @@ class WindowsShell {
 
   // False for a key the game leaves to the system.
   bool key(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    const std::optional<Key> logical = map_virtual_key(static_cast<uint32_t>(wparam));
+    const std::optional<Key> logical =
+        map_key_message(static_cast<uint32_t>(wparam), static_cast<int64_t>(lparam));
     if (!logical)
       return false;
     const KeyModifiers modifiers = modifiers_from(key_state);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,58 @@ TEST(MessageHistory, KeepsTheLastHundredInOrderAsGiven) {
   expect_review(history, {{Step::Previous, "  message 104  "},
                           {Step::First, "message 7"},
                           {Step::Previous, "Top. message 7"}});
+}
+
+TEST(MessageHistory, AHeldKeyRepeatingTheNewestLineKeepsItOnce) {
+  struct Event {
+    std::optional<KeyOrigin> key;  // a key press, or else a message
+    std::string message;
+  };
+  using O = KeyOrigin;
+  const std::vector<Event> events = {
+      {O::Fresh, ""},
+      {{}, "Only item, 1 of 1"},
+      {O::HeldRepeat, ""},
+      {{}, "Only item, 1 of 1"},
+      {O::HeldRepeat, ""},
+      {{}, "Only item, 1 of 1"},
+      // A repeat that says something new is kept, and so are its own repeats once.
+      {O::HeldRepeat, ""},
+      {{}, "Other, 2 of 2"},
+      {O::HeldRepeat, ""},
+      {{}, "Other, 2 of 2"},
+      // A repeat that brings back an older line, not the newest, is kept.
+      {O::HeldRepeat, ""},
+      {{}, "Only item, 1 of 1"},
+      // A fresh press saying the same again is kept, as two presses of H are.
+      {O::Fresh, ""},
+      {{}, "Only item, 1 of 1"},
+      // Messages without a key in between follow the last key.
+      {{}, "Health 100 of 100."},
+      {{}, "Health 100 of 100."},
+  };
+  MessageHistory history;
+  for (const Event& e : events) {
+    if (e.key)
+      history.key_pressed(*e.key);
+    else
+      history.add(e.message);
+  }
+  const std::vector<std::string> kept = {"Only item, 1 of 1",  "Other, 2 of 2",
+                                         "Only item, 1 of 1",  "Only item, 1 of 1",
+                                         "Health 100 of 100.", "Health 100 of 100."};
+  ASSERT_EQ(history.size(), kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(history.at(i), kept[i]) << i;
+}
+
+TEST(MessageHistory, ALineKeptOnceStillBringsTheReviewBackToIt) {
+  MessageHistory history = of({"a", "b"});
+  EXPECT_EQ(history.review(HistoryStep::First), "a");
+  history.key_pressed(KeyOrigin::HeldRepeat);
+  history.add("b");
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history.review(HistoryStep::Previous), "a");
+  EXPECT_EQ(history.review(HistoryStep::Next), "b");
 }
 
 }  // namespace

@@ -19,7 +19,9 @@
 #include <thread>
 
 #include "files/files.h"
+#include "saves/key_map_file.h"
 #include "saves/recording_file_attributes.h"
+#include "saves/records_book.h"
 #include "saves/sample_save.h"
 #include "saves/seal.h"
 #include "saves/settings.h"
@@ -151,6 +153,13 @@ fs::path saves_of(const fs::path& game) {
 const ReadCase READ_CASES[] = {
     {"Settings.txt", [](const fs::path& game) { return saves_of(game) / "Settings.txt"; }, GIBIBYTE,
      [](const fs::path& game) { return load_settings(saves_of(game)) == Settings{}; }},
+    {"Keys.txt", [](const fs::path& game) { return saves_of(game) / "Keys.txt"; }, GIBIBYTE,
+     [](const fs::path& game) { return load_key_map(saves_of(game)) == KeyMap{}; }},
+    {"Records.txt", [](const fs::path& game) { return saves_of(game) / "Records.txt"; }, GIBIBYTE,
+     [](const fs::path& game) {
+       const RecordsRead read = load_records(saves_of(game));
+       return read.file == RecordsFile::Missing && read.book == RecordsBook{};
+     }},
     {"Slot 1.txt", [](const fs::path& game) { return slot_file(saves_of(game), 1); }, 6 * GIBIBYTE,
      [](const fs::path& game) {
        RecordingFileAttributes attributes;
@@ -227,6 +236,20 @@ const WriteCase WRITE_CASES[] = {
        return save_settings(Settings{}, saves_of(game)) == WriteResult::Written;
      },
      "My saves/Settings.txt"},
+    {"the keys", "My saves/Keys.txt.new",
+     [](const fs::path& game) {
+       return save_key_map(KeyMap{}, saves_of(game)) == WriteResult::Written &&
+              load_key_map(saves_of(game)) == KeyMap{};
+     },
+     "My saves/Keys.txt"},
+    {"the records", "My saves/Records.txt.new",
+     [](const fs::path& game) {
+       RecordsBook book;
+       book.games_played = 3;
+       return save_records(book, saves_of(game)) == WriteResult::Written &&
+              load_records(saves_of(game)).book == book;
+     },
+     "My saves/Records.txt"},
     {"a slot", "My saves/Slot 1.txt.new",
      [](const fs::path& game) {
        RecordingFileAttributes attributes;

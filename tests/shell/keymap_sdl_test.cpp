@@ -68,6 +68,50 @@ TEST(SdlKeyMap, EveryGameKey) {
   }
 }
 
+TEST(SdlKeyMap, SymbolsThatNeedAModifierAnswerToTheirEnglishPlace) {
+  constexpr LayoutSymbols ENGLISH{};
+  // French: "," on the key where English has M, ";" then ":" where English has "," and ".", the
+  // digits only with Shift.
+  constexpr LayoutSymbols FRENCH{.comma = true, .period = false, .digits = false};
+  // A layout with neither symbol on a key of its own.
+  constexpr LayoutSymbols NEITHER{.comma = false, .period = false, .digits = true};
+  const struct {
+    SDL_Keycode sdl;
+    SDL_Scancode position;
+    LayoutSymbols layout;
+    std::optional<Key> key;
+  } cases[] = {
+      {SDLK_COMMA, SDL_SCANCODE_COMMA, ENGLISH, Key::of(KeyCode::Comma)},
+      {SDLK_PERIOD, SDL_SCANCODE_PERIOD, ENGLISH, Key::of(KeyCode::Period)},
+      // English keeps its other keys at those places to themselves.
+      {SDLK_SEMICOLON, SDL_SCANCODE_COMMA, ENGLISH, std::nullopt},
+      {SDLK_COLON, SDL_SCANCODE_PERIOD, ENGLISH, std::nullopt},
+      {SDLK_AMPERSAND, SDL_SCANCODE_1, ENGLISH, std::nullopt},
+      {SDLK_COMMA, SDL_SCANCODE_M, FRENCH, Key::of(KeyCode::Comma)},
+      {SDLK_SEMICOLON, SDL_SCANCODE_COMMA, FRENCH, std::nullopt},
+      {SDLK_COLON, SDL_SCANCODE_PERIOD, FRENCH, Key::of(KeyCode::Period)},
+      {SDLK_EXCLAIM, SDL_SCANCODE_SLASH, FRENCH, std::nullopt},
+      {SDLK_m, SDL_SCANCODE_SEMICOLON, FRENCH, Key::of_letter('m')},
+      {SDLK_AMPERSAND, SDL_SCANCODE_1, FRENCH, Key::of_digit(1)},
+      {0xE9 /* é */, SDL_SCANCODE_2, FRENCH, Key::of_digit(2)},
+      {0xE0 /* à */, SDL_SCANCODE_0, FRENCH, Key::of_digit(0)},
+      {SDLK_1, SDL_SCANCODE_1, FRENCH, Key::of_digit(1)},
+      {SDLK_RIGHTPAREN, SDL_SCANCODE_MINUS, FRENCH, std::nullopt},
+      // The symbol wins over the place: a letter at the English "." stays a letter.
+      {SDLK_a, SDL_SCANCODE_PERIOD, NEITHER, Key::of_letter('a')},
+      {0xF6 /* ö */, SDL_SCANCODE_COMMA, NEITHER, Key::of(KeyCode::Comma)},
+      {0xE7 /* ç */, SDL_SCANCODE_PERIOD, NEITHER, Key::of(KeyCode::Period)},
+      {SDLK_AMPERSAND, SDL_SCANCODE_1, NEITHER, std::nullopt},
+      // The number pad is no top row.
+      {SDLK_KP_1, SDL_SCANCODE_KP_1, FRENCH, Key::of(KeyCode::End)},
+  };
+  for (const auto& c : cases) {
+    for (const Uint16 modifiers : {Uint16{0}, Uint16{KMOD_LSHIFT}})
+      EXPECT_EQ(map_sdl_key(c.sdl, c.position, modifiers, c.layout), c.key)
+          << SDL_GetScancodeName(c.position) << " " << c.sdl << " " << modifiers;
+  }
+}
+
 TEST(SdlKeyMap, ModifiersReadEitherSide) {
   EXPECT_TRUE(modifiers_of(KMOD_RSHIFT).shift);
   EXPECT_FALSE(modifiers_of(KMOD_RSHIFT).ctrl);
@@ -84,6 +128,112 @@ TEST(SdlKeyMap, PollSeesArrowsControlAndThePadWithoutNumLock) {
             (std::array<bool, 5>{true, false, false, true, true}));
   EXPECT_EQ(polled_key_state(state.data(), KMOD_NUM),
             (std::array<bool, 5>{false, false, false, true, true}));
+}
+
+// An English keyboard's key at each place, as SDL would have it.
+SDL_Keycode english_key_at(SDL_Scancode place) {
+  if (place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z)
+    return SDLK_a + (place - SDL_SCANCODE_A);
+  if (place >= SDL_SCANCODE_1 && place <= SDL_SCANCODE_9)
+    return SDLK_1 + (place - SDL_SCANCODE_1);
+  switch (place) {
+    case SDL_SCANCODE_0:
+      return SDLK_0;
+    case SDL_SCANCODE_SPACE:
+      return SDLK_SPACE;
+    case SDL_SCANCODE_RETURN:
+      return SDLK_RETURN;
+    case SDL_SCANCODE_TAB:
+      return SDLK_TAB;
+    case SDL_SCANCODE_ESCAPE:
+      return SDLK_ESCAPE;
+    case SDL_SCANCODE_COMMA:
+      return SDLK_COMMA;
+    case SDL_SCANCODE_PERIOD:
+      return SDLK_PERIOD;
+    case SDL_SCANCODE_SEMICOLON:
+      return SDLK_SEMICOLON;
+    default:
+      return SDL_SCANCODE_TO_KEYCODE(place);
+  }
+}
+
+// A French keyboard: A and Q, Z and W change places, M sits where English has ";".
+SDL_Keycode french_key_at(SDL_Scancode place) {
+  switch (place) {
+    case SDL_SCANCODE_Q:
+      return SDLK_a;
+    case SDL_SCANCODE_A:
+      return SDLK_q;
+    case SDL_SCANCODE_W:
+      return SDLK_z;
+    case SDL_SCANCODE_Z:
+      return SDLK_w;
+    case SDL_SCANCODE_SEMICOLON:
+      return SDLK_m;
+    case SDL_SCANCODE_M:
+      return SDLK_COMMA;
+    case SDL_SCANCODE_COMMA:
+      return SDLK_SEMICOLON;
+    case SDL_SCANCODE_PERIOD:
+      return SDLK_COLON;
+    case SDL_SCANCODE_1:
+      return SDLK_AMPERSAND;
+    default:
+      return english_key_at(place);
+  }
+}
+
+constexpr std::array<Key, 5> TODAYS_POLLED_KEYS = {Key::of(KeyCode::Up), Key::of(KeyCode::Down),
+                                                   Key::of(KeyCode::Left), Key::of(KeyCode::Right),
+                                                   Key::of(KeyCode::Control)};
+
+TEST(SdlKeyMap, ThePollOfTodaysKeysSeesWhatTheFixedPollSees) {
+  std::vector<SDL_Scancode> places;
+  for (int p = SDL_SCANCODE_A; p < SDL_SCANCODE_APP1; ++p)
+    places.push_back(static_cast<SDL_Scancode>(p));
+  for (const Uint16 modifiers : {Uint16{0}, Uint16{KMOD_NUM}, Uint16{KMOD_NUM | KMOD_LSHIFT}}) {
+    for (const SDL_Scancode place : places) {
+      std::vector<Uint8> state(SDL_NUM_SCANCODES, 0);
+      state[place] = 1;
+      state[SDL_SCANCODE_RCTRL] = place == SDL_SCANCODE_KP_2;  // and one pair held together
+      EXPECT_EQ(polled_key_state(state.data(), modifiers, TODAYS_POLLED_KEYS, english_key_at,
+                                 LayoutSymbols{}),
+                polled_key_state(state.data(), modifiers))
+          << SDL_GetScancodeName(place) << " " << modifiers;
+    }
+  }
+}
+
+TEST(SdlKeyMap, ThePollFollowsThePlayersKeysOnTheLayoutInUse) {
+  const std::array<Key, 5> watched = {Key::of_letter('z'), Key::of_letter('s'), Key::of_letter('q'),
+                                      Key::of(KeyCode::Period), Key::of_digit(1)};
+  constexpr LayoutSymbols FRENCH{.comma = true, .period = false, .digits = false};
+  struct Case {
+    SDL_Scancode place;
+    HeldKeys english;
+    HeldKeys french;
+  };
+  const Case cases[] = {
+      {SDL_SCANCODE_Z, {true, false, false, false, false}, {false, false, false, false, false}},
+      {SDL_SCANCODE_W, {false, false, false, false, false}, {true, false, false, false, false}},
+      {SDL_SCANCODE_A, {false, false, false, false, false}, {false, false, true, false, false}},
+      {SDL_SCANCODE_PERIOD, {false, false, false, true, false}, {false, false, false, true, false}},
+      {SDL_SCANCODE_1, {false, false, false, false, true}, {false, false, false, false, true}},
+      {SDL_SCANCODE_UP, {false, false, false, false, false}, {false, false, false, false, false}},
+      {SDL_SCANCODE_LCTRL,
+       {false, false, false, false, false},
+       {false, false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Uint8> state(SDL_NUM_SCANCODES, 0);
+    state[c.place] = 1;
+    EXPECT_EQ(polled_key_state(state.data(), 0, watched, english_key_at, LayoutSymbols{}),
+              c.english)
+        << SDL_GetScancodeName(c.place);
+    EXPECT_EQ(polled_key_state(state.data(), 0, watched, french_key_at, FRENCH), c.french)
+        << SDL_GetScancodeName(c.place);
+  }
 }
 
 }  // namespace

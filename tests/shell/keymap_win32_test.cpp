@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <string>
 
@@ -81,6 +82,40 @@ TEST(MapVirtualKey, EveryHandledKeyAndItsNeighbours) {
     EXPECT_EQ(describe(map_virtual_key(c.virtual_key)), describe(c.key)) << c.virtual_key;
 }
 
+TEST(MapKeyMessage, TheEnglishPlacesOfCommaAndPeriodServeOnEveryLayout) {
+  const auto lparam = [](int64_t scan_code, int64_t extended = 0) {
+    return 1 | scan_code << 16 | extended << 24;
+  };
+  struct Case {
+    uint32_t virtual_key;
+    int64_t lparam;
+    std::optional<Key> key;
+  };
+  const Case cases[] = {
+      // English and German: the symbols' own keys.
+      {188, lparam(0x33), Key::of(KeyCode::Comma)},
+      {190, lparam(0x34), Key::of(KeyCode::Period)},
+      // French: "," where English has M, ";" and "." on VK_OEM_PERIOD where English has ",", and
+      // ":" (VK_OEM_2) where English has ".".
+      {188, lparam(0x32), Key::of(KeyCode::Comma)},
+      {190, lparam(0x33), Key::of(KeyCode::Period)},
+      {191, lparam(0x34), Key::of(KeyCode::Period)},
+      {223, lparam(0x35), std::nullopt},  // "!" (VK_OEM_8)
+      // A layout with other symbols in those places.
+      {186, lparam(0x33), Key::of(KeyCode::Comma)},
+      {222, lparam(0x34), Key::of(KeyCode::Period)},
+      // A key the game knows keeps its meaning wherever it sits; others keep none.
+      {65, lparam(0x34), Key::of_letter('a')},
+      {191, lparam(0x35), std::nullopt},
+      {186, lparam(0x27), std::nullopt},
+      {191, lparam(0x34, 1), std::nullopt},  // an extended key with the same scan code
+      {111, lparam(0x35, 1), std::nullopt},  // number-pad divide
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(describe(map_key_message(c.virtual_key, c.lparam)), describe(c.key))
+        << c.virtual_key << " at " << (c.lparam >> 16);
+}
+
 TEST(KeyPressOf, Bit30MarksTheKeyboardsRepeat) {
   EXPECT_EQ(key_press_of(0x00000001), KeyPress::Fresh);           // repeat count 1
   EXPECT_EQ(key_press_of(0x00480001), KeyPress::Fresh);           // scan code, not repeated
@@ -113,6 +148,45 @@ TEST(HeldKeysFrom, UpDownLeftRightControlInThePollsOrder) {
   EXPECT_EQ(held_keys_from(query), (HeldKeys{false, true, false, false, true}));
   state = {{38, -32768}, {39, -1}};
   EXPECT_EQ(held_keys_from(query), (HeldKeys{true, false, false, true, false}));
+}
+
+TEST(HeldKeysFrom, ThePollOfTodaysKeysSeesWhatTheFixedPollSees) {
+  const std::array<Key, 5> todays = {Key::of(KeyCode::Up), Key::of(KeyCode::Down),
+                                     Key::of(KeyCode::Left), Key::of(KeyCode::Right),
+                                     Key::of(KeyCode::Control)};
+  for (int down_key = 0; down_key < 256; ++down_key) {
+    // Windows reports Control down with either of its sides.
+    const bool control = down_key == 17 || down_key == 162 || down_key == 163;
+    const KeyStateQuery query = [&](int key) {
+      return static_cast<int16_t>(key == down_key || (control && key == 17) ? 0x8000 : 0);
+    };
+    EXPECT_EQ(held_keys_from(query, todays), held_keys_from(query)) << down_key;
+  }
+}
+
+TEST(HeldKeysFrom, ThePollFollowsThePlayersKeys) {
+  const std::array<Key, 5> watched = {Key::of_letter('w'), Key::of_letter('s'), Key::of_digit(5),
+                                      Key::of(KeyCode::Period), Key::of(KeyCode::Space)};
+  struct Case {
+    int down;
+    HeldKeys held;
+  };
+  const Case cases[] = {
+      {87, {true, false, false, false, false}},   // W
+      {83, {false, true, false, false, false}},   // S
+      {53, {false, false, true, false, false}},   // 5 on the top row
+      {101, {false, false, true, false, false}},  // 5 on the number pad
+      {190, {false, false, false, true, false}},  // VK_OEM_PERIOD
+      {32, {false, false, false, false, true}},   // Space
+      {38, {false, false, false, false, false}},  // Up is nobody's now
+      {17, {false, false, false, false, false}},  // Control neither
+  };
+  for (const Case& c : cases) {
+    const KeyStateQuery query = [&](int key) {
+      return static_cast<int16_t>(key == c.down ? 0x8000 : 0);
+    };
+    EXPECT_EQ(held_keys_from(query, watched), c.held) << c.down;
+  }
 }
 
 }  // namespace
