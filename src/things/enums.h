@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 
 namespace tinbrawl {
@@ -108,23 +110,61 @@ enum class FloorItemKind : uint8_t {
   Mouse = 7,
 };
 
-inline constexpr size_t COMPUTER_COUNT = 3;
-inline constexpr size_t DIFFICULTY_COUNT = 4;
-inline constexpr size_t DIRECTION_COUNT = 4;
-inline constexpr size_t ROOM_KIND_COUNT = 10;
-inline constexpr size_t THING_KIND_COUNT = 16;
-inline constexpr size_t WEAPON_COUNT = 18;
-inline constexpr size_t AMMO_KIND_COUNT = 6;
-inline constexpr size_t PICKUP_KIND_COUNT = 10;
-inline constexpr size_t PRIZE_KIND_COUNT = 4;
-inline constexpr size_t UPGRADE_KIND_COUNT = 5;
-inline constexpr size_t FLOOR_ITEM_KIND_COUNT = 8;
-
 // The table index of an enumerator.
 template <typename E>
 requires std::is_enum_v<E>
 [[nodiscard]] constexpr size_t index_of(E e) {
   return static_cast<size_t>(e);
+}
+
+// The number of enumerators of an enumeration numbered 0, 1, 2 and on without a gap, given its
+// last one: a new enumerator after it moves the count's line too.
+template <typename E>
+requires std::is_enum_v<E>
+[[nodiscard]] consteval size_t count_through(E last) {
+  return index_of(last) + 1;
+}
+
+inline constexpr size_t COMPUTER_COUNT = count_through(Computer::Apple);
+inline constexpr size_t DIFFICULTY_COUNT = count_through(Difficulty::Insane);
+inline constexpr size_t DIRECTION_COUNT = count_through(Direction::West);
+inline constexpr size_t ROOM_KIND_COUNT = count_through(RoomKind::RecyclingCenter);
+inline constexpr size_t THING_KIND_COUNT = count_through(ThingKind::ExpansionCard);
+inline constexpr size_t WEAPON_COUNT = count_through(Weapon::Boomerang);
+inline constexpr size_t AMMO_KIND_COUNT = count_through(AmmoKind::TonerCartridges);
+inline constexpr size_t PICKUP_KIND_COUNT = count_through(PickupKind::Firewall);
+inline constexpr size_t PRIZE_KIND_COUNT = count_through(PrizeKind::Format);
+inline constexpr size_t UPGRADE_KIND_COUNT = count_through(UpgradeKind::BetterCoolingFan);
+inline constexpr size_t FLOOR_ITEM_KIND_COUNT = count_through(FloorItemKind::Mouse);
+
+// Whether every row of a table indexed by an enumeration names, in its field `key`, the
+// enumerator of its own index. Each such table asserts it at compile time, so that two swapped
+// rows do not build; its type gives it exactly the enumeration's count of rows, and a row left
+// out shifts the rest.
+template <typename Row, size_t N, typename E>
+requires std::is_enum_v<E>
+[[nodiscard]] consteval bool rows_in_order(const std::array<Row, N>& rows, E Row::*key) {
+  for (size_t i = 0; i < N; ++i) {
+    if (index_of(rows[i].*key) != i)
+      return false;
+  }
+  return true;
+}
+
+// A row of a name table: the enumerator and its name.
+template <typename E>
+struct NameRow {
+  E key;
+  std::string_view name;
+};
+
+// The names of a table of name rows, indexed by the enumeration.
+template <typename E, size_t N>
+[[nodiscard]] consteval std::array<std::string_view, N> names_of(
+    const std::array<NameRow<E>, N>& rows) {
+  std::array<std::string_view, N> names;
+  for (size_t i = 0; i < N; ++i) names[i] = rows[i].name;
+  return names;
 }
 
 [[nodiscard]] constexpr bool is_thrown(Weapon w) {
