@@ -18,14 +18,24 @@ enum class SoundSilence : uint8_t {
   NoDevice,           // there is no output device, or it cannot be started
 };
 
+// A one-shot sound as the per-frame services hand it on.
+struct OneShotRequest {
+  std::string_view group;
+  float pan = 0.0f;  // -1 (left) to 1 (right)
+  float volume = 1.0f;
+  float pitch = 1.0f;
+  float delay_seconds = 0.0f;
+  // Where it comes from, heard in headphone mode; without one, or with headphones off, the
+  // sound is panned.
+  std::optional<SoundOffset> offset = std::nullopt;
+};
+
 // Where the per-frame services hand sounds. The sound engine implements it; the simulator and
 // tests record it. Window thread only.
 class SoundSink {
  public:
   virtual ~SoundSink() = default;
-  // A sound with an offset is rendered from there in headphone mode, and panned otherwise.
-  virtual void play(std::string_view group, float pan, float volume, float pitch,
-                    float delay_seconds, std::optional<SoundOffset> offset) = 0;
+  virtual void play(const OneShotRequest& sound) = 0;
   virtual void set_continuous(const std::vector<LoopRequest>& loops) = 0;
   virtual void set_master_volume(float volume) = 0;
   virtual void set_headphones(Headphones mode) = 0;
