@@ -20,7 +20,7 @@ constexpr double CLOSE_DELAY_SECONDS = 1.5;
 constexpr double RESTART_DELAY_SECONDS = 3.0;
 
 std::optional<HistoryStep> history_step_of(Key key, bool shift) {
-  const GlobalBinding* row = find_binding<GlobalAction>(GLOBAL_KEYS, key, shift, false);
+  const GlobalBinding* row = find_binding<GlobalAction>(GLOBAL_KEYS, key, {.shift = shift});
   if (!row)
     return std::nullopt;
   switch (row->action) {

@@ -346,7 +346,7 @@ void act_on_key(Game& game, Key key, bool shift) {
   // A lesson of the practice waits for a letter command, known or not.
   if (game.practice && key.code == KeyCode::Letter)
     game.practice->command = HeardCommand{.letter = key.letter, .shift = shift};
-  if (const PlayBinding* row = find_binding<PlayAction>(PLAY_KEYS, key, shift, false))
+  if (const PlayBinding* row = find_binding<PlayAction>(PLAY_KEYS, key, {.shift = shift}))
     act(game, row->action, key, shift);
 }
 
