@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "things/enums.h"
 #include "things/loop_request.h"
 #include "things/sound_placement.h"
 
@@ -17,6 +18,7 @@ enum class SoundSilence : uint8_t {
   DamagedSoundsFile,  // it cannot be read, or holds no sound this game can play
   NoDevice,           // there is no output device, or it cannot be started
 };
+inline constexpr size_t SOUND_SILENCE_COUNT = count_through(SoundSilence::NoDevice);
 
 // A one-shot sound as the per-frame services hand it on.
 struct OneShotRequest {
