@@ -8,10 +8,28 @@
 
 namespace tinbrawl {
 
+// The table index of an enumerator.
+template <typename E>
+requires std::is_enum_v<E>
+[[nodiscard]] constexpr size_t index_of(E e) {
+  return static_cast<size_t>(e);
+}
+
+// The number of enumerators of an enumeration numbered 0, 1, 2 and on without a gap, given its
+// last one: a new enumerator after it moves the count's line too.
+template <typename E>
+requires std::is_enum_v<E>
+[[nodiscard]] consteval size_t count_through(E last) {
+  return index_of(last) + 1;
+}
+
 // The numeric values are stored in save files and index the tables of src/things.
 enum class Computer : uint8_t { Amd = 0, Intel = 1, Apple = 2 };
+inline constexpr size_t COMPUTER_COUNT = count_through(Computer::Apple);
 enum class Difficulty : uint8_t { Easy = 0, Normal = 1, Hard = 2, Insane = 3 };
+inline constexpr size_t DIFFICULTY_COUNT = count_through(Difficulty::Insane);
 enum class Direction : uint8_t { North = 0, South = 1, East = 2, West = 3 };
+inline constexpr size_t DIRECTION_COUNT = count_through(Direction::West);
 
 enum class RoomKind : uint8_t {
   Office = 0,
@@ -25,6 +43,7 @@ enum class RoomKind : uint8_t {
   KidsBedroom = 8,
   RecyclingCenter = 9,
 };
+inline constexpr size_t ROOM_KIND_COUNT = count_through(RoomKind::RecyclingCenter);
 
 enum class ThingKind : uint8_t {
   PunchCards = 0,
@@ -44,6 +63,7 @@ enum class ThingKind : uint8_t {
   HardDrive = 14,
   ExpansionCard = 15,
 };
+inline constexpr size_t THING_KIND_COUNT = count_through(ThingKind::ExpansionCard);
 
 // 0 to 10 are close-up weapons, 11 and up are thrown or shot.
 enum class Weapon : uint8_t {
@@ -66,6 +86,7 @@ enum class Weapon : uint8_t {
   Toner = 16,
   Boomerang = 17,
 };
+inline constexpr size_t WEAPON_COUNT = count_through(Weapon::Boomerang);
 
 enum class AmmoKind : uint8_t {
   Cds = 0,
@@ -75,6 +96,7 @@ enum class AmmoKind : uint8_t {
   LaserCharges = 4,
   TonerCartridges = 5,
 };
+inline constexpr size_t AMMO_KIND_COUNT = count_through(AmmoKind::TonerCartridges);
 
 enum class PickupKind : uint8_t {
   CompressedAir = 0,
@@ -88,8 +110,10 @@ enum class PickupKind : uint8_t {
   SurgeProtector = 8,
   Firewall = 9,
 };
+inline constexpr size_t PICKUP_KIND_COUNT = count_through(PickupKind::Firewall);
 
 enum class PrizeKind : uint8_t { PowerSurge = 0, BlueScreen = 1, Overclock = 2, Format = 3 };
+inline constexpr size_t PRIZE_KIND_COUNT = count_through(PrizeKind::Format);
 
 enum class UpgradeKind : uint8_t {
   MoreMemory = 0,
@@ -98,6 +122,7 @@ enum class UpgradeKind : uint8_t {
   BetterGraphicsCard = 3,
   BetterCoolingFan = 4,
 };
+inline constexpr size_t UPGRADE_KIND_COUNT = count_through(UpgradeKind::BetterCoolingFan);
 
 enum class FloorItemKind : uint8_t {
   Pins = 0,
@@ -109,32 +134,6 @@ enum class FloorItemKind : uint8_t {
   Weapon = 6,
   Mouse = 7,
 };
-
-// The table index of an enumerator.
-template <typename E>
-requires std::is_enum_v<E>
-[[nodiscard]] constexpr size_t index_of(E e) {
-  return static_cast<size_t>(e);
-}
-
-// The number of enumerators of an enumeration numbered 0, 1, 2 and on without a gap, given its
-// last one: a new enumerator after it moves the count's line too.
-template <typename E>
-requires std::is_enum_v<E>
-[[nodiscard]] consteval size_t count_through(E last) {
-  return index_of(last) + 1;
-}
-
-inline constexpr size_t COMPUTER_COUNT = count_through(Computer::Apple);
-inline constexpr size_t DIFFICULTY_COUNT = count_through(Difficulty::Insane);
-inline constexpr size_t DIRECTION_COUNT = count_through(Direction::West);
-inline constexpr size_t ROOM_KIND_COUNT = count_through(RoomKind::RecyclingCenter);
-inline constexpr size_t THING_KIND_COUNT = count_through(ThingKind::ExpansionCard);
-inline constexpr size_t WEAPON_COUNT = count_through(Weapon::Boomerang);
-inline constexpr size_t AMMO_KIND_COUNT = count_through(AmmoKind::TonerCartridges);
-inline constexpr size_t PICKUP_KIND_COUNT = count_through(PickupKind::Firewall);
-inline constexpr size_t PRIZE_KIND_COUNT = count_through(PrizeKind::Format);
-inline constexpr size_t UPGRADE_KIND_COUNT = count_through(UpgradeKind::BetterCoolingFan);
 inline constexpr size_t FLOOR_ITEM_KIND_COUNT = count_through(FloorItemKind::Mouse);
 
 // Whether every row of a table indexed by an enumeration names, in its field `key`, the
