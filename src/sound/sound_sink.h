@@ -20,7 +20,7 @@ enum class SoundSilence : uint8_t {
 };
 inline constexpr size_t SOUND_SILENCE_COUNT = count_through(SoundSilence::NoDevice);
 
-// A one-shot sound as the per-frame services hand it on.
+// A one-shot sound as the per-frame services hand it on; the group's text need only last the call.
 struct OneShotRequest {
   std::string_view group;
   float pan = 0.0f;  // -1 (left) to 1 (right)
