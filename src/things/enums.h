@@ -170,20 +170,31 @@ template <typename E, size_t N>
   return index_of(w) >= index_of(Weapon::Cds);
 }
 
-[[nodiscard]] constexpr Direction opposite(Direction d) {
-  constexpr Direction OPPOSITES[] = {Direction::South, Direction::North, Direction::West,
-                                     Direction::East};
-  return OPPOSITES[index_of(d)];
-}
-
 struct Step {
   int32_t dx;
   int32_t dy;
 };
 
+struct DirectionInfo {
+  Direction direction;
+  Direction opposite;
+  Step step;  // one cell that way: x grows to the east, y to the north
+};
+
+inline constexpr std::array<DirectionInfo, DIRECTION_COUNT> DIRECTION_INFOS = {{
+    {.direction = Direction::North, .opposite = Direction::South, .step = {0, 1}},
+    {.direction = Direction::South, .opposite = Direction::North, .step = {0, -1}},
+    {.direction = Direction::East, .opposite = Direction::West, .step = {1, 0}},
+    {.direction = Direction::West, .opposite = Direction::East, .step = {-1, 0}},
+}};
+static_assert(rows_in_order(DIRECTION_INFOS, &DirectionInfo::direction));
+
+[[nodiscard]] constexpr Direction opposite(Direction d) {
+  return DIRECTION_INFOS[index_of(d)].opposite;
+}
+
 [[nodiscard]] constexpr Step step_of(Direction d) {
-  constexpr Step STEPS[] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
-  return STEPS[index_of(d)];
+  return DIRECTION_INFOS[index_of(d)].step;
 }
 
 }  // namespace tinbrawl
