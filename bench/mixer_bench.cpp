@@ -98,13 +98,17 @@ class TinbrawlRig {
     engine_.emplace(scene_.groups, 0.8f, std::move(output));
     if (mode_ == Headphones::Off) {
       for (const VoicePlan& v : scene_.one_shots)
-        engine_->play(v.group, v.pan, v.volume, v.pitch, 0);
+        engine_->play({.group = v.group, .pan = v.pan, .volume = v.volume, .pitch = v.pitch});
       engine_->set_continuous(requests_);
       return;
     }
     engine_->set_headphones(mode_);
     for (const VoicePlan& v : scene_.one_shots)
-      engine_->play_at(v.group, offset_of(v.pan), v.pan, v.volume, v.pitch, 0);
+      engine_->play({.group = v.group,
+                     .pan = v.pan,
+                     .volume = v.volume,
+                     .pitch = v.pitch,
+                     .offset = offset_of(v.pan)});
     engine_->set_continuous(requests_, offsets_);
   }
 
@@ -335,7 +339,8 @@ void BM_OpenAlSoftHrtf(benchmark::State& state) {
 void BM_MixKernel(benchmark::State& state, const MixKernel* kernel) {
   const Scene& s = scene();
   SoundEngine engine(s.groups, 0.8f, std::make_unique<NullOutput>());
-  for (const VoicePlan& v : s.one_shots) engine.play(v.group, v.pan, v.volume, v.pitch, 0);
+  for (const VoicePlan& v : s.one_shots)
+    engine.play({.group = v.group, .pan = v.pan, .volume = v.volume, .pitch = v.pitch});
   std::vector<LoopRequest> requests;
   for (size_t i = 0; i < s.loops.size(); ++i) {
     const VoicePlan& v = s.loops[i];

@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::string> names;
   for (const auto& entry : groups) names.push_back(entry.first);
   SoundEngine engine(std::move(groups), 1.0f, std::move(output));
-  for (const std::string& name : names) engine.play(name, 0.4f, 1.0f, 0.5f, 0.0001f);
+  for (const std::string& name : names)
+    engine.play({.group = name, .pan = 0.4f, .pitch = 0.5f, .delay_seconds = 0.0001f});
   engine.set_continuous(loops);
   std::vector<int16_t> buffer(2 * 64);
   for (int i = 0; i < 4; ++i) capture->render(std::span<int16_t>(buffer));

@@ -20,7 +20,7 @@ constexpr double CLOSE_DELAY_SECONDS = 1.5;
 constexpr double RESTART_DELAY_SECONDS = 3.0;
 
 std::optional<HistoryStep> history_step_of(Key key, bool shift) {
-  const GlobalBinding* row = find_binding<GlobalAction>(GLOBAL_KEYS, key, shift, false);
+  const GlobalBinding* row = find_binding<GlobalAction>(GLOBAL_KEYS, key, {.shift = shift});
   if (!row)
     return std::nullopt;
   switch (row->action) {
@@ -112,9 +112,12 @@ void App::hand_on_outputs(double now) {
           if constexpr (std::is_same_v<E, Speak>) {
             hand_to_speech(e.text, e.interrupt);
           } else if constexpr (std::is_same_v<E, PlaySound>) {
-            sound->play(e.group, static_cast<float>(std::clamp(e.pan, -1.0, 1.0)),
-                        static_cast<float>(e.volume), static_cast<float>(e.pitch),
-                        static_cast<float>(e.delay_seconds), e.offset);
+            sound->play({.group = e.group,
+                         .pan = static_cast<float>(std::clamp(e.pan, -1.0, 1.0)),
+                         .volume = static_cast<float>(e.volume),
+                         .pitch = static_cast<float>(e.pitch),
+                         .delay_seconds = static_cast<float>(e.delay_seconds),
+                         .offset = e.offset});
           } else if constexpr (std::is_same_v<E, CheatReport>) {
             if (on_zonix) {
               hand_to_speech(e.text, Interrupt::No);

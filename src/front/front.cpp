@@ -459,7 +459,8 @@ void front_advance(FrontEnd& front, double dt) {
 void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
   if (key.code == KeyCode::Letter)
     key.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(key.letter)));
-  const GlobalBinding* global = find_binding<GlobalAction>(GLOBAL_KEYS, key, shift, ctrl);
+  const GlobalBinding* global =
+      find_binding<GlobalAction>(GLOBAL_KEYS, key, {.shift = shift, .ctrl = ctrl});
   if (global && global->action == GlobalAction::Manual) {
     if (!front.on_zonix) {
       front.requests.push_back(AppRequest::OpenManual);
@@ -485,7 +486,8 @@ void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
     play_key(front, key, shift);
     return;
   }
-  const MenuBinding* row = find_binding<MenuAction>(menu_keys(front.screen), key, shift, ctrl);
+  const MenuBinding* row =
+      find_binding<MenuAction>(menu_keys(front.screen), key, {.shift = shift, .ctrl = ctrl});
   if (!row)
     return;
   switch (row->action) {

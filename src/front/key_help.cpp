@@ -144,7 +144,7 @@ std::string line_of(const MenuBinding& row) {
   if (row.action == MenuAction::GameCommand) {
     const bool shift = row.chord.modifiers == Modifiers::ShiftNoCtrl;
     if (const PlayBinding* play =
-            find_binding<PlayAction>(PLAY_KEYS, Key::of_letter(row.chord.letter), shift, false))
+            find_binding<PlayAction>(PLAY_KEYS, Key::of_letter(row.chord.letter), {.shift = shift}))
       return key_name(row.chord) + ": " + std::string(play->description);
   }
   return key_help_line(row);

@@ -77,7 +77,7 @@ PauseRequest pause_menu_key(Game& game, Key key) {
   auto* paused = std::get_if<game_state::Paused>(&game.state);
   if (!paused)
     return PauseRequest::None;
-  const MenuBinding* binding = find_binding<MenuAction>(pause_menu_keys(), key, false, false);
+  const MenuBinding* binding = find_binding<MenuAction>(pause_menu_keys(), key, {});
   if (!binding)
     return PauseRequest::None;
   const uint32_t count = row_count(*paused);

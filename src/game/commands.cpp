@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "game/carrying.h"
@@ -36,8 +38,14 @@ constexpr double BLUE_SCREEN_BOSS_SECONDS = 3.0;
 constexpr double OVERCLOCK_SECONDS = 15.0;
 constexpr int32_t FORMAT_REACH = 3;
 
-constexpr std::string_view PRIZE_SOUNDS[PRIZE_KIND_COUNT] = {"prize_surge", "prize_blue_screen",
-                                                             "prize_overclock", "prize_format"};
+constexpr std::array<NameRow<PrizeKind>, PRIZE_KIND_COUNT> PRIZE_SOUND_ROWS = {{
+    {PrizeKind::PowerSurge, "prize_surge"},
+    {PrizeKind::BlueScreen, "prize_blue_screen"},
+    {PrizeKind::Overclock, "prize_overclock"},
+    {PrizeKind::Format, "prize_format"},
+}};
+static_assert(rows_in_order(PRIZE_SOUND_ROWS, &NameRow<PrizeKind>::key));
+constexpr std::array<std::string_view, PRIZE_KIND_COUNT> PRIZE_SOUNDS = names_of(PRIZE_SOUND_ROWS);
 
 uint64_t as_count(int64_t n) {
   return static_cast<uint64_t>(std::max<int64_t>(n, 0));

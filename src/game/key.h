@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "things/enums.h"
+
 namespace tinbrawl {
 
 // A logical key, after the shell has mapped the platform's key code.
@@ -28,6 +30,7 @@ enum class KeyCode : uint8_t {
   Comma,
   Period,
 };
+inline constexpr size_t KEY_CODE_COUNT = count_through(KeyCode::Period);
 
 struct Key {
   KeyCode code = KeyCode::Space;

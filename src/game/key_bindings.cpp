@@ -7,11 +7,17 @@ namespace tinbrawl {
 namespace {
 
 // By KeyCode; a letter is named by itself.
-constexpr std::array<std::string_view, 19> KEY_NAMES = {
-    "Up",  "Down",  "Left",   "Right",   "Space",     "Control", "0 to 9",
-    "Tab", "Enter", "Escape", "Page Up", "Page Down", "Home",    "End",
-    "F1",  "F2",    "",       "Comma",   "Period",
-};
+constexpr std::array<NameRow<KeyCode>, KEY_CODE_COUNT> KEY_NAME_ROWS = {{
+    {KeyCode::Up, "Up"},         {KeyCode::Down, "Down"},      {KeyCode::Left, "Left"},
+    {KeyCode::Right, "Right"},   {KeyCode::Space, "Space"},    {KeyCode::Control, "Control"},
+    {KeyCode::Digit, "0 to 9"},  {KeyCode::Tab, "Tab"},        {KeyCode::Enter, "Enter"},
+    {KeyCode::Escape, "Escape"}, {KeyCode::PageUp, "Page Up"}, {KeyCode::PageDown, "Page Down"},
+    {KeyCode::Home, "Home"},     {KeyCode::End, "End"},        {KeyCode::F1, "F1"},
+    {KeyCode::F2, "F2"},         {KeyCode::Letter, ""},        {KeyCode::Comma, "Comma"},
+    {KeyCode::Period, "Period"},
+}};
+static_assert(rows_in_order(KEY_NAME_ROWS, &NameRow<KeyCode>::key));
+constexpr std::array<std::string_view, KEY_CODE_COUNT> KEY_NAMES = names_of(KEY_NAME_ROWS);
 
 }  // namespace
 

@@ -15,26 +15,32 @@ namespace tinbrawl {
 // before the row for the same key with Any.
 enum class Modifiers : uint8_t { Any, Shift, Ctrl, NoCtrl, ShiftNoCtrl };
 
+// The modifier keys held with a key.
+struct HeldModifiers {
+  bool shift = false;
+  bool ctrl = false;
+};
+
 struct KeyChord {
   KeyCode code = KeyCode::Space;
   char letter = 0;  // for Letter
   Modifiers modifiers = Modifiers::Any;
 
   // Digit rows take every digit; the action reads which one.
-  [[nodiscard]] constexpr bool matches(Key key, bool shift, bool ctrl) const {
+  [[nodiscard]] constexpr bool matches(Key key, HeldModifiers held) const {
     if (key.code != code || (code == KeyCode::Letter && key.letter != letter))
       return false;
     switch (modifiers) {
       case Modifiers::Any:
         return true;
       case Modifiers::Shift:
-        return shift;
+        return held.shift;
       case Modifiers::Ctrl:
-        return ctrl;
+        return held.ctrl;
       case Modifiers::NoCtrl:
-        return !ctrl;
+        return !held.ctrl;
       case Modifiers::ShiftNoCtrl:
-        return shift && !ctrl;
+        return held.shift && !held.ctrl;
     }
     return false;
   }
@@ -50,9 +56,9 @@ struct KeyBinding {
 // The first row that takes the key, or none.
 template <typename Action>
 [[nodiscard]] constexpr const KeyBinding<Action>* find_binding(
-    std::span<const KeyBinding<Action>> table, Key key, bool shift, bool ctrl) {
+    std::span<const KeyBinding<Action>> table, Key key, HeldModifiers held) {
   for (const KeyBinding<Action>& row : table)
-    if (row.chord.matches(key, shift, ctrl))
+    if (row.chord.matches(key, held))
       return &row;
   return nullptr;
 }

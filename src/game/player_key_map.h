@@ -90,7 +90,7 @@ enum class KeyAction : uint8_t {
   HistoryLast,
 };
 
-inline constexpr size_t KEY_ACTION_COUNT = static_cast<size_t>(KeyAction::HistoryLast) + 1;
+inline constexpr size_t KEY_ACTION_COUNT = count_through(KeyAction::HistoryLast);
 
 // Play's actions reach the game; the message history's keys are the App's and work on every
 // screen, so they may not take a key that a menu reads.
@@ -230,14 +230,8 @@ inline constexpr auto KEY_ACTIONS = [] {
 }();
 
 static_assert(KEY_ACTIONS.size() == KEY_ACTION_COUNT);
-static_assert(
-    [] {
-      for (size_t i = 0; i < KEY_ACTIONS.size(); ++i)
-        if (static_cast<size_t>(KEY_ACTIONS[i].action) != i)
-          return false;
-      return true;
-    }(),
-    "every row of KEY_ACTIONS sits at its action's place");
+static_assert(rows_in_order(KEY_ACTIONS, &KeyActionInfo::action),
+              "every row of KEY_ACTIONS sits at its action's place");
 
 [[nodiscard]] constexpr const KeyActionInfo& info(KeyAction action) {
   return KEY_ACTIONS[static_cast<size_t>(action)];

@@ -36,9 +36,9 @@ struct Lesson {
   void (*begin)(Game& game) = nullptr;
 };
 
-bool heard(const Game& game, char letter, bool shift) {
+bool heard(const Game& game, HeardCommand wanted) {
   const auto& command = game.practice->command;
-  return command && command->letter == letter && command->shift == shift;
+  return command && command->letter == wanted.letter && command->shift == wanted.shift;
 }
 
 bool first_room_has_no_things(const Game& game) {
@@ -62,9 +62,9 @@ constexpr std::array LESSONS = {
                    "to pick them up. M tells you how much money you have.",
            .done = [](const Game& game) { return game.money > 0; }},
     Lesson{.text = "the radar. Press R to hear what is left in this room, and where.",
-           .done = [](const Game& game) { return heard(game, 'r', false); }},
+           .done = [](const Game& game) { return heard(game, {.letter = 'r'}); }},
     Lesson{.text = "the doors. Press Shift and R to hear where this room's doors are.",
-           .done = [](const Game& game) { return heard(game, 'r', true); }},
+           .done = [](const Game& game) { return heard(game, {.letter = 'r', .shift = true}); }},
     Lesson{.text = "change weapon. The number keys choose your weapons: press 2 for the power "
                    "cord, which hits harder than your fists.",
            .done = [](const Game& game) { return game.weapon != Weapon::Fists; }},

@@ -26,10 +26,29 @@ struct SaveData : Possessions {
 inline constexpr uint8_t MOST_STRIKES = 3;
 
 // The weapons as the save file names them, by `Weapon`.
-inline constexpr std::array<std::string_view, WEAPON_COUNT> WEAPON_SAVE_NAMES = {
-    "Fists",   "PowerCord", "Keyboard", "MouseCord", "Hammer",    "Bat",
-    "Crowbar", "Crt",       "Sledge",   "Magnet",    "Lightning", "Cds",
-    "Stars",   "Mice",      "Screws",   "Laser",     "Toner",     "Boomerang"};
+inline constexpr std::array<NameRow<Weapon>, WEAPON_COUNT> WEAPON_SAVE_NAME_ROWS = {{
+    {Weapon::Fists, "Fists"},
+    {Weapon::PowerCord, "PowerCord"},
+    {Weapon::Keyboard, "Keyboard"},
+    {Weapon::MouseCord, "MouseCord"},
+    {Weapon::Hammer, "Hammer"},
+    {Weapon::Bat, "Bat"},
+    {Weapon::Crowbar, "Crowbar"},
+    {Weapon::Crt, "Crt"},
+    {Weapon::Sledge, "Sledge"},
+    {Weapon::Magnet, "Magnet"},
+    {Weapon::Lightning, "Lightning"},
+    {Weapon::Cds, "Cds"},
+    {Weapon::Stars, "Stars"},
+    {Weapon::Mice, "Mice"},
+    {Weapon::Screws, "Screws"},
+    {Weapon::Laser, "Laser"},
+    {Weapon::Toner, "Toner"},
+    {Weapon::Boomerang, "Boomerang"},
+}};
+static_assert(rows_in_order(WEAPON_SAVE_NAME_ROWS, &NameRow<Weapon>::key));
+inline constexpr std::array<std::string_view, WEAPON_COUNT> WEAPON_SAVE_NAMES =
+    names_of(WEAPON_SAVE_NAME_ROWS);
 
 // The save of a game between levels: the level just finished and the player's possessions.
 SaveData save_data_from(const Game& game);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <variant>
 
 #include "files/reader.h"
 #include "text/numbers.h"
@@ -15,30 +16,70 @@ namespace {
 
 constexpr std::string_view HEADER = "Tinbrawl settings";
 
-std::string_view flag(bool on) {
-  return on ? "1" : "0";
+// The shapes of a line. Each writes its setting's value and reads it back; a value that does
+// not read gives the setting its default, so a slip of the player's spoils only that line.
+
+// "0" or "1". The default decides what a mistyped value means: the beep on the harder
+// difficulties, the headphone mode and the pause stay off, everything else stays on.
+struct Flag {
+  bool Settings::*field;
+
+  [[nodiscard]] std::string write(const Settings& settings) const {
+    return settings.*field ? "1" : "0";
+  }
+  void read(std::string_view value, Settings& settings) const {
+    settings.*field = value == "1" || (value != "0" && Settings{}.*field);
+  }
+};
+
+// An unsigned 32-bit decimal number (an optional "+" before it), limited to `most`.
+struct Level {
+  uint32_t Settings::*field;
+  uint32_t most;
+
+  [[nodiscard]] std::string write(const Settings& settings) const {
+    return std::to_string(settings.*field);
+  }
+  void read(std::string_view value, Settings& settings) const {
+    const std::optional<uint64_t> n = parse_unsigned(value, UINT32_MAX);
+    settings.*field = n ? static_cast<uint32_t>(std::min<uint64_t>(*n, most)) : Settings{}.*field;
+  }
+};
+
+struct Field {
+  std::string_view key;
+  std::variant<Flag, Level> shape;
+};
+
+// Every line after the header, in the order written. A new setting is a new last row, so that
+// older programs and older files still read line by line.
+constexpr Field FIELDS[] = {
+    {.key = "targeting_beep", .shape = Flag{.field = &Settings::targeting_beep}},
+    {.key = "targeting_beep_easy", .shape = Flag{.field = &Settings::targeting_beep_easy}},
+    {.key = "volume", .shape = Level{.field = &Settings::volume, .most = MOST_VOLUME}},
+    {.key = "extra_speech", .shape = Flag{.field = &Settings::extra_speech}},
+    {.key = "check_for_updates", .shape = Flag{.field = &Settings::check_for_updates}},
+    {.key = "headphones", .shape = Flag{.field = &Settings::headphones}},
+    {.key = "pause_when_left", .shape = Flag{.field = &Settings::pause_when_left}},
+};
+
+const Field* field_named(std::string_view key) {
+  const auto* found = std::find_if(std::begin(FIELDS), std::end(FIELDS),
+                                   [&](const Field& field) { return field.key == key; });
+  return found == std::end(FIELDS) ? nullptr : found;
 }
 
 }  // namespace
 
 std::string settings_text(const Settings& settings) {
-  std::string text;
-  text += HEADER;
-  text += "\ntargeting_beep=";
-  text += flag(settings.targeting_beep);
-  text += "\ntargeting_beep_easy=";
-  text += flag(settings.targeting_beep_easy);
-  text += "\nvolume=";
-  text += std::to_string(settings.volume);
-  text += "\nextra_speech=";
-  text += flag(settings.extra_speech);
-  text += "\ncheck_for_updates=";
-  text += flag(settings.check_for_updates);
-  text += "\nheadphones=";
-  text += flag(settings.headphones);
-  text += "\npause_when_left=";
-  text += flag(settings.pause_when_left);
+  std::string text(HEADER);
   text += '\n';
+  for (const Field& field : FIELDS) {
+    text += field.key;
+    text += '=';
+    text += std::visit([&](const auto& shape) { return shape.write(settings); }, field.shape);
+    text += '\n';
+  }
   return text;
 }
 
@@ -46,31 +87,16 @@ Settings parse_settings(std::string_view bytes) {
   Settings settings;
   if (!is_valid_utf8(bytes))
     return settings;
+  // Line by line, so that the later of two lines with one key wins.
   for (const std::string_view line : split_lines(bytes)) {
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos)
       continue;
-    const std::string_view key = trim(line.substr(0, equals));
+    const Field* field = field_named(trim(line.substr(0, equals)));
+    if (!field)
+      continue;
     const std::string_view value = trim(line.substr(equals + 1));
-    // The beep on the harder difficulties, the headphone mode and the pause are opt-in; everything
-    // else is opt-out, so a value the player mistyped leaves those on.
-    if (key == "volume") {
-      const std::optional<uint64_t> volume = parse_unsigned(value, UINT32_MAX);
-      settings.volume = volume ? static_cast<uint32_t>(std::min<uint64_t>(*volume, MOST_VOLUME))
-                               : Settings{}.volume;
-    } else if (key == "targeting_beep") {
-      settings.targeting_beep = value == "1";
-    } else if (key == "targeting_beep_easy") {
-      settings.targeting_beep_easy = value != "0";
-    } else if (key == "extra_speech") {
-      settings.extra_speech = value != "0";
-    } else if (key == "check_for_updates") {
-      settings.check_for_updates = value != "0";
-    } else if (key == "headphones") {
-      settings.headphones = value == "1";
-    } else if (key == "pause_when_left") {
-      settings.pause_when_left = value == "1";
-    }
+    std::visit([&](const auto& shape) { shape.read(value, settings); }, field->shape);
   }
   return settings;
 }

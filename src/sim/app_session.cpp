@@ -53,10 +53,10 @@ struct AppSession::Recorders final : SpeechSink, SoundSink, WorkerLauncher {
   bool last_outlet_was_system_voice() const override { return false; }
 
   // The transcript gives a one-shot's pan, as speakers hear it.
-  void play(std::string_view group, float pan, float volume, float pitch, float delay_seconds,
-            std::optional<SoundOffset>) override {
-    session.sink_(play_line(session.ticks_,
-                            PlaySound{std::string(group), pan, volume, pitch, delay_seconds}));
+  void play(const OneShotRequest& sound) override {
+    session.sink_(
+        play_line(session.ticks_, PlaySound{std::string(sound.group), sound.pan, sound.volume,
+                                            sound.pitch, sound.delay_seconds}));
   }
   void set_continuous(const std::vector<LoopRequest>& loops) override {
     for (const std::string& line : loop_transcript.update(session.ticks_, loops))

@@ -8,31 +8,134 @@
 namespace tinbrawl::sim {
 namespace {
 
-constexpr std::array<std::string_view, COMPUTER_COUNT> COMPUTERS = {"Amd", "Intel", "Apple"};
-constexpr std::array<std::string_view, DIFFICULTY_COUNT> DIFFICULTIES_JSON = {"Easy", "Normal",
-                                                                              "Hard", "Insane"};
-constexpr std::array<std::string_view, DIRECTION_COUNT> DIRECTIONS = {"North", "South", "East",
-                                                                      "West"};
-constexpr std::array<std::string_view, ROOM_KIND_COUNT> ROOM_KINDS_JSON = {
-    "Office", "Hallway",   "ComputerLab",   "StorageCloset", "RepairShop",
-    "Attic",  "Warehouse", "ComputerStore", "KidsBedroom",   "RecyclingCenter"};
-constexpr std::array<std::string_view, THING_KIND_COUNT> THING_KINDS_JSON = {
-    "PunchCards",  "FloppyDisk",  "MemoryChip", "Joystick",     "Cassette",  "Printer",
-    "OldModem",    "DiskIIDrive", "Floppy35",   "RamStick",     "BallMouse", "FloppyDrive35",
-    "DialupModem", "SoundCard",   "HardDrive",  "ExpansionCard"};
-constexpr std::array<std::string_view, WEAPON_COUNT> WEAPONS_JSON = {
-    "Fists",   "PowerCord", "Keyboard", "MouseCord", "Hammer",    "Bat",
-    "Crowbar", "Crt",       "Sledge",   "Magnet",    "Lightning", "Cds",
-    "Stars",   "Mice",      "Screws",   "Laser",     "Toner",     "Boomerang"};
-constexpr std::array<std::string_view, AMMO_KIND_COUNT> AMMO_JSON = {
-    "Cds", "FloppyDisks", "Screws", "Mice", "LaserCharges", "TonerCartridges"};
-constexpr std::array<std::string_view, PICKUP_KIND_COUNT> PICKUPS_JSON = {
-    "CompressedAir", "Coolant",         "Antivirus",    "RestoreDisk",    "PowerSupply",
-    "TurboButton",   "MathCoprocessor", "ThermalPaste", "SurgeProtector", "Firewall"};
-constexpr std::array<std::string_view, PRIZE_KIND_COUNT> PRIZES_JSON = {"PowerSurge", "BlueScreen",
-                                                                        "Overclock", "Format"};
-constexpr std::array<std::string_view, 8> FLOOR_ITEMS_JSON = {
-    "Pins", "Board", "Money", "Pickup", "BackupDisk", "Ammo", "Weapon", "Mouse"};
+constexpr std::array<NameRow<Computer>, COMPUTER_COUNT> COMPUTERS_ROWS = {{
+    {Computer::Amd, "Amd"},
+    {Computer::Intel, "Intel"},
+    {Computer::Apple, "Apple"},
+}};
+static_assert(rows_in_order(COMPUTERS_ROWS, &NameRow<Computer>::key));
+constexpr std::array<std::string_view, COMPUTER_COUNT> COMPUTERS = names_of(COMPUTERS_ROWS);
+constexpr std::array<NameRow<Difficulty>, DIFFICULTY_COUNT> DIFFICULTIES_JSON_ROWS = {{
+    {Difficulty::Easy, "Easy"},
+    {Difficulty::Normal, "Normal"},
+    {Difficulty::Hard, "Hard"},
+    {Difficulty::Insane, "Insane"},
+}};
+static_assert(rows_in_order(DIFFICULTIES_JSON_ROWS, &NameRow<Difficulty>::key));
+constexpr std::array<std::string_view, DIFFICULTY_COUNT> DIFFICULTIES_JSON =
+    names_of(DIFFICULTIES_JSON_ROWS);
+constexpr std::array<NameRow<Direction>, DIRECTION_COUNT> DIRECTIONS_ROWS = {{
+    {Direction::North, "North"},
+    {Direction::South, "South"},
+    {Direction::East, "East"},
+    {Direction::West, "West"},
+}};
+static_assert(rows_in_order(DIRECTIONS_ROWS, &NameRow<Direction>::key));
+constexpr std::array<std::string_view, DIRECTION_COUNT> DIRECTIONS = names_of(DIRECTIONS_ROWS);
+constexpr std::array<NameRow<RoomKind>, ROOM_KIND_COUNT> ROOM_KINDS_JSON_ROWS = {{
+    {RoomKind::Office, "Office"},
+    {RoomKind::Hallway, "Hallway"},
+    {RoomKind::ComputerLab, "ComputerLab"},
+    {RoomKind::StorageCloset, "StorageCloset"},
+    {RoomKind::RepairShop, "RepairShop"},
+    {RoomKind::Attic, "Attic"},
+    {RoomKind::Warehouse, "Warehouse"},
+    {RoomKind::ComputerStore, "ComputerStore"},
+    {RoomKind::KidsBedroom, "KidsBedroom"},
+    {RoomKind::RecyclingCenter, "RecyclingCenter"},
+}};
+static_assert(rows_in_order(ROOM_KINDS_JSON_ROWS, &NameRow<RoomKind>::key));
+constexpr std::array<std::string_view, ROOM_KIND_COUNT> ROOM_KINDS_JSON =
+    names_of(ROOM_KINDS_JSON_ROWS);
+constexpr std::array<NameRow<ThingKind>, THING_KIND_COUNT> THING_KINDS_JSON_ROWS = {{
+    {ThingKind::PunchCards, "PunchCards"},
+    {ThingKind::FloppyDisk, "FloppyDisk"},
+    {ThingKind::MemoryChip, "MemoryChip"},
+    {ThingKind::Joystick, "Joystick"},
+    {ThingKind::Cassette, "Cassette"},
+    {ThingKind::Printer, "Printer"},
+    {ThingKind::OldModem, "OldModem"},
+    {ThingKind::DiskIIDrive, "DiskIIDrive"},
+    {ThingKind::Floppy35, "Floppy35"},
+    {ThingKind::RamStick, "RamStick"},
+    {ThingKind::BallMouse, "BallMouse"},
+    {ThingKind::FloppyDrive35, "FloppyDrive35"},
+    {ThingKind::DialupModem, "DialupModem"},
+    {ThingKind::SoundCard, "SoundCard"},
+    {ThingKind::HardDrive, "HardDrive"},
+    {ThingKind::ExpansionCard, "ExpansionCard"},
+}};
+static_assert(rows_in_order(THING_KINDS_JSON_ROWS, &NameRow<ThingKind>::key));
+constexpr std::array<std::string_view, THING_KIND_COUNT> THING_KINDS_JSON =
+    names_of(THING_KINDS_JSON_ROWS);
+constexpr std::array<NameRow<Weapon>, WEAPON_COUNT> WEAPONS_JSON_ROWS = {{
+    {Weapon::Fists, "Fists"},
+    {Weapon::PowerCord, "PowerCord"},
+    {Weapon::Keyboard, "Keyboard"},
+    {Weapon::MouseCord, "MouseCord"},
+    {Weapon::Hammer, "Hammer"},
+    {Weapon::Bat, "Bat"},
+    {Weapon::Crowbar, "Crowbar"},
+    {Weapon::Crt, "Crt"},
+    {Weapon::Sledge, "Sledge"},
+    {Weapon::Magnet, "Magnet"},
+    {Weapon::Lightning, "Lightning"},
+    {Weapon::Cds, "Cds"},
+    {Weapon::Stars, "Stars"},
+    {Weapon::Mice, "Mice"},
+    {Weapon::Screws, "Screws"},
+    {Weapon::Laser, "Laser"},
+    {Weapon::Toner, "Toner"},
+    {Weapon::Boomerang, "Boomerang"},
+}};
+static_assert(rows_in_order(WEAPONS_JSON_ROWS, &NameRow<Weapon>::key));
+constexpr std::array<std::string_view, WEAPON_COUNT> WEAPONS_JSON = names_of(WEAPONS_JSON_ROWS);
+constexpr std::array<NameRow<AmmoKind>, AMMO_KIND_COUNT> AMMO_JSON_ROWS = {{
+    {AmmoKind::Cds, "Cds"},
+    {AmmoKind::FloppyDisks, "FloppyDisks"},
+    {AmmoKind::Screws, "Screws"},
+    {AmmoKind::Mice, "Mice"},
+    {AmmoKind::LaserCharges, "LaserCharges"},
+    {AmmoKind::TonerCartridges, "TonerCartridges"},
+}};
+static_assert(rows_in_order(AMMO_JSON_ROWS, &NameRow<AmmoKind>::key));
+constexpr std::array<std::string_view, AMMO_KIND_COUNT> AMMO_JSON = names_of(AMMO_JSON_ROWS);
+constexpr std::array<NameRow<PickupKind>, PICKUP_KIND_COUNT> PICKUPS_JSON_ROWS = {{
+    {PickupKind::CompressedAir, "CompressedAir"},
+    {PickupKind::Coolant, "Coolant"},
+    {PickupKind::Antivirus, "Antivirus"},
+    {PickupKind::RestoreDisk, "RestoreDisk"},
+    {PickupKind::PowerSupply, "PowerSupply"},
+    {PickupKind::TurboButton, "TurboButton"},
+    {PickupKind::MathCoprocessor, "MathCoprocessor"},
+    {PickupKind::ThermalPaste, "ThermalPaste"},
+    {PickupKind::SurgeProtector, "SurgeProtector"},
+    {PickupKind::Firewall, "Firewall"},
+}};
+static_assert(rows_in_order(PICKUPS_JSON_ROWS, &NameRow<PickupKind>::key));
+constexpr std::array<std::string_view, PICKUP_KIND_COUNT> PICKUPS_JSON =
+    names_of(PICKUPS_JSON_ROWS);
+constexpr std::array<NameRow<PrizeKind>, PRIZE_KIND_COUNT> PRIZES_JSON_ROWS = {{
+    {PrizeKind::PowerSurge, "PowerSurge"},
+    {PrizeKind::BlueScreen, "BlueScreen"},
+    {PrizeKind::Overclock, "Overclock"},
+    {PrizeKind::Format, "Format"},
+}};
+static_assert(rows_in_order(PRIZES_JSON_ROWS, &NameRow<PrizeKind>::key));
+constexpr std::array<std::string_view, PRIZE_KIND_COUNT> PRIZES_JSON = names_of(PRIZES_JSON_ROWS);
+constexpr std::array<NameRow<FloorItemKind>, FLOOR_ITEM_KIND_COUNT> FLOOR_ITEMS_JSON_ROWS = {{
+    {FloorItemKind::Pins, "Pins"},
+    {FloorItemKind::Board, "Board"},
+    {FloorItemKind::Money, "Money"},
+    {FloorItemKind::Pickup, "Pickup"},
+    {FloorItemKind::BackupDisk, "BackupDisk"},
+    {FloorItemKind::Ammo, "Ammo"},
+    {FloorItemKind::Weapon, "Weapon"},
+    {FloorItemKind::Mouse, "Mouse"},
+}};
+static_assert(rows_in_order(FLOOR_ITEMS_JSON_ROWS, &NameRow<FloorItemKind>::key));
+constexpr std::array<std::string_view, FLOOR_ITEM_KIND_COUNT> FLOOR_ITEMS_JSON =
+    names_of(FLOOR_ITEMS_JSON_ROWS);
 
 template <typename E, size_t N>
 std::string_view name(const std::array<std::string_view, N>& names, E e) {

@@ -15,13 +15,34 @@ std::string lower(std::string text) {
   return text;
 }
 
-constexpr std::array<std::string_view, COMPUTER_COUNT> COMPUTER_WORDS = {"amd", "intel", "apple"};
-constexpr std::array<std::string_view, DIFFICULTY_COUNT> DIFFICULTY_WORDS = {"easy", "normal",
-                                                                             "hard", "insane"};
+constexpr std::array<NameRow<Computer>, COMPUTER_COUNT> COMPUTER_WORDS_ROWS = {{
+    {Computer::Amd, "amd"},
+    {Computer::Intel, "intel"},
+    {Computer::Apple, "apple"},
+}};
+static_assert(rows_in_order(COMPUTER_WORDS_ROWS, &NameRow<Computer>::key));
+constexpr std::array<std::string_view, COMPUTER_COUNT> COMPUTER_WORDS =
+    names_of(COMPUTER_WORDS_ROWS);
+constexpr std::array<NameRow<Difficulty>, DIFFICULTY_COUNT> DIFFICULTY_WORDS_ROWS = {{
+    {Difficulty::Easy, "easy"},
+    {Difficulty::Normal, "normal"},
+    {Difficulty::Hard, "hard"},
+    {Difficulty::Insane, "insane"},
+}};
+static_assert(rows_in_order(DIFFICULTY_WORDS_ROWS, &NameRow<Difficulty>::key));
+constexpr std::array<std::string_view, DIFFICULTY_COUNT> DIFFICULTY_WORDS =
+    names_of(DIFFICULTY_WORDS_ROWS);
 
 // Indexed by SoundSilence.
-constexpr std::array<std::string_view, 4> SILENCE_WORDS = {"", "no-sounds-file",
-                                                           "damaged-sounds-file", "no-device"};
+constexpr std::array<NameRow<SoundSilence>, SOUND_SILENCE_COUNT> SILENCE_WORDS_ROWS = {{
+    {SoundSilence::None, ""},
+    {SoundSilence::NoSoundsFile, "no-sounds-file"},
+    {SoundSilence::DamagedSoundsFile, "damaged-sounds-file"},
+    {SoundSilence::NoDevice, "no-device"},
+}};
+static_assert(rows_in_order(SILENCE_WORDS_ROWS, &NameRow<SoundSilence>::key));
+constexpr std::array<std::string_view, SOUND_SILENCE_COUNT> SILENCE_WORDS =
+    names_of(SILENCE_WORDS_ROWS);
 
 template <size_t N>
 std::optional<size_t> find_word(const std::array<std::string_view, N>& words,

@@ -78,11 +78,8 @@ Voice SoundEngine::make_voice(const SharedVariant& variant, std::string_view gro
   return voice;
 }
 
-void SoundEngine::play(std::string_view group, float pan, float volume, float pitch,
-                       float delay_seconds) {
-  if (groups_.empty())
-    return;
-  const auto found = groups_.find(group);
+void SoundEngine::play(const OneShotRequest& sound) {
+  const auto found = groups_.find(sound.group);
   if (found == groups_.end())
     return;
 
@@ -90,34 +87,13 @@ void SoundEngine::play(std::string_view group, float pan, float volume, float pi
   rng_ ^= rng_ >> 7;
   rng_ ^= rng_ << 17;
   const std::vector<SharedVariant>& variants = found->second;
-  add_one_shot(make_voice(variants[rng_ % variants.size()], found->first, pan, volume, pitch),
-               delay_seconds);
-}
-
-void SoundEngine::play(std::string_view group, float pan, float volume, float pitch,
-                       float delay_seconds, std::optional<SoundOffset> offset) {
-  if (offset)
-    play_at(group, *offset, pan, volume, pitch, delay_seconds);
-  else
-    play(group, pan, volume, pitch, delay_seconds);
-}
-
-void SoundEngine::play_at(std::string_view group, const SoundOffset& offset, float pan,
-                          float volume, float pitch, float delay_seconds) {
-  if (groups_.empty())
-    return;
-  const auto found = groups_.find(group);
-  if (found == groups_.end())
-    return;
-
-  rng_ ^= rng_ << 13;
-  rng_ ^= rng_ >> 7;
-  rng_ ^= rng_ << 17;
-  const std::vector<SharedVariant>& variants = found->second;
-  Voice voice = make_voice(variants[rng_ % variants.size()], found->first, pan, volume, pitch);
-  voice.offset = offset;
-  voice.binaural = BinauralHandle(rate_);
-  add_one_shot(std::move(voice), delay_seconds);
+  Voice voice = make_voice(variants[rng_ % variants.size()], found->first, sound.pan, sound.volume,
+                           sound.pitch);
+  if (sound.offset) {
+    voice.offset = *sound.offset;
+    voice.binaural = BinauralHandle(rate_);
+  }
+  add_one_shot(std::move(voice), sound.delay_seconds);
 }
 
 void SoundEngine::add_one_shot(Voice voice, float delay_seconds) {

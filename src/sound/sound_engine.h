@@ -39,11 +39,9 @@ class SoundEngine final : public SoundSink {
   SoundEngine& operator=(const SoundEngine&) = delete;
   ~SoundEngine() override;
 
-  // Starts a one-shot. A group that does not exist plays nothing; a 33rd one-shot is dropped.
-  void play(std::string_view group, float pan, float volume, float pitch, float delay_seconds);
-  // The same, placed at the offset when there is one (see play_at).
-  void play(std::string_view group, float pan, float volume, float pitch, float delay_seconds,
-            std::optional<SoundOffset> offset) override;
+  // Starts a one-shot, placed at its offset for headphones and at its pan without them. A group
+  // that does not exist plays nothing; a 33rd one-shot is dropped.
+  void play(const OneShotRequest& sound) override;
   // Every continuous sound wanted this frame; sounds not named again fade out and stop, an empty
   // list stops them all. New ones fade in.
   void set_continuous(const std::vector<LoopRequest>& requests) override;
@@ -54,9 +52,6 @@ class SoundEngine final : public SoundSink {
   // on; a loop keeps its last offset until the next call.
   void set_continuous(const std::vector<LoopRequest>& requests,
                       std::span<const std::optional<SoundOffset>> offsets);
-  // A one-shot placed at `offset` for headphones, at `pan` without them.
-  void play_at(std::string_view group, const SoundOffset& offset, float pan, float volume,
-               float pitch, float delay_seconds);
   // Placed sounds are rendered for headphones from the next buffer on; off, the output is the
   // panned mix alone.
   void set_headphones(Headphones mode) override;

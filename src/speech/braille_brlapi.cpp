@@ -51,24 +51,19 @@ struct BrlapiDisplay::Library {
   }
 };
 
-struct BrlapiDisplay::Shared {
-  Shared(Library calls_with, BrlapiSettings settings_with)
+struct BrlapiDisplay::State {
+  State(const Library& calls_with, BrlapiSettings settings_with)
       : calls(calls_with), settings(std::move(settings_with)) {}
 
   const Library calls;
   const BrlapiSettings settings;
 
-  std::mutex mutex;
-  std::condition_variable wake;     // to the thread
-  std::condition_variable changed;  // from it
-  // Everything below is guarded by `mutex`.
+  // Guarded by the worker's lock.
   std::optional<std::string> wanted;  // the newest text not yet shown
-  bool connect_wanted = false;
+  bool connect_wanted = true;         // connecting starts as the thread does
   bool connecting = false;
   bool connected = false;
   bool writing = false;
-  bool stopping = false;
-  bool finished = false;
 
   bool idle() const { return !wanted && !connect_wanted && !connecting && !writing; }
 };
@@ -215,73 +210,48 @@ std::unique_ptr<BrlapiDisplay> BrlapiDisplay::load(MonotonicClock& clock, Brlapi
     report_problem("no braille: libbrlapi.so.0.8 lacks some of its calls");
     return nullptr;
   }
-  auto shared = std::make_shared<Shared>(calls, std::move(settings));
-  return std::unique_ptr<BrlapiDisplay>(new BrlapiDisplay(clock, std::move(shared)));
+  return std::unique_ptr<BrlapiDisplay>(new BrlapiDisplay(clock, calls, std::move(settings)));
 }
 
-BrlapiDisplay::BrlapiDisplay(MonotonicClock& clock, std::shared_ptr<Shared> shared)
-    : clock_(clock), shared_(std::move(shared)) {
-  next_connect_ = clock_.now_seconds() + BRLAPI_RECONNECT_INTERVAL_SECONDS;
-  shared_->connect_wanted = true;
-  if (std::optional<std::thread> thread = start_thread_without_signals(run_thread, shared_)) {
-    thread_ = std::move(*thread);
-  } else {
-    shared_->finished = true;  // no thread: nothing is ever shown
+BrlapiDisplay::BrlapiDisplay(MonotonicClock& clock, const Library& calls, BrlapiSettings settings)
+    : clock_(clock),
+      worker_(run_thread, BRLAPI_STOP_WAIT, calls, std::move(settings)),
+      next_connect_(clock_.now_seconds() + BRLAPI_RECONNECT_INTERVAL_SECONDS) {
+  // Without its thread nothing is ever shown.
+  if (!worker_.started())
     report_problem("no braille: the braille thread cannot be started");
-  }
 }
 
-BrlapiDisplay::~BrlapiDisplay() {
-  bool finished = false;
-  {
-    std::unique_lock lock(shared_->mutex);
-    shared_->stopping = true;
-    shared_->wake.notify_one();
-    finished =
-        shared_->changed.wait_for(lock, BRLAPI_STOP_WAIT, [this] { return shared_->finished; });
-  }
-  if (!thread_.joinable())
-    return;
-  if (finished) {
-    thread_.join();
-    return;
-  }
-  // Stuck waiting for a server that does not answer: the thread holds its own share of the state
-  // and goes with the process.
-  thread_.detach();
-}
+// The worker lets the connection go, or is left behind waiting for a server that does not answer.
+BrlapiDisplay::~BrlapiDisplay() = default;
 
 void BrlapiDisplay::show(std::string_view text) {
   const double now = clock_.now_seconds();
-  const std::lock_guard lock(shared_->mutex);
-  if (shared_->finished)
-    return;
-  // A connection being made shows the newest message once it is there.
-  shared_->wanted = std::string(text);
-  if (!shared_->connected && !shared_->connecting && !shared_->connect_wanted &&
-      (!next_connect_ || now >= *next_connect_)) {
-    next_connect_ = now + BRLAPI_RECONNECT_INTERVAL_SECONDS;
-    shared_->connect_wanted = true;
-  }
-  shared_->wake.notify_one();
+  worker_.with_lock([&](Shared& s) {
+    if (s.finished)
+      return;
+    // A connection being made shows the newest message once it is there.
+    s.wanted = std::string(text);
+    if (!s.connected && !s.connecting && !s.connect_wanted &&
+        (!next_connect_ || now >= *next_connect_)) {
+      next_connect_ = now + BRLAPI_RECONNECT_INTERVAL_SECONDS;
+      s.connect_wanted = true;
+    }
+    s.wake.notify_one();
+  });
 }
 
 bool BrlapiDisplay::wait_until_idle(std::chrono::milliseconds limit) {
-  std::unique_lock lock(shared_->mutex);
-  shared_->changed.wait_for(lock, limit, [this] { return shared_->idle() || shared_->finished; });
-  return shared_->idle();
+  return worker_.wait_until(limit, [](const Shared& s) { return s.idle(); });
 }
 
 bool BrlapiDisplay::connected() {
-  const std::lock_guard lock(shared_->mutex);
-  return shared_->connected;
+  return worker_.with_lock([](const Shared& s) { return s.connected; });
 }
 
-void BrlapiDisplay::run_thread(std::shared_ptr<Shared> shared) {
-  Shared& s = *shared;
+void BrlapiDisplay::run_thread(Shared& s, std::unique_lock<std::mutex>& lock) {
   std::unique_ptr<Connection> connection;
   bool retried = false;  // a failed write has already been answered by a new connection
-  std::unique_lock lock(s.mutex);
   const auto drop_connection = [&] {
     s.connected = false;
     lock.unlock();
@@ -337,8 +307,6 @@ void BrlapiDisplay::run_thread(std::shared_ptr<Shared> shared) {
     s.wake.wait(lock, [&] { return s.stopping || s.connect_wanted || s.wanted; });
   }
   drop_connection();
-  s.finished = true;
-  s.changed.notify_all();
 }
 
 }  // namespace tinbrawl

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "speech/monotonic_clock.h"
 #include "speech/outlets.h"
+#include "threads/worker_thread_posix.h"
 
 namespace tinbrawl {
 
@@ -56,15 +56,15 @@ class BrlapiDisplay final : public BrailleDisplay {
   bool connected();
 
   struct Library;
-  struct Shared;
+  struct State;
 
  private:
-  BrlapiDisplay(MonotonicClock& clock, std::shared_ptr<Shared> shared);
-  static void run_thread(std::shared_ptr<Shared> shared);
+  using Shared = WorkerShared<State>;
+  BrlapiDisplay(MonotonicClock& clock, const Library& calls, BrlapiSettings settings);
+  static void run_thread(Shared& s, std::unique_lock<std::mutex>& lock);
 
   MonotonicClock& clock_;
-  std::shared_ptr<Shared> shared_;  // also held by the thread, which may outlive us
-  std::thread thread_;
+  WorkerThread<State> worker_;
   std::optional<double> next_connect_;
 };
 

@@ -277,7 +277,7 @@ class LibspeechdConnection final : public SpeechdConnection {
 
 }  // namespace
 
-struct SpeechdOutlet::Shared {
+struct SpeechdOutlet::State {
   struct Request {
     enum class Kind : std::uint8_t { Speak, Cancel };
     Kind kind;
@@ -285,24 +285,19 @@ struct SpeechdOutlet::Shared {
     double posted_at;  // on the window thread's clock
   };
 
-  explicit Shared(SpeechdConnect connect_with) : connect(std::move(connect_with)) {}
+  explicit State(SpeechdConnect connect_with) : connect(std::move(connect_with)) {}
 
   const SpeechdConnect connect;  // called on the speech thread only
 
-  std::mutex mutex;
-  std::condition_variable wake;     // to the speech thread
-  std::condition_variable changed;  // from it
-  // Everything below is guarded by `mutex`.
+  // Guarded by the worker's lock.
   std::deque<Request> queue;
-  bool open_wanted = false;
+  bool open_wanted = true;  // the first connection is opened as the thread starts
   bool opening = false;
   bool connected = false;
   bool in_call = false;         // the speech thread waits for the server's answer
   double call_posted_at = 0.0;  // when the request it waits for was posted
   std::uint64_t checks_wanted = 0;
   std::uint64_t checks_done = 0;
-  bool stopping = false;
-  bool finished = false;  // the speech thread has closed the connection and ends
 
   bool idle() const {
     return checks_done >= checks_wanted && queue.empty() && !in_call && !open_wanted && !opening;
@@ -310,111 +305,86 @@ struct SpeechdOutlet::Shared {
 };
 
 SpeechdOutlet::SpeechdOutlet(MonotonicClock& clock, SpeechdConnect connect)
-    : clock_(clock), shared_(std::make_shared<Shared>(std::move(connect))) {
-  next_open_ = clock_.now_seconds() + SPEECHD_REOPEN_INTERVAL_SECONDS;
-  shared_->open_wanted = true;
-  // Signals meant for the program never go to a thread stuck in libspeechd.
-  if (std::optional<std::thread> thread =
-          start_thread_without_signals(run_speech_thread, shared_)) {
-    thread_ = std::move(*thread);
-  } else {
-    // Without its thread the outlet never runs, and the system voice speaks everything.
-    shared_->finished = true;
+    : clock_(clock),
+      worker_(run_speech_thread, SPEECHD_START_AND_STOP_WAIT, std::move(connect)),
+      next_open_(clock_.now_seconds() + SPEECHD_REOPEN_INTERVAL_SECONDS) {
+  // Without its thread the outlet never runs, and the system voice speaks everything.
+  if (!worker_.started())
     report_problem("no screen reader: the speech-dispatcher thread cannot be started");
-  }
   wait_until_idle(SPEECHD_START_AND_STOP_WAIT);
 }
 
-SpeechdOutlet::~SpeechdOutlet() {
-  bool finished = false;
-  {
-    std::unique_lock lock(shared_->mutex);
-    shared_->stopping = true;
-    shared_->wake.notify_one();
-    finished = shared_->changed.wait_for(lock, SPEECHD_START_AND_STOP_WAIT,
-                                         [this] { return shared_->finished; });
-  }
-  if (!thread_.joinable())
-    return;
-  if (finished) {
-    thread_.join();
-    return;
-  }
-  // The thread is inside libspeechd, waiting for a server that does not answer and may never do:
-  // joining would hang the program's end on it. It holds its own share of the state and touches
-  // nothing else of ours, and the outlet goes when the program does, so it is left to end with
-  // the process (or by itself, once the server answers or hangs up).
-  thread_.detach();
-}
+// The worker sends what is queued and closes the connection, or is left behind.
+SpeechdOutlet::~SpeechdOutlet() = default;
 
 bool SpeechdOutlet::test_if_running() {
   const double now = clock_.now_seconds();
-  const std::lock_guard lock(shared_->mutex);
-  if (shared_->connected) {
-    if (!stalled(now))
-      return true;
-    // What waits behind the unanswered request would come out late, after the system voice has
-    // gone on with newer messages: drop it, and have the server drop whatever it still says as
-    // soon as it answers again.
-    std::deque<Shared::Request>& queue = shared_->queue;
-    if (queue.size() != 1 || queue.front().kind != Shared::Request::Kind::Cancel) {
-      queue.clear();
-      queue.push_back({Shared::Request::Kind::Cancel, {}, now});
+  return worker_.with_lock([&](Shared& s) {
+    if (s.connected) {
+      if (!stalled(s, now))
+        return true;
+      // What waits behind the unanswered request would come out late, after the system voice
+      // has gone on with newer messages: drop it, and have the server drop whatever it still
+      // says as soon as it answers again.
+      if (s.queue.size() != 1 || s.queue.front().kind != State::Request::Kind::Cancel) {
+        s.queue.clear();
+        s.queue.push_back({State::Request::Kind::Cancel, {}, now});
+      }
+      return false;
     }
+    if (s.opening || s.open_wanted || s.finished)
+      return false;
+    if (next_open_ && now < *next_open_)
+      return false;
+    next_open_ = now + SPEECHD_REOPEN_INTERVAL_SECONDS;
+    s.open_wanted = true;
+    s.wake.notify_one();
     return false;
-  }
-  if (shared_->opening || shared_->open_wanted || shared_->finished)
-    return false;
-  if (next_open_ && now < *next_open_)
-    return false;
-  next_open_ = now + SPEECHD_REOPEN_INTERVAL_SECONDS;
-  shared_->open_wanted = true;
-  shared_->wake.notify_one();
-  return false;
+  });
 }
 
 void SpeechdOutlet::speak_text(std::string_view text) {
   const double now = clock_.now_seconds();
-  const std::lock_guard lock(shared_->mutex);
-  if (!shared_->connected)
-    return;
-  shared_->queue.push_back({Shared::Request::Kind::Speak, std::string(text), now});
-  shared_->wake.notify_one();
+  worker_.with_lock([&](Shared& s) {
+    if (!s.connected)
+      return;
+    s.queue.push_back({State::Request::Kind::Speak, std::string(text), now});
+    s.wake.notify_one();
+  });
 }
 
 void SpeechdOutlet::cancel_speech() {
   const double now = clock_.now_seconds();
-  const std::lock_guard lock(shared_->mutex);
-  if (!shared_->connected)
-    return;
-  // Texts not yet sent would only be cancelled by the server: they never leave.
-  shared_->queue.clear();
-  shared_->queue.push_back({Shared::Request::Kind::Cancel, {}, now});
-  shared_->wake.notify_one();
+  worker_.with_lock([&](Shared& s) {
+    if (!s.connected)
+      return;
+    // Texts not yet sent would only be cancelled by the server: they never leave.
+    s.queue.clear();
+    s.queue.push_back({State::Request::Kind::Cancel, {}, now});
+    s.wake.notify_one();
+  });
 }
 
 bool SpeechdOutlet::wait_until_idle(std::chrono::milliseconds limit) {
-  std::unique_lock lock(shared_->mutex);
-  ++shared_->checks_wanted;
-  shared_->wake.notify_one();
-  shared_->changed.wait_for(lock, limit, [this] { return shared_->idle() || shared_->finished; });
-  return shared_->idle();
+  worker_.with_lock([](Shared& s) {
+    ++s.checks_wanted;
+    s.wake.notify_one();
+  });
+  return worker_.wait_until(limit, [](const Shared& s) { return s.idle(); });
 }
 
-bool SpeechdOutlet::stalled(double now) const {
+bool SpeechdOutlet::stalled(const State& state, double now) {
   std::optional<double> oldest;
-  if (shared_->in_call) {
-    oldest = shared_->call_posted_at;
-  } else if (!shared_->queue.empty()) {
-    oldest = shared_->queue.front().posted_at;
+  if (state.in_call) {
+    oldest = state.call_posted_at;
+  } else if (!state.queue.empty()) {
+    oldest = state.queue.front().posted_at;
   }
   return oldest && now - *oldest > SPEECHD_STALL_SECONDS;
 }
 
-void SpeechdOutlet::run_speech_thread(std::shared_ptr<Shared> shared) {
-  Shared& s = *shared;
+void SpeechdOutlet::run_speech_thread(Shared& s, std::unique_lock<std::mutex>& lock) {
   std::unique_ptr<SpeechdConnection> connection;
-  std::unique_lock lock(s.mutex);
   const auto close_connection = [&] {
     s.connected = false;
     s.queue.clear();
@@ -441,13 +411,13 @@ void SpeechdOutlet::run_speech_thread(std::shared_ptr<Shared> shared) {
     }
 
     if (!s.queue.empty()) {
-      const Shared::Request request = std::move(s.queue.front());
+      const State::Request request = std::move(s.queue.front());
       s.queue.pop_front();
       s.in_call = true;
       s.call_posted_at = request.posted_at;
       lock.unlock();
       if (connection) {
-        if (request.kind == Shared::Request::Kind::Speak) {
+        if (request.kind == State::Request::Kind::Speak) {
           connection->say(request.text);
         } else {
           connection->cancel();
@@ -470,8 +440,6 @@ void SpeechdOutlet::run_speech_thread(std::shared_ptr<Shared> shared) {
     });
   }
   close_connection();
-  s.finished = true;
-  s.changed.notify_all();
 }
 
 SpeechdConnect libspeechd_connect(std::optional<std::string> socket_path,

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "speech/monotonic_clock.h"
 #include "speech/outlets.h"
+#include "threads/worker_thread_posix.h"
 
 namespace tinbrawl {
 
@@ -76,13 +76,13 @@ class SpeechdOutlet final : public ScreenReaderOutlet {
   bool wait_until_idle(std::chrono::milliseconds limit);
 
  private:
-  struct Shared;
-  static void run_speech_thread(std::shared_ptr<Shared> shared);
-  bool stalled(double now) const;
+  struct State;
+  using Shared = WorkerShared<State>;
+  static void run_speech_thread(Shared& s, std::unique_lock<std::mutex>& lock);
+  static bool stalled(const State& state, double now);
 
   MonotonicClock& clock_;
-  std::shared_ptr<Shared> shared_;  // also held by the speech thread, which may outlive us
-  std::thread thread_;
+  WorkerThread<State> worker_;
   std::optional<double> next_open_;
 };
 

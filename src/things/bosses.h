@@ -24,7 +24,7 @@ enum class BossNumber : uint32_t {
   MacintoshII = 10,
 };
 
-inline constexpr uint32_t BOSS_COUNT = 10;
+inline constexpr uint32_t BOSS_COUNT = static_cast<uint32_t>(BossNumber::MacintoshII);
 
 // Any number past the last (or 0) counts as the last boss.
 [[nodiscard]] constexpr BossNumber boss_number(uint32_t number) {
@@ -32,22 +32,33 @@ inline constexpr uint32_t BOSS_COUNT = 10;
 }
 
 struct BossInfo {
+  BossNumber boss;
   std::string_view name;
   std::string_view locator;
 };
 
 inline constexpr std::array<BossInfo, BOSS_COUNT> BOSSES = {{
-    {.name = "Intel 8086", .locator = "boss1_own"},
-    {.name = "Apple II", .locator = "boss2_own"},
-    {.name = "IBM PC", .locator = "boss3_own"},
-    {.name = "Commodore 64", .locator = "boss4_own"},
-    {.name = "Intel 286", .locator = "boss5_own"},
-    {.name = "Apple Macintosh", .locator = "boss6_own"},
-    {.name = "Intel 386", .locator = "boss7_own"},
-    {.name = "Commodore Amiga 1000", .locator = "boss8_own"},
-    {.name = "Atari ST", .locator = "boss9_own"},
-    {.name = "Apple Macintosh II", .locator = "boss10_own"},
+    {.boss = BossNumber::Intel8086, .name = "Intel 8086", .locator = "boss1_own"},
+    {.boss = BossNumber::AppleII, .name = "Apple II", .locator = "boss2_own"},
+    {.boss = BossNumber::IbmPc, .name = "IBM PC", .locator = "boss3_own"},
+    {.boss = BossNumber::Commodore64, .name = "Commodore 64", .locator = "boss4_own"},
+    {.boss = BossNumber::Intel286, .name = "Intel 286", .locator = "boss5_own"},
+    {.boss = BossNumber::Macintosh, .name = "Apple Macintosh", .locator = "boss6_own"},
+    {.boss = BossNumber::Intel386, .name = "Intel 386", .locator = "boss7_own"},
+    {.boss = BossNumber::Amiga, .name = "Commodore Amiga 1000", .locator = "boss8_own"},
+    {.boss = BossNumber::AtariSt, .name = "Atari ST", .locator = "boss9_own"},
+    {.boss = BossNumber::MacintoshII, .name = "Apple Macintosh II", .locator = "boss10_own"},
 }};
+
+// Boss numbers start at 1, so row i names boss i + 1.
+[[nodiscard]] consteval bool bosses_in_order() {
+  for (uint32_t i = 0; i < BOSS_COUNT; ++i) {
+    if (static_cast<uint32_t>(BOSSES[i].boss) != i + 1)
+      return false;
+  }
+  return true;
+}
+static_assert(bosses_in_order());
 
 [[nodiscard]] constexpr const BossInfo& boss_info(uint32_t number) {
   return BOSSES[static_cast<uint32_t>(boss_number(number)) - 1];
@@ -55,6 +66,7 @@ inline constexpr std::array<BossInfo, BOSS_COUNT> BOSSES = {{
 
 // Everything about the bosses that the difficulty changes, one row per difficulty.
 struct BossTimings {
+  Difficulty difficulty;
   double health_factor;  // health = (100 × n + 200) × this
   double first_move_timer;
   double first_ram_timer;
@@ -75,7 +87,8 @@ struct BossTimings {
 };
 
 inline constexpr std::array<BossTimings, DIFFICULTY_COUNT> BOSS_TIMINGS = {{
-    {.health_factor = 0.5,
+    {.difficulty = Difficulty::Easy,
+     .health_factor = 0.5,
      .first_move_timer = 100.0 / 30.0,
      .first_ram_timer = 3.0,
      .first_special_timer = 100.0 / 7.0,
@@ -92,7 +105,8 @@ inline constexpr std::array<BossTimings, DIFFICULTY_COUNT> BOSS_TIMINGS = {{
      .beep_reach = 5,
      .helpers = 1,
      .turbo_seconds = 3.0},
-    {.health_factor = 1.0,
+    {.difficulty = Difficulty::Normal,
+     .health_factor = 1.0,
      .first_move_timer = 1.5,
      .first_ram_timer = 1.5,
      .first_special_timer = 5.0,
@@ -109,7 +123,8 @@ inline constexpr std::array<BossTimings, DIFFICULTY_COUNT> BOSS_TIMINGS = {{
      .beep_reach = 10,
      .helpers = 2,
      .turbo_seconds = 6.0},
-    {.health_factor = 1.5,
+    {.difficulty = Difficulty::Hard,
+     .health_factor = 1.5,
      .first_move_timer = 1.5,
      .first_ram_timer = 1.5,
      .first_special_timer = 5.0,
@@ -126,7 +141,8 @@ inline constexpr std::array<BossTimings, DIFFICULTY_COUNT> BOSS_TIMINGS = {{
      .beep_reach = 10,
      .helpers = 2,
      .turbo_seconds = 6.0},
-    {.health_factor = 2.0,
+    {.difficulty = Difficulty::Insane,
+     .health_factor = 2.0,
      .first_move_timer = 1.5,
      .first_ram_timer = 1.5,
      .first_special_timer = 5.0,
@@ -144,6 +160,7 @@ inline constexpr std::array<BossTimings, DIFFICULTY_COUNT> BOSS_TIMINGS = {{
      .helpers = 2,
      .turbo_seconds = 6.0},
 }};
+static_assert(rows_in_order(BOSS_TIMINGS, &BossTimings::difficulty));
 
 [[nodiscard]] constexpr const BossTimings& boss_timings(Difficulty d) {
   return BOSS_TIMINGS[index_of(d)];

@@ -10,6 +10,7 @@ namespace tinbrawl {
 
 // Everything that scales with the difficulty, one row per difficulty.
 struct DifficultyInfo {
+  Difficulty difficulty;
   double points_factor;
   double toughness;  // thing health factor
   uint64_t pins_value;
@@ -30,7 +31,8 @@ struct DifficultyInfo {
 };
 
 inline constexpr std::array<DifficultyInfo, DIFFICULTY_COUNT> DIFFICULTIES = {{
-    {.points_factor = 0.5,
+    {.difficulty = Difficulty::Easy,
+     .points_factor = 0.5,
      .toughness = 2.0 / 3.0,
      .pins_value = 15,
      .board_value = 75,
@@ -47,7 +49,8 @@ inline constexpr std::array<DifficultyInfo, DIFFICULTY_COUNT> DIFFICULTIES = {{
      .thing_speed_factor = 1.0,
      .money_drop = 15,
      .starting_lives = 3},
-    {.points_factor = 1.0,
+    {.difficulty = Difficulty::Normal,
+     .points_factor = 1.0,
      .toughness = 1.0,
      .pins_value = 10,
      .board_value = 50,
@@ -64,7 +67,8 @@ inline constexpr std::array<DifficultyInfo, DIFFICULTY_COUNT> DIFFICULTIES = {{
      .thing_speed_factor = 1.0,
      .money_drop = 10,
      .starting_lives = 3},
-    {.points_factor = 1.5,
+    {.difficulty = Difficulty::Hard,
+     .points_factor = 1.5,
      .toughness = 1.5,
      .pins_value = 8,
      .board_value = 40,
@@ -81,7 +85,8 @@ inline constexpr std::array<DifficultyInfo, DIFFICULTY_COUNT> DIFFICULTIES = {{
      .thing_speed_factor = 1.0,
      .money_drop = 8,
      .starting_lives = 3},
-    {.points_factor = 2.0,
+    {.difficulty = Difficulty::Insane,
+     .points_factor = 2.0,
      .toughness = 2.0,
      .pins_value = 5,
      .board_value = 25,
@@ -99,6 +104,7 @@ inline constexpr std::array<DifficultyInfo, DIFFICULTY_COUNT> DIFFICULTIES = {{
      .money_drop = 5,
      .starting_lives = 1},
 }};
+static_assert(rows_in_order(DIFFICULTIES, &DifficultyInfo::difficulty));
 
 [[nodiscard]] constexpr const DifficultyInfo& info(Difficulty d) {
   return DIFFICULTIES[index_of(d)];

@@ -19,11 +19,19 @@ enum class TimedEffect : uint8_t {
   Firewall = 4,
 };
 
-inline constexpr size_t TIMED_EFFECT_COUNT = 5;
+inline constexpr size_t TIMED_EFFECT_COUNT = count_through(TimedEffect::Firewall);
 
 // "turbo wore off."; capitalized, "Turbo for 20 seconds."
-inline constexpr std::array<std::string_view, TIMED_EFFECT_COUNT> TIMED_EFFECT_NAMES = {
-    "turbo", "math coprocessor", "thermal paste", "overclock", "firewall"};
+inline constexpr std::array<NameRow<TimedEffect>, TIMED_EFFECT_COUNT> TIMED_EFFECT_NAME_ROWS = {{
+    {TimedEffect::Turbo, "turbo"},
+    {TimedEffect::MathCoprocessor, "math coprocessor"},
+    {TimedEffect::ThermalPaste, "thermal paste"},
+    {TimedEffect::Overclock, "overclock"},
+    {TimedEffect::Firewall, "firewall"},
+}};
+static_assert(rows_in_order(TIMED_EFFECT_NAME_ROWS, &NameRow<TimedEffect>::key));
+inline constexpr std::array<std::string_view, TIMED_EFFECT_COUNT> TIMED_EFFECT_NAMES =
+    names_of(TIMED_EFFECT_NAME_ROWS);
 
 [[nodiscard]] constexpr std::string_view name_of(TimedEffect effect) {
   return TIMED_EFFECT_NAMES[index_of(effect)];
@@ -36,6 +44,7 @@ enum class PickupUse : uint8_t { Repair, BiggerPowerSupply, Effect, SurgeProtect
 inline constexpr double EFFECT_SECONDS_PER_COOLING_FAN = 5.0;
 
 struct PickupInfo {
+  PickupKind kind = {};
   std::string_view name = {};
   std::string_view plural = {};
   std::string_view pickup_sound = {};
@@ -55,21 +64,24 @@ struct PickupInfo {
 };
 
 inline constexpr std::array<PickupInfo, PICKUP_KIND_COUNT> PICKUPS = {{
-    {.name = "can of compressed air",
+    {.kind = PickupKind::CompressedAir,
+     .name = "can of compressed air",
      .plural = "cans of compressed air",
      .pickup_sound = "pickup_air",
      .use_sound = "use_air",
      .locator = "loc_health",
      .health = 10,
      .apple_health = 15},
-    {.name = "bottle of coolant",
+    {.kind = PickupKind::Coolant,
+     .name = "bottle of coolant",
      .plural = "bottles of coolant",
      .pickup_sound = "pickup_coolant",
      .use_sound = "use_coolant",
      .locator = "loc_health",
      .health = 30,
      .apple_health = 45},
-    {.name = "antivirus scan",
+    {.kind = PickupKind::Antivirus,
+     .name = "antivirus scan",
      .plural = "antivirus scans",
      .pickup_sound = "pickup_antivirus",
      .use_sound = "use_antivirus",
@@ -77,20 +89,23 @@ inline constexpr std::array<PickupInfo, PICKUP_KIND_COUNT> PICKUPS = {{
      .health = 20,
      .apple_health = 30,
      .clears_stun = true},
-    {.name = "system restore disk",
+    {.kind = PickupKind::RestoreDisk,
+     .name = "system restore disk",
      .plural = "system restore disks",
      .pickup_sound = "pickup_restore",
      .use_sound = "use_restore",
      .locator = "loc_health",
      .restores_all_health = true},
-    {.name = "bigger power supply",
+    {.kind = PickupKind::PowerSupply,
+     .name = "bigger power supply",
      .plural = "bigger power supplies",
      .pickup_sound = "pickup_power_supply",
      .use_sound = "use_power_supply",
      .locator = "loc_health",
      .use = PickupUse::BiggerPowerSupply,
      .top_health_added = 25},
-    {.name = "turbo button",
+    {.kind = PickupKind::TurboButton,
+     .name = "turbo button",
      .plural = "turbo buttons",
      .pickup_sound = "pickup_turbo",
      .use_sound = "use_turbo",
@@ -99,7 +114,8 @@ inline constexpr std::array<PickupInfo, PICKUP_KIND_COUNT> PICKUPS = {{
      .effect = TimedEffect::Turbo,
      .effect_seconds = 20,
      .amd_effect_seconds = 20},
-    {.name = "math coprocessor chip",
+    {.kind = PickupKind::MathCoprocessor,
+     .name = "math coprocessor chip",
      .plural = "math coprocessor chips",
      .pickup_sound = "pickup_math",
      .use_sound = "use_math",
@@ -108,7 +124,8 @@ inline constexpr std::array<PickupInfo, PICKUP_KIND_COUNT> PICKUPS = {{
      .effect = TimedEffect::MathCoprocessor,
      .effect_seconds = 20,
      .amd_effect_seconds = 20},
-    {.name = "tube of thermal paste",
+    {.kind = PickupKind::ThermalPaste,
+     .name = "tube of thermal paste",
      .plural = "tubes of thermal paste",
      .pickup_sound = "pickup_paste",
      .use_sound = "use_paste",
@@ -117,14 +134,16 @@ inline constexpr std::array<PickupInfo, PICKUP_KIND_COUNT> PICKUPS = {{
      .effect = TimedEffect::ThermalPaste,
      .effect_seconds = 15,
      .amd_effect_seconds = 30},
-    {.name = "surge protector",
+    {.kind = PickupKind::SurgeProtector,
+     .name = "surge protector",
      .plural = "surge protectors",
      .pickup_sound = "pickup_surge",
      .use_sound = "use_surge",
      .locator = "loc_protection",
      .use = PickupUse::SurgeProtector,
      .surge_charges = 3},
-    {.name = "firewall",
+    {.kind = PickupKind::Firewall,
+     .name = "firewall",
      .plural = "firewalls",
      .pickup_sound = "pickup_firewall",
      .use_sound = "use_firewall",
@@ -134,6 +153,7 @@ inline constexpr std::array<PickupInfo, PICKUP_KIND_COUNT> PICKUPS = {{
      .effect_seconds = 20,
      .amd_effect_seconds = 20},
 }};
+static_assert(rows_in_order(PICKUPS, &PickupInfo::kind));
 
 [[nodiscard]] constexpr const PickupInfo& info(PickupKind kind) {
   return PICKUPS[index_of(kind)];

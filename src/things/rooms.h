@@ -9,24 +9,29 @@
 namespace tinbrawl {
 
 enum class Floor : uint8_t { Carpet = 0, Linoleum = 1, Tile = 2, Concrete = 3, Wood = 4 };
+inline constexpr size_t FLOOR_COUNT = count_through(Floor::Wood);
+
 enum class SizeRule : uint8_t { General, Hallway, Closet, Warehouse };
 
 struct FootstepInfo {
+  Floor floor;
   std::string_view floor_name;
   std::string_view group;
 };
 
 inline constexpr double FOOTSTEP_VOLUME = 0.7;
 
-inline constexpr std::array<FootstepInfo, 5> FOOTSTEP_TABLE = {{
-    {.floor_name = "carpet", .group = "step_carpet_louder"},
-    {.floor_name = "linoleum", .group = "step_linoleum"},
-    {.floor_name = "tile", .group = "step_tile_louder"},
-    {.floor_name = "concrete", .group = "step_concrete"},
-    {.floor_name = "wooden boards", .group = "step_wood"},
+inline constexpr std::array<FootstepInfo, FLOOR_COUNT> FOOTSTEP_TABLE = {{
+    {.floor = Floor::Carpet, .floor_name = "carpet", .group = "step_carpet_louder"},
+    {.floor = Floor::Linoleum, .floor_name = "linoleum", .group = "step_linoleum"},
+    {.floor = Floor::Tile, .floor_name = "tile", .group = "step_tile_louder"},
+    {.floor = Floor::Concrete, .floor_name = "concrete", .group = "step_concrete"},
+    {.floor = Floor::Wood, .floor_name = "wooden boards", .group = "step_wood"},
 }};
+static_assert(rows_in_order(FOOTSTEP_TABLE, &FootstepInfo::floor));
 
 struct RoomKindInfo {
+  RoomKind kind = {};
   std::string_view name = {};  // with its article, as the room announcement speaks it
   std::string_view ambience = {};
   SizeRule size_rule = SizeRule::General;
@@ -39,52 +44,63 @@ struct RoomKindInfo {
 };
 
 inline constexpr std::array<RoomKindInfo, ROOM_KIND_COUNT> ROOM_KINDS = {{
-    {.name = "an office",
+    {.kind = RoomKind::Office,
+     .name = "an office",
      .ambience = "amb_office",
      .size_rule = SizeRule::General,
      .floor = Floor::Carpet},
-    {.name = "a hallway",
+    {.kind = RoomKind::Hallway,
+     .name = "a hallway",
      .ambience = "amb_hallway",
      .size_rule = SizeRule::Hallway,
      .floor = Floor::Linoleum},
-    {.name = "a computer lab",
+    {.kind = RoomKind::ComputerLab,
+     .name = "a computer lab",
      .ambience = "amb_lab",
      .size_rule = SizeRule::General,
      .floor = Floor::Tile},
-    {.name = "a storage closet",
+    {.kind = RoomKind::StorageCloset,
+     .name = "a storage closet",
      .ambience = "amb_closet",
      .size_rule = SizeRule::Closet,
      .floor = Floor::Concrete},
-    {.name = "a repair shop",
+    {.kind = RoomKind::RepairShop,
+     .name = "a repair shop",
      .ambience = "amb_repair",
      .size_rule = SizeRule::General,
      .floor = Floor::Concrete},
-    {.name = "an attic",
+    {.kind = RoomKind::Attic,
+     .name = "an attic",
      .ambience = "amb_attic",
      .size_rule = SizeRule::General,
      .floor = Floor::Wood},
-    {.name = "a warehouse",
+    {.kind = RoomKind::Warehouse,
+     .name = "a warehouse",
      .ambience = "amb_warehouse",
      .size_rule = SizeRule::Warehouse,
      .floor = Floor::Concrete,
      .one_off_sound = "thunder",
      .one_off_volume = 0.5},
-    {.name = "a computer store",
+    {.kind = RoomKind::ComputerStore,
+     .name = "a computer store",
      .ambience = "amb_store",
      .size_rule = SizeRule::General,
      .floor = Floor::Tile,
      .one_off_sound = "door_chime",
      .one_off_alternative = "cash_register",
      .one_off_volume = 0.35},
-    {.name = "a kid's bedroom",
+    {.kind = RoomKind::KidsBedroom,
+     .name = "a kid's bedroom",
      .ambience = "amb_bedroom",
      .size_rule = SizeRule::General,
      .floor = Floor::Carpet},
-    {.name = "a recycling center",
+    {.kind = RoomKind::RecyclingCenter,
+     .name = "a recycling center",
      .ambience = "amb_recycling",
      .size_rule = SizeRule::General,
      .floor = Floor::Concrete},
 }};
+static_assert(rows_in_order(ROOM_KINDS, &RoomKindInfo::kind));
 
 [[nodiscard]] constexpr const RoomKindInfo& info(RoomKind kind) {
   return ROOM_KINDS[index_of(kind)];

@@ -30,13 +30,18 @@ constexpr std::string_view DEFAULT_SEARCH_PATH = "/usr/local/bin:/usr/bin:/bin";
 constexpr std::chrono::milliseconds BROWSER_ANSWER_WAIT{2000};
 constexpr std::chrono::milliseconds BROWSER_POLL{20};
 
+// Where the child's standard input and output go.
+enum class ChildStreams : uint8_t { Inherited, Discarded };
+// A new copy of the game must not end with this one's terminal session.
+enum class ChildSession : uint8_t { Shared, Own };
+
 // Starts the program with the given arguments (no shell); none when it could not start.
 std::optional<pid_t> spawn(const std::filesystem::path& program,
-                           const std::vector<std::string>& arguments, bool quiet,
-                           bool own_session) {
+                           const std::vector<std::string>& arguments, ChildStreams streams,
+                           ChildSession session) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (quiet) {
+  if (streams == ChildStreams::Discarded) {
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
@@ -50,8 +55,7 @@ std::optional<pid_t> spawn(const std::filesystem::path& program,
   posix_spawnattr_setsigdefault(&attributes, &all);
   posix_spawnattr_setsigmask(&attributes, &none);
   short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
-  // The new copy of the game must not end with this one's terminal session.
-  if (own_session)
+  if (session == ChildSession::Own)
     flags |= POSIX_SPAWN_SETSID;
   posix_spawnattr_setflags(&attributes, flags);
 
@@ -109,7 +113,8 @@ bool LinuxUpdatePlatform::open_in_browser(const std::filesystem::path& file) {
   const std::filesystem::path full = std::filesystem::absolute(file, error);
   if (error)
     return false;
-  const std::optional<pid_t> pid = spawn(*opener, {utf8_path(full)}, true, false);
+  const std::optional<pid_t> pid =
+      spawn(*opener, {utf8_path(full)}, ChildStreams::Discarded, ChildSession::Shared);
   if (!pid)
     return false;
   const auto deadline = std::chrono::steady_clock::now() + BROWSER_ANSWER_WAIT;
@@ -128,7 +133,7 @@ bool LinuxUpdatePlatform::open_in_browser(const std::filesystem::path& file) {
 
 void LinuxUpdatePlatform::start_program(const std::filesystem::path& program) {
   // The parent ends right after this; the child is then adopted and reaped by the system.
-  (void)spawn(program, {}, false, true);
+  (void)spawn(program, {}, ChildStreams::Inherited, ChildSession::Own);
 }
 
 namespace {
@@ -151,7 +156,7 @@ class LinuxStartedProgram final : public StartedProgram {
 
 std::unique_ptr<StartedProgram> LinuxUpdatePlatform::start_followed_program(
     const std::filesystem::path& program) {
-  const std::optional<pid_t> pid = spawn(program, {}, false, true);
+  const std::optional<pid_t> pid = spawn(program, {}, ChildStreams::Inherited, ChildSession::Own);
   if (!pid)
     return std::make_unique<ProgramNotStarted>();
   return std::make_unique<LinuxStartedProgram>(*pid);

@@ -45,9 +45,9 @@ struct RecordingSound : SoundSink {
   std::vector<float> master_volumes;
   std::vector<Headphones> headphone_modes;
 
-  void play(std::string_view group, float pan, float volume, float pitch, float delay_seconds,
-            std::optional<SoundOffset> offset) override {
-    played.push_back({std::string(group), pan, volume, pitch, delay_seconds, offset});
+  void play(const OneShotRequest& sound) override {
+    played.push_back({std::string(sound.group), sound.pan, sound.volume, sound.pitch,
+                      sound.delay_seconds, sound.offset});
   }
   void set_continuous(const std::vector<LoopRequest>& loops) override {
     continuous.push_back(loops);

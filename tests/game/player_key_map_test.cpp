@@ -46,7 +46,7 @@ TEST(KeyMapDefaults, AnswerEveryKeyAsThePlayTableDoes) {
   const KeyMap map;
   for (const Key key : every_key()) {
     for (const bool shift : {false, true}) {
-      const PlayBinding* row = find_binding<PlayAction>(PLAY_KEYS, key, shift, false);
+      const PlayBinding* row = find_binding<PlayAction>(PLAY_KEYS, key, {.shift = shift});
       std::optional<KeyAction> mapped = map.action_for(key, shift);
       if (mapped && info(*mapped).scope != ActionScope::Play)
         mapped.reset();

@@ -238,12 +238,18 @@ void play_scene(SoundEngine& engine, bool placed) {
                                                 SoundOffset{-8, -3, 1}};
   if (placed) {
     engine.set_continuous(loops, offsets);
-    engine.play_at("noise", {1, -1, 0}, 0.5f, 0.7f, 1.1f, 0.01f);
+    engine.play({.group = "noise",
+                 .pan = 0.5f,
+                 .volume = 0.7f,
+                 .pitch = 1.1f,
+                 .delay_seconds = 0.01f,
+                 .offset = SoundOffset{1, -1, 0}});
   } else {
     engine.set_continuous(loops);
-    engine.play("noise", 0.5f, 0.7f, 1.1f, 0.01f);
+    engine.play(
+        {.group = "noise", .pan = 0.5f, .volume = 0.7f, .pitch = 1.1f, .delay_seconds = 0.01f});
   }
-  engine.play("tone", -0.3f, 0.5f, 1.0f, 0.0f);
+  engine.play({.group = "tone", .pan = -0.3f, .volume = 0.5f});
 }
 
 TEST(Binaural, WithHeadphonesOffPlacedSoundsAreExactlyThePannedOnes) {
@@ -268,7 +274,7 @@ TEST(Binaural, WithHeadphonesOnSoundsWithoutAnOffsetKeepTheirPan) {
   Rig on(Headphones::On);
   for (Rig* rig : {&off, &on}) {
     rig->place("tone", std::nullopt, -0.6f);
-    rig->engine->play("noise", 0.8f, 0.5f, 1.0f, 0.0f);
+    rig->engine->play({.group = "noise", .pan = 0.8f, .volume = 0.5f});
   }
   const std::vector<float> a = off.render(4000);
   const std::vector<float> b = on.render(4000);
@@ -289,16 +295,17 @@ TEST(Binaural, TurningHeadphonesOnAndOffSwitchesTheRenderingOfPlacedSounds) {
 
 TEST(Binaural, AFinishedPlacedOneShotIsFreedByTheWindowThread) {
   Rig rig;
-  rig.engine->play_at("noise", {0, 1, 0}, 0, 1, 2, 0);
+  rig.engine->play({.group = "noise", .pitch = 2, .offset = SoundOffset{0, 1, 0}});
   rig.render(RATE);
   // It has played to its end; the callback leaves it to the next call that takes the lock.
   ASSERT_EQ(rig.engine->voices().size(), 1u);
   rig.engine->set_continuous({});
   EXPECT_TRUE(rig.engine->voices().empty());
-  for (int i = 0; i < 40; ++i) rig.engine->play_at("noise", {0, 1, 0}, 0, 1, 8, 0);
+  for (int i = 0; i < 40; ++i)
+    rig.engine->play({.group = "noise", .pitch = 8, .offset = SoundOffset{0, 1, 0}});
   EXPECT_EQ(rig.engine->voices().size(), MAX_ONE_SHOTS);
   rig.render(RATE);
-  rig.engine->play_at("noise", {0, 1, 0}, 0, 1, 1, 0);
+  rig.engine->play({.group = "noise", .offset = SoundOffset{0, 1, 0}});
   EXPECT_EQ(rig.engine->voices().size(), 1u);
 }
 

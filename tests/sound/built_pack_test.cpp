@@ -50,7 +50,7 @@ TEST(BuiltSoundPack, AliasGroupsShareTheRecordingsOfTheirTargets) {
 
 TEST(BuiltSoundPack, TheEngineReadsItFromTheGameFolder) {
   SoundEngine engine(GAME_FOLDER, 1.0f, std::make_unique<NullOutput>());
-  engine.play("buy", 0, 0.7f, 1, 0);
+  engine.play({.group = "buy", .volume = 0.7f});
   ASSERT_EQ(engine.voices().size(), 1u);
   const std::vector<SharedVariant>& register_sounds = engine.groups().at("cash_register");
   EXPECT_NE(std::find(register_sounds.begin(), register_sounds.end(), engine.voices()[0].variant),

@@ -36,7 +36,7 @@ class BusyBossRoom {
     for (LoopRequest& loop : loops_) loop.pan = -loop.pan * 0.9f;
     engine.set_continuous(loops_);
     if (frame % 3 == 0) {
-      for (int n = 0; n < 3; ++n) engine.play(hits[(frame + n) % std::size(hits)], 0, 1, 1, 0);
+      for (int n = 0; n < 3; ++n) engine.play({.group = hits[(frame + n) % std::size(hits)]});
     }
   }
 

@@ -104,7 +104,7 @@ int play(const std::string& game_folder) {
 
   for (const FootstepInfo& floor : FOOTSTEP_TABLE) {
     for (int i = 0; i < STEPS; ++i) {
-      engine.play(floor.group, 0.0f, static_cast<float>(FOOTSTEP_VOLUME), 1.0f, 0.0f);
+      engine.play({.group = floor.group, .volume = static_cast<float>(FOOTSTEP_VOLUME)});
       sleep_seconds(STEP_SECONDS);
     }
     std::cout << floor.group << " " << FOOTSTEP_VOLUME << std::endl;

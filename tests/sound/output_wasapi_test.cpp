@@ -126,7 +126,7 @@ TEST_F(WasapiOutputTest, WithoutADeviceThereIsNoStreamAndTheEngineIsSilent) {
   SoundEngine engine(std::move(groups), 1.0f, make_wasapi_output());
   EXPECT_FALSE(engine.has_stream());
   EXPECT_EQ(engine.rate(), SoundEngine::RATE_WITHOUT_STREAM);
-  engine.play("menu_move", 0.0f, 0.7f, 1.0f, 0.0f);
+  engine.play({.group = "menu_move", .volume = 0.7f});
   EXPECT_EQ(engine.voices().size(), 1u);
 }
 

@@ -125,8 +125,8 @@ TEST(RealSounds, EveryLineOfLearnTheSoundsIsHeard) {
       SCOPED_TRACE(learn_line_text(lines[i]));
       Recorder rig;
       if (lines[i].play == LearnPlay::Once) {
-        rig.engine->play(lines[i].entry->group, 0.0f, static_cast<float>(lines[i].entry->volume),
-                         1.0f, 0.0f);
+        rig.engine->play(
+            {.group = lines[i].entry->group, .volume = static_cast<float>(lines[i].entry->volume)});
       } else {
         const std::vector<LoopRequest> loops =
             learn_sounds_loops(screen::LearnSounds{.group = g, .index = i, .seconds = 0.5});

@@ -28,7 +28,7 @@ inline void sleep_seconds(double seconds) {
 // A sound server may take a moment to start pulling from a new stream: plays `group` and waits
 // until the callback has played it out. False when it never did within 10 s.
 inline bool wait_until_stream_runs(SoundEngine& engine, std::string_view group) {
-  engine.play(group, 0.0f, 0.0f, 1.0f, 0.0f);
+  engine.play({.group = group, .volume = 0.0f});
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!engine.voices().empty() && std::chrono::steady_clock::now() < give_up)
     sleep_seconds(0.01);

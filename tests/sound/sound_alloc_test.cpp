@@ -76,10 +76,13 @@ void expect_callback_allocates_nothing(SampleFormat format, float level,
     const float pan = 0.1f * (n - 16.0f) / 16.0f;
     const float delay = 0.002f * static_cast<float>(i % 4);
     if (placed) {
-      engine.play_at(group, {n - 16.0f, 2.0f - n / 8.0f, n / 32.0f}, pan, 1, 0.5f + n / 32.0f,
-                     delay);
+      engine.play({.group = group,
+                   .pan = pan,
+                   .pitch = 0.5f + n / 32.0f,
+                   .delay_seconds = delay,
+                   .offset = SoundOffset{n - 16.0f, 2.0f - n / 8.0f, n / 32.0f}});
     } else {
-      engine.play(group, pan, 1, 0.5f + n / 32.0f, delay);
+      engine.play({.group = group, .pan = pan, .pitch = 0.5f + n / 32.0f, .delay_seconds = delay});
     }
   }
   std::vector<LoopRequest> loops;

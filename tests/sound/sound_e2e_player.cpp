@@ -119,7 +119,7 @@ int play() {
 
   // A sound server may take a moment to start pulling from a new stream; the sequence starts
   // once a silent one-shot has been played out by the callback.
-  engine.play("tone", 0.0f, 0.0f, 1.0f, 0.0f);
+  engine.play({.group = "tone", .volume = 0.0f});
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (!engine.voices().empty() && std::chrono::steady_clock::now() < give_up)
     sleep_seconds(0.01);
@@ -130,7 +130,7 @@ int play() {
 
   sleep_seconds(0.3);
   for (const float pan : {-1.0f, 0.0f, 1.0f}) {
-    engine.play("tone", pan, 0.8f, 1.0f, 0.0f);
+    engine.play({.group = "tone", .pan = pan, .volume = 0.8f});
     sleep_seconds(TONE_SECONDS + GAP_SECONDS);
   }
   const std::vector<LoopRequest> loop = {{"hum source", "hum", 0, 0.8f, 1}};

@@ -72,22 +72,22 @@ size_t chosen_index(const SoundEngine& engine, const std::string& group, size_t 
 TEST(VariantChooser, TheFirstSoundAfterStartUpTakesTheSameVariantEveryRun) {
   EXPECT_EQ(xorshift(SoundEngine::CHOOSER_SEED), 0x048429D75462A0D4u);
   Rig rig(nine_and_one(), std::nullopt);
-  rig.engine->play("nine", 0, 1, 1, 0);
-  rig.engine->play("nine", 0, 1, 1, 0);
+  rig.engine->play({.group = "nine"});
+  rig.engine->play({.group = "nine"});
   EXPECT_EQ(chosen_index(*rig.engine, "nine", 0), 1u);
   EXPECT_EQ(chosen_index(*rig.engine, "nine", 1), xorshift(0x048429D75462A0D4u) % 9);
 }
 
 TEST(VariantChooser, AMissingGroupDoesNotAdvanceItButAOneVariantGroupDoes) {
   Rig missing_first(nine_and_one(), std::nullopt);
-  missing_first.engine->play("no such group", 0, 1, 1, 0);
-  missing_first.engine->play("nine", 0, 1, 1, 0);
+  missing_first.engine->play({.group = "no such group"});
+  missing_first.engine->play({.group = "nine"});
   ASSERT_EQ(missing_first.engine->voices().size(), 1u);
   EXPECT_EQ(chosen_index(*missing_first.engine, "nine", 0), 1u);
 
   Rig one_first(nine_and_one(), std::nullopt);
-  one_first.engine->play("one", 0, 1, 1, 0);
-  one_first.engine->play("nine", 0, 1, 1, 0);
+  one_first.engine->play({.group = "one"});
+  one_first.engine->play({.group = "nine"});
   EXPECT_EQ(chosen_index(*one_first.engine, "one", 0), 0u);
   EXPECT_EQ(chosen_index(*one_first.engine, "nine", 1), xorshift(0x048429D75462A0D4u) % 9);
 }
@@ -109,7 +109,7 @@ TEST(SoundEngine, PanIsALinearBalanceClampedToTheRange) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pan);
     Rig rig(single(constant_variant(100, 0.5f, 48000)));
-    rig.engine->play("tone", c.pan, 1, 1, 0);
+    rig.engine->play({.group = "tone", .pan = c.pan});
     const std::vector<float> out = rig.render(4);
     EXPECT_FLOAT_EQ(left(out, 3), 0.5f * c.left_gain);
     EXPECT_FLOAT_EQ(right(out, 3), 0.5f * c.right_gain);
@@ -118,8 +118,8 @@ TEST(SoundEngine, PanIsALinearBalanceClampedToTheRange) {
 
 TEST(SoundEngine, VolumeIsALinearGainWithoutALimit) {
   Rig rig(single(constant_variant(100, 0.25f, 48000)));
-  rig.engine->play("tone", 0, 2, 1, 0);
-  rig.engine->play("tone", 0, 0, 1, 0);
+  rig.engine->play({.group = "tone", .volume = 2});
+  rig.engine->play({.group = "tone", .volume = 0});
   const std::vector<float> out = rig.render(1);
   EXPECT_FLOAT_EQ(left(out, 0), 0.5f);
 }
@@ -134,7 +134,7 @@ TEST(SoundEngine, PitchSetsTheStepWithATenthAsTheSlowest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pitch);
     Rig rig(single(constant_variant(100, 0.5f, 24000)));
-    rig.engine->play("tone", 0, 1, c.pitch, 0);
+    rig.engine->play({.group = "tone", .pitch = c.pitch});
     // A 24 kHz recording on a 48 kHz device advances half a sample per frame at speed 1.
     EXPECT_EQ(rig.engine->voices().at(0).step, static_cast<double>(c.speed) * 0.5);
   }
@@ -142,7 +142,7 @@ TEST(SoundEngine, PitchSetsTheStepWithATenthAsTheSlowest) {
 
 TEST(SoundEngine, PitchZeroPlaysAtATenthOfTheSpeedWithLinearInterpolation) {
   Rig rig(single(make_variant(ramp(100), 48000)));
-  rig.engine->play("tone", -1, 1, 0, 0);
+  rig.engine->play({.group = "tone", .pan = -1, .pitch = 0});
   const std::vector<float> out = rig.render(12);
   for (size_t f = 0; f < 12; ++f) {
     EXPECT_NEAR(left(out, f), 0.01f * 0.1f * static_cast<float>(f), 1e-6f) << f;
@@ -161,7 +161,7 @@ TEST(SoundEngine, AOneShotWithADelayStartsThatMuchLater) {
     SCOPED_TRACE(c.delay);
     SCOPED_TRACE(c.pitch);
     Rig rig(single(constant_variant(48000, 0.5f, 48000)));
-    rig.engine->play("tone", 0, 1, c.pitch, c.delay);
+    rig.engine->play({.group = "tone", .pitch = c.pitch, .delay_seconds = c.delay});
     size_t first = SIZE_MAX;
     for (size_t buffer = 0; buffer < 100 && first == SIZE_MAX; ++buffer) {
       const std::vector<float> out = rig.render(256);
@@ -180,8 +180,8 @@ TEST(SoundEngine, TheThirtyThirdOneShotIsDroppedWhileLoopsCanStillStart) {
   GroupTable groups = single(constant_variant(1000, 0.01f, 48000));
   groups["last"].push_back(constant_variant(1000, 0.01f, 48000));
   Rig rig(std::move(groups));
-  for (int i = 0; i < 32; ++i) rig.engine->play("tone", 0, 1, 1, 0);
-  rig.engine->play("last", 0, 1, 1, 0);
+  for (int i = 0; i < 32; ++i) rig.engine->play({.group = "tone"});
+  rig.engine->play({.group = "last"});
   std::vector<Voice> voices = rig.engine->voices();
   ASSERT_EQ(voices.size(), 32u);
   EXPECT_EQ(
@@ -191,12 +191,12 @@ TEST(SoundEngine, TheThirtyThirdOneShotIsDroppedWhileLoopsCanStillStart) {
   const std::vector<LoopRequest> loops = {{"a", "tone", 0, 1, 1}, {"b", "last", 0, 1, 1}};
   rig.engine->set_continuous(loops);
   EXPECT_EQ(rig.engine->voices().size(), 34u);
-  rig.engine->play("last", 0, 1, 1, 0);
+  rig.engine->play({.group = "last"});
   EXPECT_EQ(rig.engine->voices().size(), 34u);
 
   // Once the one-shots have finished there is room again.
   rig.render(1000);
-  rig.engine->play("last", 0, 1, 1, 0);
+  rig.engine->play({.group = "last"});
   voices = rig.engine->voices();
   ASSERT_EQ(voices.size(), 3u);
   EXPECT_FALSE(voices[2].key.has_value());
@@ -274,7 +274,7 @@ TEST(SoundEngine, ANewKeyOrAChangedGroupStartsTheLoopFromItsBeginning) {
 
 TEST(SoundEngine, AnEmptyListStopsEveryLoopButNotTheOneShots) {
   Rig rig(single(constant_variant(1000, 0.25f, 48000)));
-  rig.engine->play("tone", 0, 1, 1, 0);
+  rig.engine->play({.group = "tone"});
   const std::vector<LoopRequest> loops = {{"ambience", "tone", 0, 1, 1},
                                           {"door 0", "tone", 0, 1, 1}};
   rig.engine->set_continuous(loops);
@@ -297,7 +297,7 @@ TEST(SoundEngine, LoopsNotAskedForAgainStopAndTheRestKeepTheirOrder) {
   const std::vector<LoopRequest> three = {
       {"a", "tone", 0, 1, 1}, {"b", "tone", 0, 1, 1}, {"c", "tone", 0, 1, 1}};
   rig.engine->set_continuous(three);
-  rig.engine->play("tone", 0, 1, 1, 0);
+  rig.engine->play({.group = "tone"});
   const std::vector<LoopRequest> two = {{"d", "tone", 0, 1, 1},
                                         {"c", "tone", 0, 1, 1},
                                         {"a", "tone", 0, 1, 1},
@@ -336,7 +336,7 @@ TEST(SoundEngine, RepeatedKeysInOneFrameShareOneVoiceAndTheLastTargetWins) {
 
 TEST(SoundEngine, AOneShotEndingMidBufferIsSilentAfterItAndThenGone) {
   Rig rig(single(constant_variant(100, 0.5f, 48000)));
-  rig.engine->play("tone", 0, 1, 1, 0);
+  rig.engine->play({.group = "tone"});
   const std::vector<float> out = rig.render(256);
   EXPECT_FLOAT_EQ(left(out, 99), 0.5f);
   for (size_t f = 100; f < 256; ++f) EXPECT_EQ(left(out, f), 0.0f) << f;
@@ -346,7 +346,7 @@ TEST(SoundEngine, AOneShotEndingMidBufferIsSilentAfterItAndThenGone) {
 TEST(SoundEngine, TheLastSampleInterpolatesTowardsItselfOrTheLoopStart) {
   const std::vector<float> samples = {0.2f, 0.4f, 0.6f, 0.8f};
   Rig one_shot(single(make_variant(samples, 24000)));  // half a sample per frame at 48 kHz
-  one_shot.engine->play("tone", -1, 1, 1, 0);
+  one_shot.engine->play({.group = "tone", .pan = -1});
   std::vector<float> out = one_shot.render(9);
   EXPECT_FLOAT_EQ(left(out, 6), 0.8f);  // position 3
   EXPECT_FLOAT_EQ(left(out, 7), 0.8f);  // position 3.5: the last sample again
@@ -375,15 +375,15 @@ TEST(SoundEngine, ALoopWhoseStepSpansItWholeStaysInsideItsSamples) {
 TEST(SoundEngine, MonoDevicesHearTheLeftChannelAndSurroundDevicesTheFirstTwo) {
   Rig mono(single(constant_variant(100, 0.5f, 48000)),
            OutputConfig{48000, 1, SampleFormat::Float32});
-  mono.engine->play("tone", -1, 1, 1, 0);
-  mono.engine->play("tone", 1, 0.5, 1, 0);
+  mono.engine->play({.group = "tone", .pan = -1});
+  mono.engine->play({.group = "tone", .pan = 1, .volume = 0.5});
   std::vector<float> out = mono.render(8);
   ASSERT_EQ(out.size(), 8u);
   for (const float s : out) EXPECT_FLOAT_EQ(s, 0.5f);
 
   Rig surround(single(constant_variant(100, 0.5f, 48000)),
                OutputConfig{48000, 6, SampleFormat::Float32});
-  surround.engine->play("tone", 0.5, 1, 1, 0);
+  surround.engine->play({.group = "tone", .pan = 0.5});
   out = surround.render(8);
   ASSERT_EQ(out.size(), 48u);
   for (size_t f = 0; f < 8; ++f) {
@@ -400,21 +400,21 @@ TEST(SoundEngine, SixteenBitOutputScalesTruncatesAndStaysBelowFullScale) {
   CaptureOutput* capture = output.get();
   SoundEngine engine(std::move(groups), 1.0f, std::move(output));
   EXPECT_EQ(engine.rate(), 44100u);
-  engine.play("tone", 0.5, 1, 1, 0);
+  engine.play({.group = "tone", .pan = 0.5});
   std::vector<int16_t> out = capture->render_int16(2);
   EXPECT_EQ(out, (std::vector<int16_t>{8191, 16383, 8191, 16383}));  // 8191.75 and 16383.5
 
-  engine.play("loud", 0, -1, 1, 0);
-  engine.play("loud", 0, -1, 1, 0);
-  engine.play("loud", 0, 1, 1, 0);
-  engine.play("loud", 0, 1, 1, 0);
-  engine.play("loud", 0, 1, 1, 0);
+  engine.play({.group = "loud", .volume = -1});
+  engine.play({.group = "loud", .volume = -1});
+  engine.play({.group = "loud"});
+  engine.play({.group = "loud"});
+  engine.play({.group = "loud"});
   // 1.05 and 1.3: both sides lowered together until the louder one is at the limiter's threshold.
   out = capture->render_int16(1);
   const int16_t threshold = 29203;  // 0.89125 of 32767, truncated
   EXPECT_EQ(out[1], threshold);
   EXPECT_NEAR(out[0], 1.05 / 1.3 * threshold, 2.0);
-  engine.play("loud", 0, -4, 1, 0);
+  engine.play({.group = "loud", .volume = -4});
   out = capture->render_int16(1);
   EXPECT_EQ(out[0], -threshold);
   EXPECT_NEAR(out[1], -1.9 / 2.15 * threshold, 2.0);
@@ -422,8 +422,8 @@ TEST(SoundEngine, SixteenBitOutputScalesTruncatesAndStaysBelowFullScale) {
 
 TEST(SoundEngine, FloatOutputIsLimitedBelowFullScale) {
   Rig rig(single(constant_variant(100, 0.8f, 48000)));
-  rig.engine->play("tone", 0, 1, 1, 0);
-  rig.engine->play("tone", -1, 1, 1, 0);
+  rig.engine->play({.group = "tone"});
+  rig.engine->play({.group = "tone", .pan = -1});
   const std::vector<float> out = rig.render(1);
   EXPECT_FLOAT_EQ(left(out, 0), LIMITER_THRESHOLD);
   EXPECT_FLOAT_EQ(right(out, 0), LIMITER_THRESHOLD / 2);
@@ -431,7 +431,7 @@ TEST(SoundEngine, FloatOutputIsLimitedBelowFullScale) {
 
 TEST(SoundEngine, MasterZeroSilencesWithoutStoppingAnything) {
   Rig rig(single(make_variant(ramp(100), 48000)), STEREO_FLOAT, 0.0f);
-  rig.engine->play("tone", 0, 1, 1, 0);
+  rig.engine->play({.group = "tone"});
   const std::vector<LoopRequest> loop = {{"k", "tone", 0, 1, 1}};
   rig.engine->set_continuous(loop);
   std::vector<float> out = rig.render(30);
@@ -461,7 +461,7 @@ TEST(SoundEngine, WithoutAStreamEverythingStillWorksOnTheVoiceList) {
     EXPECT_FALSE(rig.engine->has_stream());
     EXPECT_EQ(rig.capture, nullptr);
     EXPECT_EQ(rig.engine->rate(), 48000u);
-    for (int i = 0; i < 40; ++i) rig.engine->play("tone", 0, 1, 1, 0);
+    for (int i = 0; i < 40; ++i) rig.engine->play({.group = "tone"});
     EXPECT_EQ(rig.engine->voices().size(), MAX_ONE_SHOTS);
     EXPECT_DOUBLE_EQ(rig.engine->voices()[0].step, 0.5);
   }
@@ -473,7 +473,7 @@ TEST(SoundEngine, WithoutAStreamEverythingStillWorksOnTheVoiceList) {
 
 TEST(SoundEngine, AnEmptyTablePlaysNothing) {
   Rig rig(GroupTable{});
-  rig.engine->play("tone", 0, 1, 1, 0);
+  rig.engine->play({.group = "tone"});
   const std::vector<LoopRequest> loop = {{"k", "tone", 0, 1, 1}};
   rig.engine->set_continuous(loop);
   EXPECT_TRUE(rig.engine->voices().empty());
@@ -493,7 +493,7 @@ TEST(SoundEngine, ReadsSoundsDatFromTheGameFolder) {
   CaptureOutput* capture = output.get();
   SoundEngine engine(folder, 0.5f, std::move(output));
   std::filesystem::remove_all(folder);
-  engine.play("buy", 0, 1, 1, 0);
+  engine.play({.group = "buy"});
   EXPECT_FLOAT_EQ(capture->render_float(1)[0], 0.25f);
 }
 
@@ -521,7 +521,7 @@ float largest_step(const std::vector<float>& stereo, float before) {
 
 TEST(LoopFades, ALoopFadesInWhenItStartsAndOutWhenItStopsThenGoes) {
   Rig rig(single(make_variant(sawtooth(1000), 48000)));
-  rig.engine->play("tone", 0, 1, 1, 0);  // a one-shot starts at once, as ever
+  rig.engine->play({.group = "tone"});  // a one-shot starts at once, as ever
   EXPECT_FLOAT_EQ(left(rig.render(1), 0), 0.2f);
   rig.engine->set_continuous({{"k", "tone", 0, 1, 1}});
   std::vector<float> out = rig.render(FADE_FRAMES);

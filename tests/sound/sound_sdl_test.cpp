@@ -25,7 +25,7 @@ TEST(SdlOutput, TheDummyDriverRunsTheMixerCallback) {
   SoundEngine engine(one_tone(), 1.0f, make_sdl_output());
   ASSERT_TRUE(engine.has_stream());
   EXPECT_EQ(engine.rate(), 48000u);
-  engine.play("tone", 0, 1, 1, 0);
+  engine.play({.group = "tone"});
   ASSERT_EQ(engine.voices().size(), 1u);
   // Only the callback removes a finished one-shot. The dummy driver paces itself like a device,
   // so this takes about 50 ms; the bound is only there to end the test if it never happens.
@@ -44,7 +44,7 @@ TEST(SdlOutput, AnAudioDriverThatCannotStartLeavesTheEngineSilentAndSaysWhyOnce)
     SoundEngine engine(one_tone(), 1.0f, make_sdl_output());
     EXPECT_FALSE(engine.has_stream());
     EXPECT_EQ(engine.rate(), 48000u);
-    engine.play("tone", 0, 1, 1, 0);
+    engine.play({.group = "tone"});
     EXPECT_EQ(engine.voices().size(), 1u);
   }
   SoundEngine again(one_tone(), 1.0f, make_sdl_output());

@@ -72,12 +72,16 @@ TEST(SoundThreads, TheWindowThreadEditsVoicesWhileTheCallbackMixes) {
     }
     engine.set_continuous(requests, offsets);
     if (frame % 3 == 0)
-      engine.play_at("hit", {1, -1, 0}, 0, 0.5f, 1.0f, 0.0f);
+      engine.play({.group = "hit", .volume = 0.5f, .offset = SoundOffset{1, -1, 0}});
     if (frame % 2 == 0)
-      engine.play(frame % 4 == 0 ? "step" : "hit", 0.1f * static_cast<float>(frame % 11) - 0.5f,
-                  0.7f, 1.0f, 0.0f);
+      engine.play({.group = frame % 4 == 0 ? "step" : "hit",
+                   .pan = 0.1f * static_cast<float>(frame % 11) - 0.5f,
+                   .volume = 0.7f});
     if (frame % 5 == 0)
-      engine.play("step", 0, 0.3f, 1.5f, 0.01f * static_cast<float>(frame % 9));
+      engine.play({.group = "step",
+                   .volume = 0.3f,
+                   .pitch = 1.5f,
+                   .delay_seconds = 0.01f * static_cast<float>(frame % 9)});
     engine.set_master_volume(static_cast<float>(frame % 10) / 10.0f);
   }
   const std::vector<LoopRequest> last = {{"ambience", "loc_printer", 0, 0.3f, 1},

@@ -11,12 +11,30 @@
 #include "things/floor_items.h"
 #include "things/pickups.h"
 #include "things/rooms.h"
+#include "things/spoken_names.h"
 #include "things/table_sounds.h"
 #include "things/thing_kinds.h"
 #include "things/weapons.h"
 
 namespace tinbrawl {
 namespace {
+
+// The row check that every enumeration-indexed table asserts: it must catch two swapped rows and
+// a row left out (the rest shift up and the last is empty), and pass the table as written.
+struct DirectionRow {
+  Direction direction = {};
+  int order = 0;
+};
+constexpr std::array<DirectionRow, DIRECTION_COUNT> IN_ORDER = {
+    {{Direction::North}, {Direction::South}, {Direction::East}, {Direction::West}}};
+constexpr std::array<DirectionRow, DIRECTION_COUNT> SWAPPED = {
+    {{Direction::North}, {Direction::East}, {Direction::South}, {Direction::West}}};
+constexpr std::array<DirectionRow, DIRECTION_COUNT> ONE_LEFT_OUT = {
+    {{Direction::North}, {Direction::East}, {Direction::West}}};
+static_assert(rows_in_order(IN_ORDER, &DirectionRow::direction));
+static_assert(!rows_in_order(SWAPPED, &DirectionRow::direction));
+static_assert(!rows_in_order(ONE_LEFT_OUT, &DirectionRow::direction));
+static_assert(names_of(DIRECTION_NAME_ROWS)[index_of(Direction::East)] == "east");
 
 TEST(WeaponKeys, DigitsSelectByComputer) {
   const struct {

@@ -36,20 +36,23 @@ constexpr std::array<LevelTarget, 10> kLevels = {{
     {Level::Ambience, -31.0},
 }};
 
-// Mean square of the K-weighted signal over each window of `window` samples, every `hop`.
-double k_weighted_power(const Signal& s, bool circular_signal, size_t window, size_t hop,
-                        bool loudest) {
+// Mean square of the K-weighted signal: a loop's over all of it, run through the filters twice
+// so that they have settled as it comes round again; a one-shot's over its loudest window of
+// 100 ms, looked at every 25 ms.
+double k_weighted_power(const Signal& s, Shape shape) {
   Biquad shelf = Biquad::high_shelf(1681.97, 0.7072, 4.0);
   Biquad high = Biquad::high_pass(38.13, 0.5003);
   Signal w(s.size());
-  for (int pass = 0; pass < (circular_signal ? 2 : 1); ++pass) {
+  for (int pass = 0; pass < (shape == Shape::Loop ? 2 : 1); ++pass) {
     for (size_t i = 0; i < s.size(); ++i) w[i] = high.run(shelf.run(s[i]));
   }
-  if (!loudest) {
+  if (shape == Shape::Loop) {
     double sum = 0.0;
     for (double x : w) sum += x * x;
     return w.empty() ? 0.0 : sum / static_cast<double>(w.size());
   }
+  const size_t window = samples_for(0.1);
+  const size_t hop = samples_for(0.025);
   double best = 0.0;
   for (size_t start = 0;; start += hop) {
     double sum = 0.0;
@@ -89,9 +92,7 @@ void soft_limit(Signal& s, double knee, double ceiling) {
 }  // namespace
 
 double loudness_db(const Signal& s, Shape shape) {
-  const double power = shape == Shape::Loop
-                           ? k_weighted_power(s, true, 0, 0, false)
-                           : k_weighted_power(s, false, samples_for(0.1), samples_for(0.025), true);
+  const double power = k_weighted_power(s, shape);
   return power > 0.0 ? -0.691 + 10.0 * std::log10(power) : -200.0;
 }
 
