@@ -226,11 +226,18 @@ BENCHMARK(BM_LibsndfileLoad)->Unit(benchmark::kMillisecond);
 }  // namespace tinbrawl
 
 int main(int argc, char** argv) {
-  return tinbrawl::run_with_ratios(argc, argv,
-                                   {{"BM_DecodeWav", "BM_LibsndfileDecode"},
-                                    {"BM_LoadSoundsDat/1/real_time", "BM_LibsndfileLoad"},
-                                    {"BM_LoadSoundsDat/2/real_time", "BM_LibsndfileLoad"},
-                                    {"BM_LoadSoundsDat/4/real_time", "BM_LibsndfileLoad"},
-                                    {"BM_LoadSoundsDat/0/real_time", "BM_LibsndfileLoad"},
-                                    {"BM_LoadSoundsDat/0/real_time", "BM_LibsndfileDecode"}});
+  // Ours has more to do than theirs: the body is scrambled and the entries sit in a container.
+  const std::string whole_load = "the whole load, ours also unscrambling and reading the container";
+  return tinbrawl::run_with_ratios(
+      argc, argv,
+      {{"BM_DecodeWav", "BM_LibsndfileDecode", "like for like: decoding alone, into memory reused"},
+       {"BM_LoadSoundsDat/1/real_time", "BM_LibsndfileLoad", "one thread each: " + whole_load},
+       {"BM_LoadSoundsDat/2/real_time", "BM_LibsndfileLoad",
+        "ours on 2 threads, theirs on 1: " + whole_load},
+       {"BM_LoadSoundsDat/4/real_time", "BM_LibsndfileLoad",
+        "ours on 4 threads, theirs on 1: " + whole_load},
+       {"BM_LoadSoundsDat/0/real_time", "BM_LibsndfileLoad",
+        "ours on its own threads, theirs on 1: " + whole_load},
+       {"BM_LoadSoundsDat/0/real_time", "BM_LibsndfileDecode",
+        "not like for like: our whole load against their decoding alone into reused memory"}});
 }

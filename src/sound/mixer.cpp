@@ -517,10 +517,10 @@ void remove_finished_voices(std::vector<Voice>& voices) {
 }
 
 MixerCallback::MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels, uint32_t rate,
-                             std::chrono::microseconds patience)
+                             std::chrono::microseconds patience, const MixKernel& kernel)
     : shared_(std::move(shared)),
       channels_(channels),
-      kernel_(best_mix_kernel()),
+      kernel_(kernel),
       patience_(patience),
       limiter_(rate),
       left_(FRAMES_PER_PASS),
