@@ -88,7 +88,7 @@ void scramble_stretch(uint8_t* bytes, size_t count, uint64_t x) {
 // per lane, so that the body is read and written a word at a time. Written once in the compiler's
 // vector notation and built for each instruction set; the more lanes, the more chains of steps
 // overlap in the processor, up to what its registers hold.
-using EightLanes = uint64_t __attribute__((vector_size(8 * sizeof(uint64_t))));
+using SixteenLanes = uint64_t __attribute__((vector_size(16 * sizeof(uint64_t))));
 using ThirtyTwoLanes = uint64_t __attribute__((vector_size(32 * sizeof(uint64_t))));
 
 template <typename Lanes, size_t FIXED_STRIDE>
@@ -136,14 +136,14 @@ void scramble_lanes_byte_wise(uint8_t* bytes, size_t stride, size_t length,
   for (size_t s = 0; s < 8; ++s) scramble_stretch(bytes + s * stride, length, first_states[s]);
 }
 
-void scramble_8_lanes(uint8_t* bytes, size_t stride, size_t length, const uint64_t* first_states) {
-  scramble_lanes_in_vectors<EightLanes>(bytes, stride, length, first_states);
+void scramble_16_lanes(uint8_t* bytes, size_t stride, size_t length, const uint64_t* first_states) {
+  scramble_lanes_in_vectors<SixteenLanes>(bytes, stride, length, first_states);
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void scramble_8_lanes_avx2(uint8_t* bytes, size_t stride, size_t length,
-                                                   const uint64_t* first_states) {
-  scramble_lanes_in_vectors<EightLanes>(bytes, stride, length, first_states);
+[[gnu::target("avx2")]] void scramble_16_lanes_avx2(uint8_t* bytes, size_t stride, size_t length,
+                                                    const uint64_t* first_states) {
+  scramble_lanes_in_vectors<SixteenLanes>(bytes, stride, length, first_states);
 }
 
 [[gnu::target("avx2,avx512f")]] void scramble_32_lanes_avx512(uint8_t* bytes, size_t stride,
@@ -193,10 +193,10 @@ std::span<const ScrambleKernel> usable_scramble_kernels() {
       kernels.add({"bytes", scramble_lanes_byte_wise, 8});
       return kernels;
     }
-    kernels.add({"plain", scramble_8_lanes, 8});
+    kernels.add({"plain", scramble_16_lanes, 16});
 #if defined(__x86_64__)
     if (processor_has_avx2())
-      kernels.add({"avx2", scramble_8_lanes_avx2, 8});
+      kernels.add({"avx2", scramble_16_lanes_avx2, 16});
     if (processor_has_avx2() && processor_has_avx512())
       kernels.add({"avx512", scramble_32_lanes_avx512, 32});
 #endif
