@@ -75,7 +75,7 @@ play_script() {
 }
 
 # The scripts: each computer and a few difficulties, each on its own program seed.
-scripts=(amd,normal:11 intel,easy:22 apple,hard:33 amd,insane:44 intel,normal:55)
+scripts=("amd,normal:11" "intel,easy:22" "apple,hard:33" "amd,insane:44" "intel,normal:55")
 for entry in "${scripts[@]}"; do
   seed=${entry#*:}
   play_script "$seed" "$minutes" >"$work/$seed.sim"
