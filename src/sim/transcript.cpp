@@ -42,8 +42,9 @@ double tidy(double v) {
   return (v > -0.005 && v < 0.005) ? 0.0 : v;
 }
 
-// Beyond this many hundredths the integer path is not worth having.
-constexpr double LARGEST_HUNDREDTHS = 1e15;
+// The values the integer path takes: far beyond every pan, volume, pitch and delay, and their
+// hundredths well inside an int64_t.
+constexpr double LARGEST_SHORT_CUT = 1e13;
 }  // namespace
 
 void append_hundredths(std::string& out, double value) {
@@ -51,16 +52,15 @@ void append_hundredths(std::string& out, double value) {
   // A float times 100 needs at most 29 significant bits, so the product is exact in a double,
   // and rounding it to an integer the way printf rounds (to nearest, ties to even) gives printf's
   // digits without printf, which the loop lines of every tick would otherwise pay for.
-  const double hundredths = v * 100.0;
-  if (static_cast<double>(static_cast<float>(v)) != v ||
-      !(std::fabs(hundredths) < LARGEST_HUNDREDTHS)) {
+  // Tested in this order, so that only a value in a float's range is made one.
+  if (!(std::fabs(v) < LARGEST_SHORT_CUT) || static_cast<double>(static_cast<float>(v)) != v) {
     char buffer[400];
     const int length = std::snprintf(buffer, sizeof buffer, "%.2f", v);
     out.append(buffer,
                static_cast<size_t>(std::clamp(length, 0, static_cast<int>(sizeof buffer) - 1)));
     return;
   }
-  auto rounded = static_cast<int64_t>(std::nearbyint(hundredths));
+  auto rounded = static_cast<int64_t>(std::nearbyint(v * 100.0));
   if (rounded < 0) {
     out += '-';
     rounded = -rounded;

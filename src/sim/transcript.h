@@ -57,7 +57,7 @@ class LoopTranscript {
 
   // Every key asked for once, each with its sounding group, in the sounding order.
   [[nodiscard]] bool same_loops(const std::vector<LoopRequest>& requests) const;
-  // A changed request: its line when what it prints has changed too.
+  // The loop's request of this frame: its line when what it prints has changed.
   static void follow(uint64_t ticks, Sounding& loop, const LoopRequest& request,
                      std::vector<std::string>& lines);
   void rebuild(uint64_t ticks, const std::vector<LoopRequest>& requests,

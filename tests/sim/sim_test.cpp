@@ -232,7 +232,9 @@ TEST(SimTranscript, HundredthsAreWhatPrintfPrints) {
     std::snprintf(buffer, sizeof buffer, "%.2f", v);
     return std::string(buffer);
   };
-  std::vector<double> values = {0.0,
+  std::vector<double> values = {static_cast<float>(1e13),
+                                1e12f,
+                                0.0,
                                 -0.0,
                                 0.005,
                                 -0.005,
