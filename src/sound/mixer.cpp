@@ -377,7 +377,7 @@ class VoiceMixer {
 // the voices before it are mixed: every voice starts a new stream of reads in each block, and
 // waiting for its first cache lines would otherwise cost about as much as mixing them.
 void prefetch_block(const Voice& voice, size_t frames) {
-  const std::vector<float>& samples = voice.variant->samples;
+  const Samples& samples = voice.variant->samples;
   const double position = voice.position;
   if (!(position >= 0.0 && position < static_cast<double>(samples.size())))
     return;
