@@ -7,7 +7,8 @@
 namespace tinbrawl {
 namespace {
 
-// The size of a transparent huge page on the processors we ship for.
+// The sizes of a page and of a transparent huge page on the processors we ship for.
+constexpr size_t SMALL_PAGE = size_t{4} << 10;
 constexpr size_t HUGE_PAGE = size_t{2} << 20;
 
 size_t round_up(size_t bytes, size_t to) {
@@ -22,8 +23,17 @@ void SampleMemoryRelease::operator()(float* block) const {
 }
 
 SampleMemory reserve_sample_memory(size_t count) {
-  if (count == 0 || count > SIZE_MAX / sizeof(float) - HUGE_PAGE)
+  if (count == 0 || count > (SIZE_MAX - 2 * HUGE_PAGE) / sizeof(float))
     return {};
+  // A block smaller than a huge page would only waste the rest of one.
+  if (count * sizeof(float) < HUGE_PAGE) {
+    const size_t bytes = round_up(count * sizeof(float), SMALL_PAGE);
+    void* block =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+      return {};
+    return SampleMemory(static_cast<float*>(block), SampleMemoryRelease{.bytes = bytes});
+  }
   const size_t bytes = round_up(count * sizeof(float), HUGE_PAGE);
   // One huge page more than needed, so that a start on a huge page boundary can be cut out of
   // it: only whole aligned huge pages can be backed by one.
