@@ -334,9 +334,12 @@ void BM_OpenAlSoftHrtf(benchmark::State& state) {
   run_openal_loopback(state, Motion::Still, Hrtf::On);
 }
 
-// The mixing alone, by each kernel this processor can run, on the voices the engine made for the
-// scene: shows what a processor without the newest instructions gets.
-void BM_MixKernel(benchmark::State& state, const MixKernel* kernel) {
+void BM_OpenAlSoftHrtfMoving(benchmark::State& state) {
+  run_openal_loopback(state, Motion::Moving, Hrtf::On);
+}
+
+// The voices the engine makes for the still scene.
+std::vector<Voice> scene_voices() {
   const Scene& s = scene();
   SoundEngine engine(s.groups, 0.8f, std::make_unique<NullOutput>());
   for (const VoicePlan& v : s.one_shots)
@@ -347,7 +350,14 @@ void BM_MixKernel(benchmark::State& state, const MixKernel* kernel) {
     requests.push_back({"source " + std::to_string(i), v.group, v.pan, v.volume, v.pitch});
   }
   engine.set_continuous(requests);
-  const std::vector<Voice> start = engine.voices();
+  return engine.voices();
+}
+
+// The mixing loops alone, by each kernel this processor can run, on the scene's voices: shows
+// what a processor without the newest instructions gets. Only a part of a render: no lock, no
+// limiter, no device buffer, so it is no match for OpenAL Soft's whole render.
+void BM_MixKernel(benchmark::State& state, const MixKernel* kernel) {
+  const std::vector<Voice> start = scene_voices();
   std::vector<Voice> voices;
   std::vector<float> left(BUFFER_FRAMES);
   std::vector<float> right(BUFFER_FRAMES);
@@ -365,6 +375,28 @@ void BM_MixKernel(benchmark::State& state, const MixKernel* kernel) {
     }
   }
   count_realtime(state, static_cast<double>(voices.size()));
+}
+
+// The audio callback's whole render (the lock, the mixing, the peak limiter and the interleaved
+// device buffer) with each kernel this processor can run, on the scene's voices: the same work
+// BM_TinbrawlMixer times with the best kernel, and what OpenAL Soft's render does.
+void BM_TinbrawlRender(benchmark::State& state, const MixKernel* kernel) {
+  const std::vector<Voice> start = scene_voices();
+  auto shared = std::make_shared<MixerShared>();
+  shared->master = 0.8f;
+  std::optional<MixerCallback> callback;
+  std::vector<float> buffer(2 * BUFFER_FRAMES);
+  for (auto _ : state) {
+    state.PauseTiming();
+    shared->voices = start;
+    callback.emplace(shared, 2, RATE, MixerCallback::LOCK_PATIENCE, *kernel);
+    state.ResumeTiming();
+    for (size_t frames = 0; frames < RATE; frames += BUFFER_FRAMES) {
+      callback->fill(std::span<float>(buffer));
+      benchmark::DoNotOptimize(buffer.data());
+    }
+  }
+  count_realtime(state, static_cast<double>(shared->voices.size()));
 }
 
 // The window thread's side: one frame's loop list of 64 sources that all keep playing, as in a
@@ -398,25 +430,42 @@ BENCHMARK_CAPTURE(BM_TinbrawlMixerGliding, headphones, Headphones::On)
     ->Name("BM_TinbrawlHeadphonesGliding")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAlSoftHrtf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAlSoftHrtfMoving)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetContinuous)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace tinbrawl
 
 int main(int argc, char** argv) {
-  std::vector<std::pair<std::string, std::string>> ratios = {
-      {"BM_TinbrawlMixer", "BM_OpenAlSoftLoopback"},
-      {"BM_TinbrawlMixerGliding", "BM_OpenAlSoftLoopback"},
-      {"BM_OpenAlSoftLoopback", "BM_OpenAlSoftLoopbackMoving"},
-      // Our gliding scene against theirs that moves: the comparison that play makes.
-      {"BM_TinbrawlMixerGliding", "BM_OpenAlSoftLoopbackMoving"},
-      {"BM_TinbrawlHeadphones", "BM_OpenAlSoftHrtf"},
-      {"BM_TinbrawlHeadphonesGliding", "BM_OpenAlSoftHrtf"}};
+  using tinbrawl::Ratio;
+  std::vector<Ratio> ratios = {
+      {"BM_TinbrawlMixer", "BM_OpenAlSoftLoopback", "like for like: whole render, still voices"},
+      {"BM_TinbrawlMixerGliding", "BM_OpenAlSoftLoopbackMoving",
+       "like for like: whole render, every loop moving each 20 ms, as in play"},
+      {"BM_TinbrawlHeadphones", "BM_OpenAlSoftHrtf",
+       "like for like: whole render, still voices, our headphone mode against their HRTF"},
+      {"BM_TinbrawlHeadphonesGliding", "BM_OpenAlSoftHrtfMoving",
+       "like for like: whole render, moving voices, our headphone mode against their HRTF"},
+      {"BM_TinbrawlMixerGliding", "BM_OpenAlSoftLoopback",
+       "not like for like: ours moving against theirs still"},
+      {"BM_OpenAlSoftLoopback", "BM_OpenAlSoftLoopbackMoving",
+       "theirs alone: what moving costs OpenAL Soft"}};
+  for (const tinbrawl::MixKernel& kernel : tinbrawl::usable_mix_kernels()) {
+    const std::string render = "BM_TinbrawlRender/" + std::string(kernel.name);
+    benchmark::RegisterBenchmark(render.c_str(), tinbrawl::BM_TinbrawlRender, &kernel)
+        ->Unit(benchmark::kMillisecond);
+    ratios.push_back({render, "BM_OpenAlSoftLoopback",
+                      "like for like: whole render with the " + std::string(kernel.name) +
+                          " kernel, still voices"});
+  }
   for (const tinbrawl::MixKernel& kernel : tinbrawl::usable_mix_kernels()) {
     const std::string name = "BM_MixKernel/" + std::string(kernel.name);
     benchmark::RegisterBenchmark(name.c_str(), tinbrawl::BM_MixKernel, &kernel)
         ->Unit(benchmark::kMillisecond);
-    ratios.emplace_back(name, "BM_OpenAlSoftLoopback");
+    ratios.push_back({name, "BM_OpenAlSoftLoopback",
+                      "NOT like for like: our " + std::string(kernel.name) +
+                          " mixing loops alone (no lock, limiter or device buffer) against "
+                          "their whole render"});
   }
   return tinbrawl::run_with_ratios(argc, argv, ratios);
 }

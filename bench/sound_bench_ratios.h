@@ -1,15 +1,14 @@
 #pragma once
 
 // A main for the sound benchmarks: runs them as usual, then prints how each named pair compares
-// (the second's time divided by the first's), so that a comparison with an outside library
-// reads as one number.
+// (the second's time divided by the first's) with what the pair compares, so that a comparison
+// with an outside library reads as one number and says whether it is like for like.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace tinbrawl {
@@ -41,19 +40,33 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, bool> has_median_;
 };
 
-inline int run_with_ratios(int argc, char** argv,
-                           const std::vector<std::pair<std::string, std::string>>& pairs) {
+// One comparison, printed as "theirs / ours": their time over ours, and what the two measure, so
+// that a ratio of unlike work never reads as a like-for-like one.
+struct Ratio {
+  std::string ours;
+  std::string theirs;
+  std::string compares;
+};
+
+inline int run_with_ratios(int argc, char** argv, const std::vector<Ratio>& ratios) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& [ours, theirs] : pairs) {
-    const auto a = reporter.seconds().find(ours);
-    const auto b = reporter.seconds().find(theirs);
+  bool heading = false;
+  for (const Ratio& ratio : ratios) {
+    const auto a = reporter.seconds().find(ratio.ours);
+    const auto b = reporter.seconds().find(ratio.theirs);
     if (a == reporter.seconds().end() || b == reporter.seconds().end())
       continue;
-    std::printf("%s / %s: %.2f\n", theirs.c_str(), ours.c_str(), b->second / a->second);
+    if (!heading) {
+      std::printf(
+          "Ratios, A / B: A's time over B's (above 1: B is faster), and what they compare:\n");
+      heading = true;
+    }
+    std::printf("%s / %s: %.2f  [%s]\n", ratio.theirs.c_str(), ratio.ours.c_str(),
+                b->second / a->second, ratio.compares.c_str());
   }
   benchmark::Shutdown();
   return 0;

@@ -115,6 +115,35 @@ void BM_Unscramble(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * p.file.size()));
 }
 
+// The same bytes on one thread by each kernel this processor can run, and by the plain chain the
+// format describes, one step and one byte at a time: what working in words gains.
+void BM_UnscrambleWith(benchmark::State& state, const ScrambleKernel* kernel) {
+  const Pack& p = pack();
+  Bytes copy = p.file;
+  for (auto _ : state) {
+    scramble_sounds(std::span<uint8_t>(copy).subspan(SOUNDS_MAGIC.size()), sounds_seed(), 1,
+                    *kernel);
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * p.file.size()));
+}
+
+void BM_UnscrambleByteAtATime(benchmark::State& state) {
+  const Pack& p = pack();
+  Bytes copy = p.file;
+  for (auto _ : state) {
+    uint64_t x = sounds_seed();
+    for (size_t i = SOUNDS_MAGIC.size(); i < copy.size(); ++i) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      copy[i] ^= static_cast<uint8_t>(x >> 24);
+    }
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * p.file.size()));
+}
+
 void BM_DecodeWav(benchmark::State& state) {
   const Pack& p = pack();
   for (auto _ : state) {
@@ -218,6 +247,7 @@ BENCHMARK(BM_Unscramble)
     ->Arg(8)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_UnscrambleByteAtATime)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeWav)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibsndfileDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibsndfileLoad)->Unit(benchmark::kMillisecond);
@@ -226,11 +256,27 @@ BENCHMARK(BM_LibsndfileLoad)->Unit(benchmark::kMillisecond);
 }  // namespace tinbrawl
 
 int main(int argc, char** argv) {
-  return tinbrawl::run_with_ratios(argc, argv,
-                                   {{"BM_DecodeWav", "BM_LibsndfileDecode"},
-                                    {"BM_LoadSoundsDat/1/real_time", "BM_LibsndfileLoad"},
-                                    {"BM_LoadSoundsDat/2/real_time", "BM_LibsndfileLoad"},
-                                    {"BM_LoadSoundsDat/4/real_time", "BM_LibsndfileLoad"},
-                                    {"BM_LoadSoundsDat/0/real_time", "BM_LibsndfileLoad"},
-                                    {"BM_LoadSoundsDat/0/real_time", "BM_LibsndfileDecode"}});
+  using tinbrawl::Ratio;
+  // Ours has more to do than theirs: the body is scrambled and the entries sit in a container.
+  const std::string whole_load = "the whole load, ours also unscrambling and reading the container";
+  std::vector<Ratio> ratios = {
+      {"BM_DecodeWav", "BM_LibsndfileDecode", "like for like: decoding alone, into memory reused"},
+      {"BM_LoadSoundsDat/1/real_time", "BM_LibsndfileLoad", "one thread each: " + whole_load},
+      {"BM_LoadSoundsDat/2/real_time", "BM_LibsndfileLoad",
+       "ours on 2 threads, theirs on 1: " + whole_load},
+      {"BM_LoadSoundsDat/4/real_time", "BM_LibsndfileLoad",
+       "ours on 4 threads, theirs on 1: " + whole_load},
+      {"BM_LoadSoundsDat/0/real_time", "BM_LibsndfileLoad",
+       "ours on its own threads, theirs on 1: " + whole_load},
+      {"BM_LoadSoundsDat/0/real_time", "BM_LibsndfileDecode",
+       "not like for like: our whole load against their decoding alone into reused memory"}};
+  for (const tinbrawl::ScrambleKernel& kernel : tinbrawl::usable_scramble_kernels()) {
+    const std::string name = "BM_UnscrambleWith/" + std::string(kernel.name);
+    benchmark::RegisterBenchmark(name.c_str(), tinbrawl::BM_UnscrambleWith, &kernel)
+        ->Unit(benchmark::kMillisecond);
+    ratios.push_back({name, "BM_UnscrambleByteAtATime",
+                      "like for like: the same bytes on one thread, " + std::string(kernel.name) +
+                          " words against the chain byte by byte"});
+  }
+  return tinbrawl::run_with_ratios(argc, argv, ratios);
 }

@@ -149,6 +149,9 @@ std::optional<LoopRequest> locator_loop(LocatorSource source, std::string key,
 std::vector<LoopRequest> Game::loop_list() const {
   std::vector<LoopRequest> list;
   const Room& here = current_room();
+  // Built every frame, so in one allocation: room for every source the list can hold.
+  list.reserve(here.things.size() + here.items.size() + here.doors.size() + bombs.size() +
+               projectiles.size() + 4);
   list.push_back(request("ambience", info(here.kind).ambience, 0.0, AMBIENCE_VOLUME));
 
   const auto add = [&](std::optional<LoopRequest> loop) {

@@ -1,6 +1,7 @@
 #include "sound/group_table.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "files/reader.h"
 #include "resources/sound_catalogue_text.h"
 #include "sound/catalogue.h"
+#include "sound/sample_memory.h"
 #include "sound/scrambler.h"
 #include "sound/sounds_file.h"
 #include "sound/wav.h"
@@ -20,6 +22,49 @@ struct NamedEntry {
   EntryName name;
   std::span<const uint8_t> data;
 };
+
+// Each recording starts on a cache line of its own, so that threads decoding neighbours never
+// write the same line.
+constexpr size_t FLOATS_PER_LINE = 64 / sizeof(float);
+
+// The block all recordings of a file are decoded into, from the system in large pages, or from
+// the ordinary heap when the system will not hand out such a block.
+std::shared_ptr<float[]> sample_block(size_t count) {
+  if (count == 0)
+    return {};
+  if (SampleMemory memory = reserve_sample_memory(count)) {
+    const SampleMemoryRelease release = memory.get_deleter();
+    return {memory.release(), release};
+  }
+  return std::make_unique_for_overwrite<float[]>(count);
+}
+
+// Decodes every entry that is a recording into one block, sized from the headers before any is
+// decoded, and gives each its stretch of it; an entry that is no recording stays null.
+std::vector<SharedVariant> decode_entries(const std::vector<NamedEntry>& kept, unsigned workers) {
+  std::vector<std::optional<WavLayout>> layouts(kept.size());
+  std::vector<size_t> starts(kept.size());
+  size_t floats = 0;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    layouts[i] = read_wav_layout(kept[i].data);
+    if (!layouts[i])
+      continue;
+    starts[i] = floats;
+    // No overflow: every frame takes at least one byte of a file held in memory.
+    floats += (layouts[i]->frame_count + FLOATS_PER_LINE - 1) / FLOATS_PER_LINE * FLOATS_PER_LINE;
+  }
+  const std::shared_ptr<float[]> block = sample_block(floats);
+  std::vector<SharedVariant> decoded(kept.size());
+  for_each_in_parallel(kept.size(), workers, [&](size_t i) {
+    if (!layouts[i])
+      return;
+    const std::span<float> samples(block.get() + starts[i], layouts[i]->frame_count);
+    decode_wav_frames(*layouts[i], samples);
+    decoded[i] = std::make_shared<const SoundVariant>(
+        SoundVariant{.samples = Samples(block, samples), .sample_rate = layouts[i]->sample_rate});
+  });
+  return decoded;
+}
 
 }  // namespace
 
@@ -52,11 +97,7 @@ GroupTable build_group_table(std::span<uint8_t> sounds_file, std::string_view ca
   });
 
   // Decoded side by side, then put in the table in order.
-  std::vector<SharedVariant> decoded(kept.size());
-  for_each_in_parallel(kept.size(), workers, [&](size_t i) {
-    if (std::optional<SoundVariant> variant = decode_wav(kept[i].data))
-      decoded[i] = std::make_shared<const SoundVariant>(std::move(*variant));
-  });
+  std::vector<SharedVariant> decoded = decode_entries(kept, workers);
   GroupTable table;
   for (size_t i = 0; i < kept.size(); ++i) {
     if (decoded[i])

@@ -377,7 +377,7 @@ class VoiceMixer {
 // the voices before it are mixed: every voice starts a new stream of reads in each block, and
 // waiting for its first cache lines would otherwise cost about as much as mixing them.
 void prefetch_block(const Voice& voice, size_t frames) {
-  const std::vector<float>& samples = voice.variant->samples;
+  const Samples& samples = voice.variant->samples;
   const double position = voice.position;
   if (!(position >= 0.0 && position < static_cast<double>(samples.size())))
     return;
@@ -517,10 +517,10 @@ void remove_finished_voices(std::vector<Voice>& voices) {
 }
 
 MixerCallback::MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels, uint32_t rate,
-                             std::chrono::microseconds patience)
+                             std::chrono::microseconds patience, const MixKernel& kernel)
     : shared_(std::move(shared)),
       channels_(channels),
-      kernel_(best_mix_kernel()),
+      kernel_(kernel),
       patience_(patience),
       limiter_(rate),
       left_(FRAMES_PER_PASS),

@@ -91,8 +91,10 @@ class MixerCallback final : public AudioCallback {
   // small part of any device buffer.
   static constexpr std::chrono::microseconds LOCK_PATIENCE{2000};
 
+  // The kernel is the processor's best; the benchmark sets each one it can run.
   MixerCallback(std::shared_ptr<MixerShared> shared, uint16_t channels, uint32_t rate = 48000,
-                std::chrono::microseconds patience = LOCK_PATIENCE);
+                std::chrono::microseconds patience = LOCK_PATIENCE,
+                const MixKernel& kernel = best_mix_kernel());
 
   void fill(std::span<float> samples) override;
   void fill(std::span<int16_t> samples) override;

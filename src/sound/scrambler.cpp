@@ -47,26 +47,33 @@ BitMatrix compose(const BitMatrix& a, const BitMatrix& b) {
   return result;
 }
 
-// The matrix of `steps` advances.
-BitMatrix advances(uint64_t steps) {
-  BitMatrix power;
-  BitMatrix result;
-  for (size_t j = 0; j < 64; ++j) {
-    power.columns[j] = advance(uint64_t{1} << j);
-    result.columns[j] = uint64_t{1} << j;
-  }
-  for (; steps > 0; steps >>= 1) {
-    if (steps & 1u)
-      result = compose(power, result);
-    power = compose(power, power);
-  }
-  return result;
+// The matrices of 1, 2, 4 ... 2^47 advances: far beyond any body that can be read.
+constexpr size_t POWERS = 48;
+
+const std::array<BitMatrix, POWERS>& powers_of_two() {
+  static const std::array<BitMatrix, POWERS> powers = [] {
+    std::array<BitMatrix, POWERS> p;
+    for (size_t j = 0; j < 64; ++j) p[0].columns[j] = advance(uint64_t{1} << j);
+    for (size_t k = 1; k < POWERS; ++k) p[k] = compose(p[k - 1], p[k - 1]);
+    return p;
+  }();
+  return powers;
 }
 
-// Bytes of one stretch, and stretches run side by side on one thread. Not a multiple of 4 KB, so
-// that the eight streams of a batch do not share cache sets.
+// The state `steps` advances after x.
+uint64_t jump(uint64_t x, uint64_t steps) {
+  const std::array<BitMatrix, POWERS>& powers = powers_of_two();
+  for (; steps != 0; steps &= steps - 1)
+    x = apply(powers[static_cast<size_t>(std::countr_zero(steps))], x);
+  return x;
+}
+
+// Bytes of one stretch of a batch. Not a multiple of 4 KB, so that the lanes of a batch do not
+// share cache sets.
 constexpr size_t STRETCH = (size_t{1} << 16) + 320;
-constexpr size_t SIDE_BY_SIDE = 8;
+constexpr size_t PAGE = 4096;
+// Below this many bytes a lane, the rest of a region goes byte by byte.
+constexpr size_t LEAST_LANE = 64;
 
 // One stretch on its own, from the state before its first byte.
 void scramble_stretch(uint8_t* bytes, size_t count, uint64_t x) {
@@ -76,93 +83,156 @@ void scramble_stretch(uint8_t* bytes, size_t count, uint64_t x) {
   }
 }
 
-// SIDE_BY_SIDE whole stretches that follow each other from `bytes`, in the processor's vectors:
-// one lane a stretch, and the key bytes of eight steps gathered into one word per lane, so that
-// the body is read and written a word at a time. Written once in the compiler's vector notation
-// and built twice, the second time for AVX2.
-[[gnu::always_inline]] inline void scramble_stretches_in_vectors(uint8_t* bytes,
-                                                                 const uint64_t* first_states) {
-  using Lanes = uint64_t __attribute__((vector_size(SIDE_BY_SIDE * sizeof(uint64_t))));
+// Lanes of `length` bytes (a multiple of 8), `stride` bytes apart from `bytes`, in the
+// processor's vectors: one lane a stretch, and the key bytes of eight steps gathered into one word
+// per lane, so that the body is read and written a word at a time. Written once in the compiler's
+// vector notation and built for each instruction set; the more lanes, the more chains of steps
+// overlap in the processor, up to what its registers hold.
+using SixteenLanes = uint64_t __attribute__((vector_size(16 * sizeof(uint64_t))));
+using ThirtyTwoLanes = uint64_t __attribute__((vector_size(32 * sizeof(uint64_t))));
+
+template <typename Lanes, size_t FIXED_STRIDE>
+[[gnu::always_inline]] inline void scramble_lanes_at(uint8_t* bytes, size_t given_stride,
+                                                     size_t length, const uint64_t* first_states) {
+  constexpr size_t LANES = sizeof(Lanes) / sizeof(uint64_t);
+  const size_t stride = FIXED_STRIDE != 0 ? FIXED_STRIDE : given_stride;
   Lanes x;
   std::memcpy(&x, first_states, sizeof x);
-  for (size_t i = 0; i < STRETCH; i += 8) {
+  for (size_t i = 0; i < length; i += 8) {
     Lanes words = {};
     for (unsigned k = 0; k < 8; ++k) {
       x ^= x << 13;
       x ^= x >> 7;
       x ^= x << 17;
-      words |= ((x >> 24) & 0xFF) << (8 * k);
+      // Bits 24 to 31 of the state into the top byte, the earlier keys moving down a byte.
+      words = (words >> 8) | ((x << 32) & 0xFF00000000000000u);
     }
-    uint64_t lanes[SIDE_BY_SIDE];
-    std::memcpy(lanes, &words, sizeof lanes);
-    for (size_t s = 0; s < SIDE_BY_SIDE; ++s) {
-      uint8_t* word = bytes + s * STRETCH + i;
+    uint64_t lane_words[LANES];
+    std::memcpy(lane_words, &words, sizeof lane_words);
+    for (size_t s = 0; s < LANES; ++s) {
+      uint8_t* word = bytes + s * stride + i;
       uint64_t value;
       std::memcpy(&value, word, sizeof value);
-      value ^= lanes[s];
+      value ^= lane_words[s];
       std::memcpy(word, &value, sizeof value);
     }
   }
 }
 
-void scramble_stretches(uint8_t* bytes, const uint64_t* first_states) {
-  scramble_stretches_in_vectors(bytes, first_states);
+// A batch's lanes are a stretch apart, which the compiler then folds into its addresses: about a
+// third faster than a stride it must multiply out.
+template <typename Lanes>
+[[gnu::always_inline]] inline void scramble_lanes_in_vectors(uint8_t* bytes, size_t stride,
+                                                             size_t length,
+                                                             const uint64_t* first_states) {
+  if (stride == STRETCH && length == STRETCH)
+    scramble_lanes_at<Lanes, STRETCH>(bytes, stride, STRETCH, first_states);
+  else
+    scramble_lanes_at<Lanes, 0>(bytes, stride, length, first_states);
+}
+
+void scramble_lanes_byte_wise(uint8_t* bytes, size_t stride, size_t length,
+                              const uint64_t* first_states) {
+  for (size_t s = 0; s < 8; ++s) scramble_stretch(bytes + s * stride, length, first_states[s]);
+}
+
+void scramble_16_lanes(uint8_t* bytes, size_t stride, size_t length, const uint64_t* first_states) {
+  scramble_lanes_in_vectors<SixteenLanes>(bytes, stride, length, first_states);
 }
 
 #if defined(__x86_64__)
-[[gnu::target("avx2")]] void scramble_stretches_avx2(uint8_t* bytes, const uint64_t* first_states) {
-  scramble_stretches_in_vectors(bytes, first_states);
+[[gnu::target("avx2")]] void scramble_16_lanes_avx2(uint8_t* bytes, size_t stride, size_t length,
+                                                    const uint64_t* first_states) {
+  scramble_lanes_in_vectors<SixteenLanes>(bytes, stride, length, first_states);
+}
+
+[[gnu::target("avx2,avx512f")]] void scramble_32_lanes_avx512(uint8_t* bytes, size_t stride,
+                                                              size_t length,
+                                                              const uint64_t* first_states) {
+  scramble_lanes_in_vectors<ThirtyTwoLanes>(bytes, stride, length, first_states);
 }
 #endif
 
-using StretchesFunction = void (*)(uint8_t*, const uint64_t*);
+class KernelList {
+ public:
+  void add(const ScrambleKernel& kernel) { kernels_[count_++] = kernel; }
+  std::span<const ScrambleKernel> all() const { return {kernels_.data(), count_}; }
 
-StretchesFunction best_stretches_function() {
-  // Byte k of a word is the key of step k only where the lowest byte comes first in memory.
-  if constexpr (std::endian::native != std::endian::little) {
-    return [](uint8_t* bytes, const uint64_t* first_states) {
-      for (size_t s = 0; s < SIDE_BY_SIDE; ++s)
-        scramble_stretch(bytes + s * STRETCH, STRETCH, first_states[s]);
-    };
+ private:
+  std::array<ScrambleKernel, 4> kernels_{};
+  size_t count_ = 0;
+};
+
+// A region from the state before its first byte: cut into one stretch a lane, then what is left
+// over in the same way, until too little is left for a lane.
+void scramble_region(const ScrambleKernel& kernel, uint8_t* bytes, size_t length, uint64_t x) {
+  std::array<uint64_t, MAX_SCRAMBLE_LANES> first_states{};
+  for (;;) {
+    size_t lane = length / kernel.lanes / 8 * 8;
+    if (lane >= 2 * PAGE)
+      lane = (lane / PAGE - 1) * PAGE + 320;  // lanes that do not share cache sets
+    if (lane < LEAST_LANE)
+      break;
+    first_states[0] = x;
+    for (size_t s = 1; s < kernel.lanes; ++s) first_states[s] = jump(first_states[s - 1], lane);
+    kernel.run(bytes, lane, lane, first_states.data());
+    x = jump(first_states[kernel.lanes - 1], lane);
+    bytes += kernel.lanes * lane;
+    length -= kernel.lanes * lane;
   }
-#if defined(__x86_64__)
-  if (processor_has_avx2())
-    return scramble_stretches_avx2;
-#endif
-  return scramble_stretches;
+  scramble_stretch(bytes, length, x);
 }
 
 }  // namespace
 
-void scramble_sounds(std::span<uint8_t> body, uint64_t seed, unsigned workers) {
-  const size_t stretches = (body.size() + STRETCH - 1) / STRETCH;
-  if (stretches < SIDE_BY_SIDE) {
-    scramble_stretch(body.data(), body.size(), seed);
+std::span<const ScrambleKernel> usable_scramble_kernels() {
+  static const KernelList list = [] {
+    KernelList kernels;
+    // Byte k of a word is the key of step k only where the lowest byte comes first in memory.
+    if constexpr (std::endian::native != std::endian::little) {
+      kernels.add({"bytes", scramble_lanes_byte_wise, 8});
+      return kernels;
+    }
+    kernels.add({"plain", scramble_16_lanes, 16});
+#if defined(__x86_64__)
+    if (processor_has_avx2())
+      kernels.add({"avx2", scramble_16_lanes_avx2, 16});
+    if (processor_has_avx2() && processor_has_avx512())
+      kernels.add({"avx512", scramble_32_lanes_avx512, 32});
+#endif
+    return kernels;
+  }();
+  return list.all();
+}
+
+const ScrambleKernel& best_scramble_kernel() {
+  return usable_scramble_kernels().back();
+}
+
+void scramble_sounds(std::span<uint8_t> body, uint64_t seed, unsigned workers,
+                     const ScrambleKernel& kernel) {
+  // Batches of one whole stretch a lane share the work among threads; the rest is one region.
+  const size_t batch = kernel.lanes * STRETCH;
+  const size_t batches = body.size() / batch;
+  if (batches == 0) {
+    scramble_region(kernel, body.data(), body.size(), seed);
     return;
   }
-  // The state before each stretch's first byte.
-  std::vector<uint64_t> first_states(stretches);
-  const BitMatrix jump = advances(STRETCH);
+  // The state before each stretch of the batches, and before the rest.
+  std::vector<uint64_t> first_states(batches * kernel.lanes + 1);
   first_states[0] = seed;
-  for (size_t s = 1; s < stretches; ++s) first_states[s] = apply(jump, first_states[s - 1]);
+  for (size_t s = 1; s < first_states.size(); ++s)
+    first_states[s] = jump(first_states[s - 1], STRETCH);
 
-  // Tasks of SIDE_BY_SIDE whole stretches, then one task for the stretches left over.
-  const size_t whole = body.size() / STRETCH;
-  const size_t batches = whole / SIDE_BY_SIDE;
   if (workers == AUTOMATIC_WORKERS)
     workers = load_workers(body.size());
-  static const StretchesFunction run = best_stretches_function();
   for_each_in_parallel(batches + 1, workers, [&](size_t task) {
+    uint8_t* start = body.data() + task * batch;
     if (task < batches) {
-      const size_t first = task * SIDE_BY_SIDE;
-      run(body.data() + first * STRETCH, first_states.data() + first);
+      kernel.run(start, STRETCH, STRETCH, first_states.data() + task * kernel.lanes);
       return;
     }
-    for (size_t s = batches * SIDE_BY_SIDE; s < stretches; ++s) {
-      const size_t start = s * STRETCH;
-      scramble_stretch(body.data() + start, std::min(STRETCH, body.size() - start),
-                       first_states[s]);
-    }
+    scramble_region(kernel, start, body.size() - batches * batch, first_states.back());
   });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace tinbrawl {
 namespace {
@@ -32,20 +33,18 @@ struct WavFormat {
   uint16_t bits_per_sample = 0;
 };
 
-enum class SampleKind { Float32, Unsigned8, Signed16, Signed24 };
-
-std::optional<SampleKind> sample_kind(const WavFormat& format) {
+std::optional<WavSampleKind> sample_kind(const WavFormat& format) {
   if (format.tag == FORMAT_IEEE_FLOAT && format.bits_per_sample == 32) {
-    return SampleKind::Float32;
+    return WavSampleKind::Float32;
   }
   if (format.tag == FORMAT_PCM) {
     switch (format.bits_per_sample) {
       case 8:
-        return SampleKind::Unsigned8;
+        return WavSampleKind::Unsigned8;
       case 16:
-        return SampleKind::Signed16;
+        return WavSampleKind::Signed16;
       case 24:
-        return SampleKind::Signed24;
+        return WavSampleKind::Signed24;
       default:
         break;
     }
@@ -53,17 +52,17 @@ std::optional<SampleKind> sample_kind(const WavFormat& format) {
   return std::nullopt;
 }
 
-template <SampleKind kind>
+template <WavSampleKind kind>
 float sample_value(const uint8_t* p) {
-  if constexpr (kind == SampleKind::Float32) {
+  if constexpr (kind == WavSampleKind::Float32) {
     float value;
     const uint32_t bits = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
                           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
     std::memcpy(&value, &bits, sizeof value);
     return value;
-  } else if constexpr (kind == SampleKind::Unsigned8) {
+  } else if constexpr (kind == WavSampleKind::Unsigned8) {
     return static_cast<float>(static_cast<int>(p[0]) - 128) / 128.0f;
-  } else if constexpr (kind == SampleKind::Signed16) {
+  } else if constexpr (kind == WavSampleKind::Signed16) {
     return static_cast<float>(static_cast<int16_t>(p[0] | (p[1] << 8))) / 32768.0f;
   } else {
     // Sign-extend the 24-bit value through the top of a 32-bit word.
@@ -73,7 +72,7 @@ float sample_value(const uint8_t* p) {
   }
 }
 
-template <SampleKind kind>
+template <WavSampleKind kind>
 void decode_frames(const uint8_t* data, size_t frame_count, uint16_t channels,
                    size_t bytes_per_sample, float* out) {
   const size_t frame_size = channels * bytes_per_sample;
@@ -90,44 +89,24 @@ void decode_frames(const uint8_t* data, size_t frame_count, uint16_t channels,
   }
 }
 
-std::optional<SoundVariant> decode_data(std::span<const uint8_t> payload, const WavFormat& format) {
+std::optional<WavLayout> data_layout(std::span<const uint8_t> payload, const WavFormat& format) {
   if (format.bits_per_sample < 8 || format.sample_rate == 0)
     return std::nullopt;
-  const std::optional<SampleKind> kind = sample_kind(format);
+  const std::optional<WavSampleKind> kind = sample_kind(format);
   if (!kind)
     return std::nullopt;
   const size_t bytes_per_sample = format.bits_per_sample / 8;
-  const size_t frame_size = format.channels * bytes_per_sample;
-  const size_t frame_count = payload.size() / frame_size;
-
-  SoundVariant variant;
-  variant.sample_rate = format.sample_rate;
-  variant.samples.resize(frame_count);
-  float* out = variant.samples.data();
-  switch (*kind) {
-    case SampleKind::Float32:
-      decode_frames<SampleKind::Float32>(payload.data(), frame_count, format.channels,
-                                         bytes_per_sample, out);
-      break;
-    case SampleKind::Unsigned8:
-      decode_frames<SampleKind::Unsigned8>(payload.data(), frame_count, format.channels,
-                                           bytes_per_sample, out);
-      break;
-    case SampleKind::Signed16:
-      decode_frames<SampleKind::Signed16>(payload.data(), frame_count, format.channels,
-                                          bytes_per_sample, out);
-      break;
-    case SampleKind::Signed24:
-      decode_frames<SampleKind::Signed24>(payload.data(), frame_count, format.channels,
-                                          bytes_per_sample, out);
-      break;
-  }
-  return variant;
+  return WavLayout{.frames = payload.data(),
+                   .frame_count = payload.size() / (format.channels * bytes_per_sample),
+                   .channels = format.channels,
+                   .bytes_per_sample = bytes_per_sample,
+                   .kind = *kind,
+                   .sample_rate = format.sample_rate};
 }
 
 }  // namespace
 
-std::optional<SoundVariant> decode_wav(std::span<const uint8_t> data) {
+std::optional<WavLayout> read_wav_layout(std::span<const uint8_t> data) {
   if (data.size() < 20 || !has_id(data, 0, "RIFF") || !has_id(data, 8, "WAVE")) {
     return std::nullopt;
   }
@@ -149,12 +128,43 @@ std::optional<SoundVariant> decode_wav(std::span<const uint8_t> data) {
         format.tag = read_u16(payload, 24);
       }
     } else if (has_id(data, header, "data")) {
-      return decode_data(payload, format);
+      return data_layout(payload, format);
     }
     // Chunks are padded to an even size; the pad byte is not counted in the size field.
     chunk = payload_start + static_cast<uint64_t>(declared_size) + (declared_size & 1u);
   }
   return std::nullopt;
+}
+
+void decode_wav_frames(const WavLayout& layout, std::span<float> out) {
+  const size_t count = std::min(layout.frame_count, out.size());
+  switch (layout.kind) {
+    case WavSampleKind::Float32:
+      decode_frames<WavSampleKind::Float32>(layout.frames, count, layout.channels,
+                                            layout.bytes_per_sample, out.data());
+      break;
+    case WavSampleKind::Unsigned8:
+      decode_frames<WavSampleKind::Unsigned8>(layout.frames, count, layout.channels,
+                                              layout.bytes_per_sample, out.data());
+      break;
+    case WavSampleKind::Signed16:
+      decode_frames<WavSampleKind::Signed16>(layout.frames, count, layout.channels,
+                                             layout.bytes_per_sample, out.data());
+      break;
+    case WavSampleKind::Signed24:
+      decode_frames<WavSampleKind::Signed24>(layout.frames, count, layout.channels,
+                                             layout.bytes_per_sample, out.data());
+      break;
+  }
+}
+
+std::optional<SoundVariant> decode_wav(std::span<const uint8_t> data) {
+  const std::optional<WavLayout> layout = read_wav_layout(data);
+  if (!layout)
+    return std::nullopt;
+  std::vector<float> samples(layout->frame_count);
+  decode_wav_frames(*layout, samples);
+  return SoundVariant{.samples = std::move(samples), .sample_rate = layout->sample_rate};
 }
 
 }  // namespace tinbrawl

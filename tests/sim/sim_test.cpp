@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include "sim/app_session.h"
 #include "sim/options.h"
@@ -175,6 +179,118 @@ TEST(SimTranscript, LoopLinesTellWhatChanged) {
                    "t=0.100 loop-off ambience", "t=0.100 loop-off shot 9",
                    "t=0.100 loop thing 3 loc_modem pan=-0.50 vol=0.70 pitch=1.00"}));
   EXPECT_EQ(loops.update(6, {}), Lines{"t=0.120 loop-off thing 3"});
+}
+
+// Frame after frame with the same loops, as in most of play: a line comes exactly when the printed
+// numbers move away from the ones printed last, however many small steps led there.
+TEST(SimTranscript, SteadyLoopsPrintWhenThePrintedNumbersChange) {
+  using Lines = std::vector<std::string>;
+  const auto frame = [](float pan, float volume, float pitch = 1.0f) {
+    return std::vector<LoopRequest>{
+        LoopRequest{.key = "ambience", .group = "amb_lab", .pan = 0.0f, .volume = 0.3f},
+        LoopRequest{
+            .key = "thing 7", .group = "loc_modem", .pan = pan, .volume = volume, .pitch = pitch}};
+  };
+  LoopTranscript loops;
+  EXPECT_EQ(loops.update(0, frame(-0.5f, 0.25f)),
+            (Lines{"t=0.000 loop ambience amb_lab pan=0.00 vol=0.30 pitch=1.00",
+                   "t=0.000 loop thing 7 loc_modem pan=-0.50 vol=0.25 pitch=1.00"}));
+  const struct {
+    float pan;
+    float volume;
+    float pitch;
+    Lines lines;
+  } frames[] = {
+      {-0.5f, 0.25f, 1.0f, {}},
+      // Steps below the printed precision, each from the last, add up to one that shows.
+      {-0.503f, 0.25f, 1.0f, {}},
+      {-0.5049f, 0.2549f, 1.0f, {}},
+      {-0.5051f, 0.2549f, 1.0f, {"t=0.080 loop thing 7 loc_modem pan=-0.51 vol=0.25 pitch=1.00"}},
+      {-0.5051f, 0.2549f, 1.0f, {}},
+      // Back to the numbers of before: they differ from the last printed, so they show again.
+      {-0.5f, 0.25f, 1.0f, {"t=0.120 loop thing 7 loc_modem pan=-0.50 vol=0.25 pitch=1.00"}},
+      {-0.5f, 0.25f, 1.1f, {"t=0.140 loop thing 7 loc_modem pan=-0.50 vol=0.25 pitch=1.10"}},
+      // Towards zero from below: nothing shows once it rounds to zero, not even "-0.00".
+      {-0.004f, 0.25f, 1.1f, {"t=0.160 loop thing 7 loc_modem pan=0.00 vol=0.25 pitch=1.10"}},
+      {0.0f, 0.25f, 1.1f, {}},
+      {-0.0f, 0.25f, 1.1f, {}},
+  };
+  uint64_t ticks = 1;
+  for (const auto& f : frames) {
+    EXPECT_EQ(loops.update(ticks, frame(f.pan, f.volume, f.pitch)), f.lines) << "tick " << ticks;
+    ++ticks;
+  }
+}
+
+// The lines print numbers without printf, which must give printf's digits all the same: ties to
+// even, values beyond a float's exact hundredths, huge and odd values.
+TEST(SimTranscript, HundredthsAreWhatPrintfPrints) {
+  const auto printf_hundredths = [](double v) {
+    if (v > -0.005 && v < 0.005)
+      v = 0.0;
+    char buffer[400];
+    std::snprintf(buffer, sizeof buffer, "%.2f", v);
+    return std::string(buffer);
+  };
+  std::vector<double> values = {static_cast<float>(1e13),
+                                1e12f,
+                                0.0,
+                                -0.0,
+                                0.005,
+                                -0.005,
+                                0.015,
+                                0.125,
+                                -0.125,
+                                0.375,
+                                2.5,
+                                1.005,
+                                0.045,
+                                -0.045,
+                                0.995,
+                                -0.995,
+                                99.995,
+                                1e14,
+                                -1e14,
+                                1e15,
+                                3e38,
+                                -3e38,
+                                1e300,
+                                0.1 + 0.2,
+                                1.0 / 3,
+                                1e-40,
+                                -1e-40,
+                                0.7,
+                                0.35,
+                                1.1,
+                                0.0049999,
+                                -0.0050001,
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  // Every k/8 is an exact tie at the third decimal; the floats around each hundredth, and a spread
+  // of float bit patterns over the range of pans, volumes and pitches.
+  for (int k = -200; k <= 200; ++k) values.push_back(k / 8.0);
+  for (int k = -1000; k <= 1000; ++k) {
+    const float hundredth = static_cast<float>(k) / 100.0f;
+    float up = hundredth;
+    float down = hundredth;
+    for (int step = 0; step < 3; ++step) {
+      values.push_back(up);
+      values.push_back(down);
+      up = std::nextafter(up, 100.0f);
+      down = std::nextafter(down, -100.0f);
+    }
+  }
+  for (uint32_t bits = std::bit_cast<uint32_t>(1e-6f); bits < std::bit_cast<uint32_t>(20.0f);
+       bits += 4099) {
+    values.push_back(std::bit_cast<float>(bits));
+    values.push_back(-std::bit_cast<float>(bits));
+  }
+  for (const double v : values) {
+    std::string ours;
+    append_hundredths(ours, v);
+    ASSERT_EQ(ours, printf_hundredths(v)) << std::hexfloat << v;
+  }
 }
 
 // Each simulated run is a program run of its own: a second run in the same process numbers its

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
 
 #include "files/problem_report.h"
 #include "sound/sounds_file.h"
+#include "sound/wav.h"
 #include "sound_fixtures.h"
 
 namespace tinbrawl {
@@ -72,6 +74,59 @@ TEST(GroupTable, ARecordingThatDoesNotDecodeIsLeftOut) {
   EXPECT_FALSE(table.contains("broken"));
   ASSERT_TRUE(table.contains("empty"));
   EXPECT_TRUE(table.at("empty").front()->samples.empty());
+}
+
+// Every recording of a file is decoded into one shared block; each must get exactly its own
+// samples (lengths around the block's cache-line steps, every sample format, broken entries
+// between them) and keep them after the table that held it is gone.
+TEST(GroupTable, EveryRecordingKeepsItsOwnSamplesInTheSharedBlock) {
+  std::vector<NamedBlob> entries;
+  const auto ramp = [](size_t length, float scale) {
+    std::vector<float> values(length);
+    for (size_t i = 0; i < length; ++i) values[i] = scale * static_cast<float>(i + 1);
+    return values;
+  };
+  const auto ramp16 = [](size_t length, int16_t first) {
+    std::vector<int16_t> values(length);
+    for (size_t i = 0; i < length; ++i) values[i] = static_cast<int16_t>(first + 7 * i);
+    return values;
+  };
+  for (const size_t length : {0, 1, 15, 16, 17, 33, 1000}) {
+    const std::string n = std::to_string(length);
+    entries.push_back({"mono_" + n + ".wav", pcm16_wav(ramp16(length, 1), 1, 8000)});
+    entries.push_back({"stereo_" + n + ".wav", pcm16_wav(ramp16(2 * length, -500), 2, 11025)});
+    entries.push_back({"float_" + n + ".wav", float_wav(ramp(length, 1e-3f), 1, 22050)});
+    entries.push_back({"bad_" + n + ".wav", {'R', 'I', 'F', 'F'}});
+  }
+  entries.push_back({"bytes_1.wav", riff_wave({{"fmt ", fmt_payload(1, 1, 9, 8)},
+                                               {"data", {0, 64, 128, 255, 7}}})});
+
+  SharedVariant kept;
+  {
+    const GroupTable table = table_from(entries);
+    EXPECT_FALSE(table.contains("bad"));
+    for (const NamedBlob& entry : entries) {
+      const std::optional<SoundVariant> alone = decode_wav(entry.data);
+      if (!alone)
+        continue;
+      const std::optional<EntryName> name = parse_entry_name(entry.name);
+      ASSERT_TRUE(name);
+      const std::vector<SharedVariant>& variants = table.at(std::string(name->group));
+      const auto same_number = [&](const NamedBlob& other) {
+        return parse_entry_name(other.name)->group == name->group &&
+               parse_entry_name(other.name)->number < name->number && decode_wav(other.data);
+      };
+      const auto index =
+          static_cast<size_t>(std::count_if(entries.begin(), entries.end(), same_number));
+      ASSERT_LT(index, variants.size()) << entry.name;
+      EXPECT_EQ(variants[index]->sample_rate, alone->sample_rate) << entry.name;
+      EXPECT_EQ(variants[index]->samples, alone->samples) << entry.name;
+    }
+    kept = table.at("stereo").back();
+  }
+  const std::optional<SoundVariant> alone = decode_wav(entries[4 * 6 + 1].data);
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(kept->samples, alone->samples);
 }
 
 TEST(GroupTable, ADamagedFileGivesAnEmptyTableEvenWithAliases) {

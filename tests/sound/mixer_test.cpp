@@ -46,7 +46,7 @@ void start_fading(Voice& v, uint32_t length, uint32_t level, Fade fade) {
 // and must give the same bits.
 void mix_frame_by_frame(std::vector<Voice>& voices, float master, std::vector<float>& stereo) {
   for (Voice& v : voices) {
-    const std::vector<float>& s = v.variant->samples;
+    const Samples& s = v.variant->samples;
     const size_t length = s.size();
     if (length == 0)
       continue;
