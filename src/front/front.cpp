@@ -53,7 +53,7 @@ std::vector<std::string> items_of(const FrontEnd&, const screen::PickDifficulty&
 
 std::vector<std::string> items_of(const FrontEnd& front, const screen::SettingsMenu& menu) {
   std::vector<std::string> texts;
-  for (const SettingsItem item : settings_items(front, menu.from_game))
+  for (const SettingsItem item : settings_items(front, menu.opened_from))
     texts.push_back(settings_text(front, item));
   return texts;
 }
@@ -218,7 +218,7 @@ void escape(FrontEnd& front, const screen::PickDifficulty& menu) {
   speak_menu(front, "Pick your computer.", Interrupt::Yes);
 }
 void escape(FrontEnd& front, const screen::SettingsMenu& menu) {
-  if (menu.from_game && front.game) {
+  if (menu.opened_from == OpenedFrom::PauseMenu && front.game) {
     back_to_pause_menu(front);
   } else {
     front.play(Cue::MenuBack);
@@ -292,7 +292,7 @@ void play_key(FrontEnd& front, Key key, bool shift) {
     if (std::holds_alternative<game_state::Paused>(game.state)) {
       if (pause_menu_key(game, key) == PauseRequest::LearnSounds) {
         front.take_game_outputs();
-        open_learn_sounds(front, true);
+        open_learn_sounds(front, OpenedFrom::PauseMenu);
         return;
       }
     } else {
@@ -548,7 +548,7 @@ void front_tick(FrontEnd& front) {
   if (game.settings_requested) {
     // The flag stays set until the player is back in the pause menu; this step does not run
     // meanwhile, as the screen is no longer the playing one.
-    front.screen = screen::SettingsMenu{true, 0};
+    front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu};
     front.play(Cue::MenuSelect);
     speak_menu(front, "Settings.", Interrupt::Yes);
     return;

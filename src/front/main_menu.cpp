@@ -104,11 +104,11 @@ void main_menu_enter(FrontEnd& front) {
       speak_menu(front, "Load game.", Interrupt::Yes);
       break;
     case MainMenuItem::Settings:
-      front.screen = screen::SettingsMenu{false, 0};
+      front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu};
       speak_menu(front, "Settings.", Interrupt::Yes);
       break;
     case MainMenuItem::LearnSounds:
-      open_learn_sounds(front, false);
+      open_learn_sounds(front, OpenedFrom::MainMenu);
       break;
     case MainMenuItem::ReadManual:
       // The manual's handler speaks what happened.

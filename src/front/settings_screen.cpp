@@ -13,8 +13,8 @@ std::string_view on_off(bool on) {
   return on ? "on" : "off";
 }
 
-bool opened_from_running_game(const FrontEnd& front, bool from_game) {
-  return from_game && front.game.has_value();
+bool opened_from_running_game(const FrontEnd& front, OpenedFrom opened_from) {
+  return opened_from == OpenedFrom::PauseMenu && front.game.has_value();
 }
 
 void flip_beep(FrontEnd& front, bool& beep) {
@@ -24,9 +24,9 @@ void flip_beep(FrontEnd& front, bool& beep) {
 
 }  // namespace
 
-std::vector<SettingsItem> settings_items(const FrontEnd& front, bool from_game) {
+std::vector<SettingsItem> settings_items(const FrontEnd& front, OpenedFrom opened_from) {
   std::vector<SettingsItem> items;
-  if (opened_from_running_game(front, from_game)) {
+  if (opened_from_running_game(front, opened_from)) {
     items.push_back(SettingsItem::BeepThisGame);
   } else {
     items.push_back(SettingsItem::BeepEasy);
@@ -74,7 +74,7 @@ std::string settings_text(const FrontEnd& front, SettingsItem item) {
 
 void settings_enter(FrontEnd& front) {
   const auto& menu = std::get<screen::SettingsMenu>(front.screen);
-  const std::vector<SettingsItem> items = settings_items(front, menu.from_game);
+  const std::vector<SettingsItem> items = settings_items(front, menu.opened_from);
   if (menu.index >= items.size())
     return;
   if (items[menu.index] != SettingsItem::CheckNow) {
@@ -93,7 +93,7 @@ void settings_enter(FrontEnd& front) {
 
 void settings_change(FrontEnd& front, Change change) {
   const auto& menu = std::get<screen::SettingsMenu>(front.screen);
-  const std::vector<SettingsItem> items = settings_items(front, menu.from_game);
+  const std::vector<SettingsItem> items = settings_items(front, menu.opened_from);
   if (menu.index >= items.size())
     return;
   Settings& s = front.settings;

@@ -109,7 +109,6 @@ constexpr std::array<int64_t, AMMO_KIND_COUNT> AMMO_PACK = {25, 25, 25, 0, 20, 5
 constexpr std::array<double, COMPUTER_COUNT> PRICE_FACTOR = {0.9, 1.1, 1.0};
 constexpr double PRICE_STEP = 5.0;
 
-constexpr int64_t SAVE_PRICE_PER_LEVEL = 50;
 constexpr uint32_t AUTO_SAVE_EVERY = 5;
 
 constexpr std::string_view NOT_COMPATIBLE = "Not compatible with your system";
@@ -174,16 +173,8 @@ int64_t power_supply_limit(const Game& game) {
   return info(game.difficulty).most_power_supplies;
 }
 
-uint64_t dollars(int64_t amount) {
-  return static_cast<uint64_t>(std::max<int64_t>(amount, 0));
-}
-
 std::string ammo_pack_name(AmmoKind kind) {
   return fill("{} {}", std::to_string(AMMO_PACK[index_of(kind)]), info(kind).name);
-}
-
-int64_t save_price(const Game& game) {
-  return SAVE_PRICE_PER_LEVEL * game.level;
 }
 
 bool auto_saved_level(const Game& game) {
@@ -258,6 +249,14 @@ bool refused(FrontEnd& front, const Game& game, ShopEntry entry) {
 }
 
 }  // namespace
+
+uint64_t dollars(int64_t amount) {
+  return static_cast<uint64_t>(std::max<int64_t>(amount, 0));
+}
+
+int64_t save_price(const Game& game) {
+  return SAVE_PRICE_PER_LEVEL * game.level;
+}
 
 std::optional<uint32_t> shop_position(const Game& game, ShopEntryKind kind) {
   const std::vector<ShopEntry> entries = shop_entries(game);

@@ -19,7 +19,6 @@ constexpr std::string_view SAVE_QUIP =
     "Busted! Your save file is sealed tighter than a brand new Mac. Hands off!";
 constexpr std::string_view NOT_SAVED =
     "Your game couldn't be saved. The folder My saves, next to the game, couldn't be written.";
-constexpr int64_t SAVE_PRICE_PER_LEVEL = 50;
 
 std::string slot_line(uint32_t slot, const SlotSummary& summary) {
   return std::visit(
@@ -40,10 +39,6 @@ std::string slot_line(uint32_t slot, const SlotSummary& summary) {
 // Tells the player in a message box that a save was tampered with or broken.
 void load_notice(FrontEnd& front, std::string_view text) {
   front.outputs.emplace_back(CheatReport{fill("{} {}", SAVE_QUIP, text)});
-}
-
-uint64_t dollars(int64_t amount) {
-  return static_cast<uint64_t>(std::max<int64_t>(amount, 0));
 }
 
 uint32_t save_entry_position(const Game& game) {
@@ -144,7 +139,7 @@ void save_slot_enter(FrontEnd& front) {
 
 void buy_save(FrontEnd& front, uint32_t slot) {
   Game& game = *front.game;
-  const int64_t price = SAVE_PRICE_PER_LEVEL * game.level;
+  const int64_t price = save_price(game);
   if (game.money < price) {
     front.screen = screen::Shop{0};
     front.play(Cue::CannotAfford);

@@ -132,7 +132,7 @@ TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
 TEST_F(MainMenuTest, TheNewestVersionDropsTheUpdateFoundEarlier) {
   start_quietly();
   app->worker_message(newer_version("0.4.0"), now);
-  app->screen = screen::SettingsMenu{false, 0};
+  app->screen = screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu, .index = 0};
   wait(0.02);
   clear();
   app->worker_message(CheckResult{CheckKind::Asked, check_outcome::NoNewerVersion{}}, now);
@@ -302,7 +302,7 @@ TEST_F(MainMenuTest, LoadGameAndSettingsOpenTheirScreens) {
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   const auto* settings = std::get_if<screen::SettingsMenu>(&app->screen);
   ASSERT_NE(settings, nullptr);
-  EXPECT_FALSE(settings->from_game);
+  EXPECT_EQ(settings->opened_from, OpenedFrom::MainMenu);
   EXPECT_EQ(spoken(), Items{"Settings. Targeting beep on Easy: on, 1 of 8"});
   EXPECT_TRUE(speech.said[0].interrupt);
 }

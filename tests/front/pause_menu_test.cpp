@@ -150,7 +150,7 @@ TEST_F(PauseMenuTest, SettingsRowOpensTheSettingsScreenForThisGame) {
   EXPECT_TRUE(speech.said[0].interrupt);
   const auto* menu = std::get_if<screen::SettingsMenu>(&app->screen);
   ASSERT_NE(menu, nullptr);
-  EXPECT_TRUE(menu->from_game);
+  EXPECT_EQ(menu->opened_from, OpenedFrom::PauseMenu);
   EXPECT_EQ(
       screen_items(*app),
       (Items{"Targeting beep: off", "Game sound volume: 8 of 10", "Headphone mode: off",

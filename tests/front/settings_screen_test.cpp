@@ -16,7 +16,7 @@ class SettingsScreenTest : public FrontTest {
   // The settings screen as the main menu opens it, on the given item.
   void open_settings(uint32_t index = 0, bool on_zonix = false) {
     start_quietly(on_zonix);
-    app->screen = screen::SettingsMenu{false, index};
+    app->screen = screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu, .index = index};
   }
 };
 
@@ -44,7 +44,7 @@ TEST_F(SettingsScreenTest, OnZonixThereAreNoUpdateItems) {
                    "Game sound volume: 8 of 10", "Headphone mode: off",
                    "Speech for extra messages: on", "Pause when the game is left: off"}));
   start_game(Computer::Amd, Difficulty::Normal);
-  app->screen = screen::SettingsMenu{true, 0};
+  app->screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu, .index = 0};
   EXPECT_EQ(screen_items(*app),
             (Items{"Targeting beep: off", "Game sound volume: 8 of 10", "Headphone mode: off",
                    "Speech for extra messages: on", "Pause when the game is left: off"}));
@@ -52,7 +52,7 @@ TEST_F(SettingsScreenTest, OnZonixThereAreNoUpdateItems) {
 
 TEST_F(SettingsScreenTest, OpenedFromAGameThatIsGoneItListsBothBeeps) {
   open_settings();
-  app->screen = screen::SettingsMenu{true, 0};
+  app->screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu, .index = 0};
   EXPECT_EQ(screen_items(*app).size(), 8u);
 }
 
@@ -128,7 +128,7 @@ TEST_F(SettingsScreenTest, TheHeadphoneModeFlipsWithTheSelectSoundAndIsKept) {
   EXPECT_FALSE(load_settings(saves.path()).headphones);
   // From a running game the entry is there too, and flips the same setting.
   start_game(Computer::Intel, Difficulty::Hard);
-  app->screen = screen::SettingsMenu{true, 2};
+  app->screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu, .index = 2};
   press(KeyCode::Enter);
   EXPECT_TRUE(app->settings.headphones);
   EXPECT_EQ(last_spoken(), "Headphone mode: on, 3 of 7");
@@ -141,7 +141,7 @@ TEST_F(SettingsScreenTest, WithoutAWebsiteNothingIsCheckedAndCheckNowSaysWhy) {
   EXPECT_TRUE(app->settings.check_for_updates);
   EXPECT_TRUE(workers.checks.empty());  // no check at start-up
   clear();
-  app->screen = screen::SettingsMenu{false, 5};
+  app->screen = screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu, .index = 5};
   press(KeyCode::Down);
   EXPECT_EQ(spoken(), Items{"Check for a new version now, 7 of 8"});
   clear();
@@ -179,7 +179,7 @@ TEST_F(SettingsScreenTest, UpAndDownWrapThroughTheItems) {
 
 TEST_F(SettingsScreenTest, AChangeOnTheMainMenuSettingsAlsoReachesAShopGame) {
   Game& game = open_shop(Computer::Amd, Difficulty::Insane, 2, 0);
-  app->screen = screen::SettingsMenu{false, 1};
+  app->screen = screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu, .index = 1};
   press(KeyCode::Right);
   EXPECT_TRUE(game.beep_on);
   press(KeyCode::Down);

@@ -451,7 +451,7 @@ TEST_F(SlotsTest, NoSettingsFileIsWrittenUntilASettingChanges) {
 
 TEST_F(SlotsTest, EveryChangeIsWrittenToTheSettingsFile) {
   start_quietly();
-  app->screen = screen::SettingsMenu{false, 4};
+  app->screen = screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu, .index = 4};
   press(KeyCode::Right);
   EXPECT_FALSE(load_settings(saves.path()).extra_speech);
   start_game(Computer::Amd, Difficulty::Hard);

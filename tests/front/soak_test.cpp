@@ -373,10 +373,10 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
       ASSERT_TRUE(app->game) << "no game behind the playing or a shop screen";
     } else if (app->game) {
       if (const auto* learn = std::get_if<screen::LearnSounds>(&s)) {
-        EXPECT_TRUE(learn->from_game) << "a game outlived its screens";
+        EXPECT_EQ(learn->opened_from, OpenedFrom::PauseMenu) << "a game outlived its screens";
       } else {
         ASSERT_TRUE(showing<screen::SettingsMenu>(s)) << "a game outlived its screens";
-        EXPECT_TRUE(std::get<screen::SettingsMenu>(s).from_game);
+        EXPECT_EQ(std::get<screen::SettingsMenu>(s).opened_from, OpenedFrom::PauseMenu);
       }
     }
     if (shop_screen) {

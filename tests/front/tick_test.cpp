@@ -76,7 +76,7 @@ TEST_F(TickTest, TheShopOpensOnceTheLevelDoneDelayHasRunOut) {
 
 TEST_F(TickTest, TheStepRunsOnlyOnThePlayingScreen) {
   Game& game = start_game();
-  app->screen = screen::SettingsMenu{true, 0};
+  app->screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu, .index = 0};
   game.state = game_state::GameOver{};
   front_tick(*app);
   EXPECT_TRUE(app->game.has_value());
@@ -98,7 +98,7 @@ TEST_F(TickTest, AQuitSignalWithoutAGameStillReturnsToTheMainMenu) {
 TEST_F(TickTest, TheGameIsNotUpdatedOnTheSettingsScreenOpenedFromIt) {
   Game& game = start_game();
   game.state = game_state::Dying{1.0};
-  app->screen = screen::SettingsMenu{true, 0};
+  app->screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu, .index = 0};
   wait(0.5);
   EXPECT_DOUBLE_EQ(std::get<game_state::Dying>(game.state).seconds_left, 1.0);
   app->screen = screen::Playing{};
