@@ -75,11 +75,11 @@ void App::key_up(Key key) {
 }
 
 void App::tick(double dt) {
-  if (game && game_runs_on(screen))
-    game->update(dt);
+  const GameRequest request =
+      game && game_runs_on(screen) ? game->update(dt) : GameRequest::None;
   take_game_outputs();
   front_advance(*this, dt);
-  front_tick(*this);
+  front_tick(*this, request);
 }
 
 void App::hand_to_speech(std::string_view text, Interrupt interrupt) {

@@ -275,6 +275,25 @@ void escape_key(FrontEnd& front) {
   std::visit([&front](const auto& s) { escape(front, s); }, current);
 }
 
+void act_on_pause_request(FrontEnd& front, PauseRequest request) {
+  switch (request) {
+    case PauseRequest::OpenSettings:
+      front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu};
+      front.play(Cue::MenuSelect);
+      speak_menu(front, "Settings.", Interrupt::Yes);
+      break;
+    case PauseRequest::LearnSounds:
+      open_learn_sounds(front, OpenedFrom::PauseMenu);
+      break;
+    case PauseRequest::QuitGame:
+      front.game.reset();
+      back_to_main_menu(front);
+      break;
+    case PauseRequest::None:
+      break;
+  }
+}
+
 // A key on the playing screen: the game gets it, the pause menu when the game is paused. The
 // game's copies of the volume and the beep are made to agree with the settings first, and
 // whatever the key changed in them is kept in the settings afterwards.
@@ -290,9 +309,10 @@ void play_key(FrontEnd& front, Key key, bool shift) {
       return;
     }
     if (std::holds_alternative<game_state::Paused>(game.state)) {
-      if (pause_menu_key(game, key) == PauseRequest::LearnSounds) {
-        front.take_game_outputs();
-        open_learn_sounds(front, OpenedFrom::PauseMenu);
+      const PauseRequest request = pause_menu_key(game, key);
+      front.take_game_outputs();
+      if (request != PauseRequest::None) {
+        act_on_pause_request(front, request);
         return;
       }
     } else {
@@ -305,7 +325,7 @@ void play_key(FrontEnd& front, Key key, bool shift) {
     }
     front.take_game_outputs();
   }
-  front_tick(front);
+  front_tick(front, GameRequest::None);
 }
 
 void check_result(FrontEnd& front, const CheckResult& result) {
@@ -533,26 +553,10 @@ void front_focus_lost(FrontEnd& front) {
   front.take_game_outputs();
 }
 
-void front_tick(FrontEnd& front) {
-  if (!showing<screen::Playing>(front.screen))
+void front_tick(FrontEnd& front, GameRequest request) {
+  if (!showing<screen::Playing>(front.screen) || !front.game)
     return;
-  if (front.quit_signal) {
-    front.quit_signal = false;
-    front.game.reset();
-    back_to_main_menu(front);
-    return;
-  }
-  if (!front.game)
-    return;
-  Game& game = *front.game;
-  if (game.settings_requested) {
-    // The flag stays set until the player is back in the pause menu; this step does not run
-    // meanwhile, as the screen is no longer the playing one.
-    front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu};
-    front.play(Cue::MenuSelect);
-    speak_menu(front, "Settings.", Interrupt::Yes);
-    return;
-  }
+  const Game& game = *front.game;
   if (practice_finished(game)) {
     end_practice(front, PracticeEnd::Finished);
     return;
@@ -565,7 +569,7 @@ void front_tick(FrontEnd& front) {
     } else {
       back_to_main_menu(front);
     }
-  } else if (std::holds_alternative<game_state::LevelDone>(game.state) && game.ready_for_shop) {
+  } else if (request == GameRequest::OpenShop) {
     enter_shop(front, ShopVisit::AfterLevel);
   } else if (std::holds_alternative<game_state::Won>(game.state)) {
     front.game.reset();

@@ -40,8 +40,9 @@ std::vector<LoopRequest> front_loops(const FrontEnd& front);
 void front_advance(FrontEnd& front, double dt);
 
 // The front end's step after each tick, after each key on the playing screen and after Next
-// level: game over, quitting, the settings from the pause menu, the shop, the end of the game.
-void front_tick(FrontEnd& front);
+// level: game over, the end of a practice, the shop when the game asks for it, the end of the
+// game.
+void front_tick(FrontEnd& front, GameRequest request);
 
 // "Downloading, 40 percent.": the whole percent of the announced size received so far.
 std::string download_progress_sentence(const DownloadProgress& progress);

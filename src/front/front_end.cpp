@@ -41,12 +41,7 @@ void FrontEnd::take_game_outputs() {
     return;
   std::vector<OutputEvent> taken = std::move(game->outputs);
   game->outputs.clear();
-  for (OutputEvent& event : taken) {
-    if (std::holds_alternative<GameOverSignal>(event))
-      quit_signal = true;
-    else
-      outputs.push_back(std::move(event));
-  }
+  for (OutputEvent& event : taken) outputs.push_back(std::move(event));
 }
 
 void FrontEnd::take_game_outputs_as_play_begins() {

@@ -54,7 +54,6 @@ struct FrontEnd {
   std::optional<UpdateInfo> update_info;      // what the download fetches
   bool on_zonix = false;
   WebsiteSetting website = WebsiteSetting::Given;
-  bool quit_signal = false;  // the game asked to be dropped
   Rng rng{0};
   std::filesystem::path saves_folder;
   std::vector<OutputEvent> outputs;
@@ -64,8 +63,7 @@ struct FrontEnd {
   // Output helpers of the front end: speech that is never an extra message; a cue of the list.
   void say(std::string text, Interrupt interrupt);
   void play(Cue cue);
-  // Moves the game's outputs into the front end's list in order; a game-over signal becomes
-  // `quit_signal` instead.
+  // Moves the game's outputs into the front end's list in order.
   void take_game_outputs();
   // The same when play begins: its first sentence cuts off whatever menu speech is still
   // queued, so the level's own announcements are heard at once and in full.

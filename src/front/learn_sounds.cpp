@@ -459,7 +459,7 @@ void learn_sounds_escape(FrontEnd& front) {
   }
   if (learn.opened_from == OpenedFrom::PauseMenu && front.game) {
     front.screen = screen::Playing{};
-    front.game->state = game_state::Paused{false, PAUSE_LEARN_ROW};
+    front.game->show_pause_row(game_state::Paused{false, PAUSE_LEARN_ROW});
     front.say("Paused. " + pause_row_line(*front.game), Interrupt::Yes);
     return;
   }

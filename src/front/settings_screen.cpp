@@ -141,8 +141,7 @@ void back_to_pause_menu(FrontEnd& front) {
   front.screen = screen::Playing{};
   copy_settings_into_game(front);
   Game& game = *front.game;
-  game.settings_requested = false;
-  game.state = game_state::Paused{false, PAUSE_SETTINGS_ROW};
+  game.show_pause_row(game_state::Paused{false, PAUSE_SETTINGS_ROW});
   front.say("Paused. " + pause_row_line(game), Interrupt::Yes);
 }
 

@@ -478,7 +478,7 @@ void next_level_from_shop(FrontEnd& front) {
   front.screen = screen::Playing{};
   front.take_game_outputs_as_play_begins();
   // After the last level this ends the game and returns to the main menu.
-  front_tick(front);
+  front_tick(front, GameRequest::None);
 }
 
 }  // namespace tinbrawl

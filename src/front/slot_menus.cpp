@@ -50,7 +50,10 @@ void load(FrontEnd& front, uint32_t slot, const SaveData& data,
   front.play(Cue::MenuSelect);
   const uint64_t seed = front.rng.next_u64();
   Game game = new_game(data.computer, data.difficulty, seed);
+  // The new game's opening words and level are never heard: the save picks up after its level.
+  game.outputs.clear();
   apply_save_data(data, game);
+  game.wait_between_levels();
   game.saves_folder = front.saves_folder;
   front.game = std::move(game);
   copy_settings_into_game(front);

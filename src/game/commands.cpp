@@ -362,6 +362,20 @@ void Game::pause() {
   say("Paused. " + menu_line(PAUSE_ROWS[0], 1, PAUSE_ROWS.size()), Interrupt::Yes);
 }
 
+void Game::resume() {
+  state = game_state::Playing{};
+  play(Cue::Resume);
+  say("Go on", Interrupt::Yes);
+}
+
+void Game::show_pause_row(game_state::Paused paused) {
+  state = paused;
+}
+
+void Game::wait_between_levels() {
+  state = game_state::LevelDone{0.0};
+}
+
 void Game::key_down(Key key, bool shift) {
   if (!std::holds_alternative<game_state::Playing>(state))
     return;

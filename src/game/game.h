@@ -105,6 +105,14 @@ struct HeardCommand {
   bool shift = false;
 };
 
+// What a game asks of the front end that holds it, handed over as the value of the call in
+// which it asks.
+enum class GameRequest : uint8_t {
+  None,
+  // The level is done and its closing words have had their time: the shop may open.
+  OpenShop,
+};
+
 // Where a practice game is among its lessons (practice.cpp); none in a real game.
 struct PracticeProgress {
   uint32_t lesson = 0;
@@ -170,8 +178,6 @@ struct Game : Possessions {
   // Flow
   GameState state = game_state::Playing{};
   std::optional<PracticeProgress> practice;
-  bool ready_for_shop = false;
-  bool settings_requested = false;
 
   // Outputs produced by updates and keys, taken by the App after every tick and key.
   std::vector<OutputEvent> outputs;
@@ -190,8 +196,9 @@ struct Game : Possessions {
   // straight-line distance, softer from the south, never below floor × loudness.
   void play_at(const RoomSound& sound);
 
-  // The tick (update.cpp): every timer, the held keys, things, boss, projectiles, cues.
-  void update(double dt);
+  // The tick (update.cpp): every timer, the held keys, things, boss, projectiles, cues. Asks for
+  // the shop on every tick once a finished level's delay has run out.
+  GameRequest update(double dt);
   void move_projectiles(double dt);
 
   // Keys in play (input.cpp). An arrow without Shift and Control as pressed; key-ups; the poll
@@ -249,6 +256,12 @@ struct Game : Possessions {
   void command(char letter, bool shift);
   // The pause menu opens; only while playing, never over a lost life or a finished level.
   void pause();
+  // The pause menu's own moves (commands.cpp): back to play with its cue and words; a row of
+  // the menu or of its quit confirmation chosen, said by the pause menu itself.
+  void resume();
+  void show_pause_row(game_state::Paused paused);
+  // A loaded game waits between levels, as after the level it saved: the shop comes next.
+  void wait_between_levels();
 
   // Positional cues (cues.cpp).
   [[nodiscard]] std::vector<LoopRequest> loop_list() const;

@@ -92,21 +92,19 @@ void step_and_attack(Game& game) {
 
 }  // namespace
 
-void Game::update(double dt) {
+GameRequest Game::update(double dt) {
   if (auto* dying = std::get_if<game_state::Dying>(&state)) {
     dying->seconds_left -= dt;
     if (dying->seconds_left <= 0.0)
       restart_after_lost_life(*this);
-    return;
+    return GameRequest::None;
   }
   if (auto* done = std::get_if<game_state::LevelDone>(&state)) {
     done->seconds_left -= dt;
-    if (done->seconds_left <= 0.0)
-      ready_for_shop = true;
-    return;
+    return done->seconds_left <= 0.0 ? GameRequest::OpenShop : GameRequest::None;
   }
   if (!game_is_playing(*this))
-    return;
+    return GameRequest::None;
 
   count_down_player_timers(*this, dt);
   end_effects(*this, dt);
@@ -115,10 +113,10 @@ void Game::update(double dt) {
 
   // A beaten boss or a lost life ends the tick here: the level is over or about to start over.
   if (!game_is_playing(*this))
-    return;
+    return GameRequest::None;
   update_things(dt);
   if (!game_is_playing(*this))
-    return;
+    return GameRequest::None;
   if (boss_arrival)
     update_boss_arrival(dt);
   if (boss)
@@ -128,6 +126,7 @@ void Game::update(double dt) {
   update_ambience(dt);
   update_targeting_beep(dt);
   follow_practice();
+  return GameRequest::None;
 }
 
 void Game::move_projectiles(double dt) {

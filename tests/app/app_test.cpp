@@ -36,7 +36,6 @@ TEST_F(AppTest, CreationSeedsTheProgramGeneratorAndAsksForTheAutomaticCheck) {
   EXPECT_EQ(app->rng.state(), 0x1234u ^ Rng::SEED_MIX);
   EXPECT_EQ(workers.checks, std::vector<CheckKind>{CheckKind::Automatic});
   EXPECT_FALSE(app->game.has_value());
-  EXPECT_FALSE(app->quit_signal);
   EXPECT_FALSE(app->update_version.has_value());
   EXPECT_EQ(speech.flushes, 1);
 }

@@ -133,7 +133,6 @@ class FrontTest : public ::testing::Test {
     game.level = level;
     game.money = money;
     game.state = game_state::LevelDone{0.0};
-    game.ready_for_shop = true;
     game.outputs.clear();
     enter_shop(*app, ShopVisit::AfterLoading);
     app->services(now);

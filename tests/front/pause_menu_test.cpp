@@ -116,7 +116,6 @@ TEST_F(PauseMenuTest, YesQuitDropsTheGameAndReturnsToTheMainMenuWithoutSaving) {
   EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);
   EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
   EXPECT_FALSE(speech.said[0].interrupt);
-  EXPECT_FALSE(app->quit_signal);
   EXPECT_TRUE(std::filesystem::is_empty(saves.path()));
 }
 
@@ -177,7 +176,9 @@ TEST_F(PauseMenuTest, BackFromSettingsLandsOnTheSettingsRowWithTheNewValuesInThe
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
   EXPECT_EQ(spoken(), Items{"Paused. Settings, 2 of 4"});
   EXPECT_TRUE(showing<screen::Playing>(app->screen));
-  EXPECT_FALSE(game.settings_requested);
+  // The settings were asked for once: the next step does not open them again.
+  wait(0.02);
+  EXPECT_TRUE(showing<screen::Playing>(app->screen));
   ASSERT_NE(paused(), nullptr);
   EXPECT_EQ(paused()->selected_row, 1u);
   press(KeyCode::Up);

@@ -144,6 +144,8 @@ TEST_F(SlotsTest, LoadingASaveLandsInTheShopAfterTheSavedLevel) {
   EXPECT_EQ(game.top_health, 110);
   EXPECT_EQ(game.ammo[index_of(AmmoKind::FloppyDisks)], 25);
   EXPECT_EQ(game.upgrades[index_of(UpgradeKind::FasterCpu)], 1u);
+  ASSERT_TRUE(std::holds_alternative<game_state::LevelDone>(game.state));
+  EXPECT_EQ(std::get<game_state::LevelDone>(game.state).seconds_left, 0.0);
   EXPECT_EQ(game.volume, 4u);
   EXPECT_TRUE(game.beep_on);
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "enter_shop"}));

@@ -271,7 +271,6 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     game.level = 1 + static_cast<uint32_t>(below(10));
     game.money = static_cast<int64_t>(below(3000));
     game.state = game_state::LevelDone{0.0};
-    game.ready_for_shop = true;
   }
 
   void worker_message() {

@@ -78,21 +78,24 @@ TEST_F(TickTest, TheStepRunsOnlyOnThePlayingScreen) {
   Game& game = start_game();
   app->screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu, .index = 0};
   game.state = game_state::GameOver{};
-  front_tick(*app);
+  front_tick(*app, GameRequest::None);
   EXPECT_TRUE(app->game.has_value());
-  app->quit_signal = true;
-  front_tick(*app);
-  EXPECT_TRUE(app->quit_signal);
+  game.state = game_state::LevelDone{0.0};
+  front_tick(*app, GameRequest::OpenShop);
+  EXPECT_TRUE(showing<screen::SettingsMenu>(app->screen));
   EXPECT_TRUE(app->game.has_value());
 }
 
-TEST_F(TickTest, AQuitSignalWithoutAGameStillReturnsToTheMainMenu) {
-  start_quietly();
-  app->screen = screen::Playing{};
-  app->quit_signal = true;
-  wait(0.02);
-  EXPECT_FALSE(app->quit_signal);
-  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
+TEST_F(TickTest, AQuitFromThePauseMenuLeavesNothingBehindForTheNextGame) {
+  start_game();
+  for (const KeyCode code : {KeyCode::Escape, KeyCode::End, KeyCode::Enter, KeyCode::Enter})
+    press(code);
+  EXPECT_EQ(spoken().back(), "Main menu. New game, 1 of 6");
+  ASSERT_FALSE(app->game.has_value());
+  start_game();
+  wait(0.1);
+  EXPECT_TRUE(showing<screen::Playing>(app->screen));
+  EXPECT_TRUE(app->game.has_value());
 }
 
 TEST_F(TickTest, TheGameIsNotUpdatedOnTheSettingsScreenOpenedFromIt) {
