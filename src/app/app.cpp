@@ -75,9 +75,7 @@ void App::key_up(Key key) {
 }
 
 void App::tick(double dt) {
-  const GameRequest request =
-      game && game_runs_on(screen) ? game->update(dt) : GameRequest::None;
-  take_game_outputs();
+  const GameRequest request = game && game_runs_on(screen) ? game->update(dt) : GameRequest::None;
   front_advance(*this, dt);
   front_tick(*this, request);
 }
@@ -100,7 +98,6 @@ void App::services(double now) {
 }
 
 void App::hand_on_outputs(double now) {
-  take_game_outputs();
   std::vector<OutputEvent> taken = std::move(outputs);
   outputs.clear();
   for (const OutputEvent& event : taken) {
@@ -173,7 +170,6 @@ void App::act_on_requests(double now) {
 
 void App::speak_what_requests_said() {
   // Only speech can have come from the requests.
-  take_game_outputs();
   std::vector<OutputEvent> taken = std::move(outputs);
   outputs.clear();
   for (const OutputEvent& event : taken)

@@ -295,14 +295,12 @@ void act_on_pause_request(FrontEnd& front, PauseRequest request) {
 }
 
 // A key on the playing screen: the game gets it, the pause menu when the game is paused. The
-// game's copies of the volume and the beep are made to agree with the settings first, and
-// whatever the key changed in them is kept in the settings afterwards.
+// game changes the volume and the beep in the settings themselves; a change is written.
 void play_key(FrontEnd& front, Key key, bool shift) {
   if (front.game) {
     Game& game = *front.game;
-    copy_settings_into_game(front);
-    const uint32_t volume_before = game.volume;
-    const bool beep_before = game.beep_on;
+    const uint32_t volume_before = game.volume();
+    const bool beep_before = game.beep_on();
     if (game.practice && key.code == KeyCode::Escape && game_is_playing(game)) {
       // Escape leaves the practice at any point; nothing of it is kept.
       end_practice(front, PracticeEnd::Left);
@@ -310,7 +308,6 @@ void play_key(FrontEnd& front, Key key, bool shift) {
     }
     if (std::holds_alternative<game_state::Paused>(game.state)) {
       const PauseRequest request = pause_menu_key(game, key);
-      front.take_game_outputs();
       if (request != PauseRequest::None) {
         act_on_pause_request(front, request);
         return;
@@ -318,12 +315,8 @@ void play_key(FrontEnd& front, Key key, bool shift) {
     } else {
       game.key_down(key, shift);
     }
-    if (game.volume != volume_before || game.beep_on != beep_before) {
-      front.settings.volume = game.volume;
-      beep_setting_for(front.settings, game.difficulty) = game.beep_on;
+    if (game.volume() != volume_before || game.beep_on() != beep_before)
       write_settings(front);
-    }
-    front.take_game_outputs();
   }
   front_tick(front, GameRequest::None);
 }
@@ -421,21 +414,6 @@ void say_why_silent(FrontEnd& front, SoundSilence silence) {
 void back_to_main_menu(FrontEnd& front) {
   front.screen = screen::MainMenu{0};
   speak_menu(front, MAIN_MENU_TITLE, Interrupt::No);
-}
-
-bool& beep_setting_for(Settings& settings, Difficulty difficulty) {
-  return difficulty == Difficulty::Easy ? settings.targeting_beep_easy : settings.targeting_beep;
-}
-
-bool beep_setting_for(const Settings& settings, Difficulty difficulty) {
-  return difficulty == Difficulty::Easy ? settings.targeting_beep_easy : settings.targeting_beep;
-}
-
-void copy_settings_into_game(FrontEnd& front) {
-  if (!front.game)
-    return;
-  front.game->beep_on = beep_setting_for(front.settings, front.game->difficulty);
-  front.game->volume = front.settings.volume;
 }
 
 void write_settings(const FrontEnd& front) {
@@ -550,7 +528,6 @@ void front_focus_lost(FrontEnd& front) {
   if (!front.settings.pause_when_left || !front.game || !showing<screen::Playing>(front.screen))
     return;
   front.game->pause();
-  front.take_game_outputs();
 }
 
 void front_tick(FrontEnd& front, GameRequest request) {

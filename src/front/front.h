@@ -61,15 +61,7 @@ void speak_menu(FrontEnd& front, std::optional<std::string_view> title, Interrup
 // way back after a game ends or an update fails.
 void back_to_main_menu(FrontEnd& front);
 
-// The settings a game keeps its own copy of: the targeting beep of its difficulty group and
-// the game sound volume.
-void copy_settings_into_game(FrontEnd& front);
-
 // Writes the settings file. A failed write is ignored: the values stay in effect for this run.
 void write_settings(const FrontEnd& front);
-
-// The targeting beep setting a game of this difficulty uses.
-bool& beep_setting_for(Settings& settings, Difficulty difficulty);
-bool beep_setting_for(const Settings& settings, Difficulty difficulty);
 
 }  // namespace tinbrawl

@@ -19,6 +19,14 @@ FileAttributes& attributes_or_none(FileAttributes* attributes) {
 
 }  // namespace
 
+bool& beep_setting_for(Settings& settings, Difficulty difficulty) {
+  return difficulty == Difficulty::Easy ? settings.targeting_beep_easy : settings.targeting_beep;
+}
+
+bool beep_setting_for(const Settings& settings, Difficulty difficulty) {
+  return difficulty == Difficulty::Easy ? settings.targeting_beep_easy : settings.targeting_beep;
+}
+
 FrontEnd::FrontEnd(const FrontEndSetup& setup)
     : settings(load_settings(setup.saves_folder)),
       on_zonix(setup.on_zonix),
@@ -36,18 +44,15 @@ void FrontEnd::play(Cue cue) {
       PlaySound{.group = std::string(info(cue).group), .volume = info(cue).volume});
 }
 
-void FrontEnd::take_game_outputs() {
-  if (!game)
-    return;
-  std::vector<OutputEvent> taken = std::move(game->outputs);
+void FrontEnd::hold_game(Game held) {
+  game = std::move(held);
+  for (OutputEvent& event : game->outputs) outputs.push_back(std::move(event));
   game->outputs.clear();
-  for (OutputEvent& event : taken) outputs.push_back(std::move(event));
+  game->front_link.link(outputs, settings.volume, beep_setting_for(settings, game->difficulty));
 }
 
-void FrontEnd::take_game_outputs_as_play_begins() {
-  const size_t first_taken = outputs.size();
-  take_game_outputs();
-  for (size_t i = first_taken; i < outputs.size(); ++i) {
+void FrontEnd::play_begins_at(size_t first) {
+  for (size_t i = first; i < outputs.size(); ++i) {
     // An extra message may be dropped unheard, so it cannot carry the interruption.
     auto* speak = std::get_if<Speak>(&outputs[i]);
     if (speak && !speak->extra) {

@@ -40,10 +40,20 @@ struct FrontEndSetup {
   WebsiteSetting website = WebsiteSetting::Given;
 };
 
+// The targeting beep setting a game of this difficulty uses.
+bool& beep_setting_for(Settings& settings, Difficulty difficulty);
+bool beep_setting_for(const Settings& settings, Difficulty difficulty);
+
 // The state every screen works on: the screen, the running game, the settings, what the update
 // check found, and the outputs and requests the screens produce. Window thread only.
 struct FrontEnd {
   explicit FrontEnd(const FrontEndSetup& setup);
+  // The game it holds links to its queue and settings, so the front end stays where it is.
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+  FrontEnd(FrontEnd&&) = delete;
+  FrontEnd& operator=(FrontEnd&&) = delete;
+  ~FrontEnd() = default;
 
   Screen screen = screen::MainMenu{};
   // Where the key help returns to, exactly as it was left; only while the key help is shown.
@@ -56,6 +66,7 @@ struct FrontEnd {
   WebsiteSetting website = WebsiteSetting::Given;
   Rng rng{0};
   std::filesystem::path saves_folder;
+  // The one ordered queue of outputs: the screens' and the held game's, in the order they came.
   std::vector<OutputEvent> outputs;
   std::vector<AppRequest> requests;
   FileAttributes* file_attributes;  // never null
@@ -63,11 +74,13 @@ struct FrontEnd {
   // Output helpers of the front end: speech that is never an extra message; a cue of the list.
   void say(std::string text, Interrupt interrupt);
   void play(Cue cue);
-  // Moves the game's outputs into the front end's list in order.
-  void take_game_outputs();
-  // The same when play begins: its first sentence cuts off whatever menu speech is still
-  // queued, so the level's own announcements are heard at once and in full.
-  void take_game_outputs_as_play_begins();
+  // Takes a game made on its own: what it queued meanwhile joins the queue, and from now on it
+  // appends there itself and reads the volume and its difficulty's targeting beep from the
+  // settings.
+  void hold_game(Game held);
+  // Play begins with what was queued from `first` on: its first sentence cuts off whatever menu
+  // speech is still waiting, so the level's own announcements are heard at once and in full.
+  void play_begins_at(size_t first);
 };
 
 }  // namespace tinbrawl

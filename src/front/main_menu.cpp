@@ -154,17 +154,17 @@ void start_new_game(FrontEnd& front, Computer computer, Difficulty difficulty) {
   const uint64_t seed = front.rng.next_u64();
   Game game = new_game(computer, difficulty, seed);
   game.saves_folder = front.saves_folder;
-  front.game = std::move(game);
-  copy_settings_into_game(front);
+  const size_t first = front.outputs.size();
+  front.hold_game(std::move(game));
   front.screen = screen::Playing{};
-  front.take_game_outputs_as_play_begins();
+  front.play_begins_at(first);
 }
 
 void start_practice(FrontEnd& front) {
-  front.game = practice_game(front.rng.next_u64());
-  copy_settings_into_game(front);
+  const size_t first = front.outputs.size();
+  front.hold_game(practice_game(front.rng.next_u64()));
   front.screen = screen::Playing{};
-  front.take_game_outputs_as_play_begins();
+  front.play_begins_at(first);
 }
 
 void end_practice(FrontEnd& front, PracticeEnd how) {

@@ -131,7 +131,6 @@ void settings_change(FrontEnd& front, Change change) {
     case SettingsItem::CheckNow:
       return;
   }
-  copy_settings_into_game(front);
   write_settings(front);
   speak_menu(front, std::nullopt, Interrupt::Yes);
 }
@@ -139,7 +138,6 @@ void settings_change(FrontEnd& front, Change change) {
 void back_to_pause_menu(FrontEnd& front) {
   front.play(Cue::MenuBack);
   front.screen = screen::Playing{};
-  copy_settings_into_game(front);
   Game& game = *front.game;
   game.show_pause_row(game_state::Paused{false, PAUSE_SETTINGS_ROW});
   front.say("Paused. " + pause_row_line(game), Interrupt::Yes);

@@ -466,17 +466,19 @@ void replay_from_shop(FrontEnd& front) {
     refuse(front, Cue::NotAllowed, fill("No replays on {}.", name_of(game.difficulty)));
     return;
   }
+  front.play(Cue::Replay);
+  const size_t first = front.outputs.size();
   game.replay_level();
   front.screen = screen::Playing{};
-  front.play(Cue::Replay);
-  front.take_game_outputs_as_play_begins();
+  front.play_begins_at(first);
 }
 
 void next_level_from_shop(FrontEnd& front) {
   front.play(Cue::MenuSelect);
+  const size_t first = front.outputs.size();
   front.game->next_level();
   front.screen = screen::Playing{};
-  front.take_game_outputs_as_play_begins();
+  front.play_begins_at(first);
   // After the last level this ends the game and returns to the main menu.
   front_tick(front, GameRequest::None);
 }

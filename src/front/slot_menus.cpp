@@ -55,8 +55,7 @@ void load(FrontEnd& front, uint32_t slot, const SaveData& data,
   apply_save_data(data, game);
   game.wait_between_levels();
   game.saves_folder = front.saves_folder;
-  front.game = std::move(game);
-  copy_settings_into_game(front);
+  front.hold_game(std::move(game));
   front.say(fill("Slot {} loaded.", std::to_string(slot)), Interrupt::Yes);
   if (message)
     load_notice(front, *message);

@@ -232,11 +232,11 @@ void select_next_prize(Game& game) {
 }
 
 void toggle_targeting_beep(Game& game) {
-  game.play(PlaySound{.group = std::string(game.beep_on ? "targeting_off" : "targeting_on"),
+  game.play(PlaySound{.group = std::string(game.beep_on() ? "targeting_off" : "targeting_on"),
                       .volume = 0.8});
-  game.beep_on = !game.beep_on;
+  game.set_beep_on(!game.beep_on());
   game.beep_active = false;
-  game.say(targeting_beep_sentence(game.beep_on), Interrupt::Yes);
+  game.say(targeting_beep_sentence(game.beep_on()), Interrupt::Yes);
 }
 
 void turn(Game& game, Direction direction) {
@@ -248,9 +248,9 @@ void turn(Game& game, Direction direction) {
 }
 
 void change_volume(Game& game, VolumeStep step) {
-  game.volume = stepped_volume(game.volume, step);
+  game.set_volume(stepped_volume(game.volume(), step));
   game.play(Cue::Volume);
-  game.say(volume_sentence(game.volume), Interrupt::Yes);
+  game.say(volume_sentence(game.volume()), Interrupt::Yes);
 }
 
 }  // namespace

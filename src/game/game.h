@@ -120,6 +120,52 @@ struct PracticeProgress {
   std::optional<HeardCommand> command;
 };
 
+// What a game shares with the front end that holds it: the one ordered output queue, and the
+// player's volume and targeting beep, which are the settings' own fields. A game on its own
+// (being made, in tests, in benchmarks) keeps its own. A copy or a move is always on its own, so
+// that only the holder that linked a game ever writes through the link.
+class FrontLink {
+ public:
+  FrontLink() = default;
+  FrontLink(const FrontLink& other) : own_volume_(other.volume()), own_beep_on_(other.beep_on()) {}
+  FrontLink& operator=(const FrontLink& other) {
+    if (this != &other) {
+      const uint32_t volume = other.volume();
+      const bool beep_on = other.beep_on();
+      queue_ = nullptr;
+      volume_ = nullptr;
+      beep_on_ = nullptr;
+      own_volume_ = volume;
+      own_beep_on_ = beep_on;
+    }
+    return *this;
+  }
+  FrontLink(FrontLink&& other) noexcept : FrontLink(static_cast<const FrontLink&>(other)) {}
+  FrontLink& operator=(FrontLink&& other) noexcept {
+    return operator=(static_cast<const FrontLink&>(other));
+  }
+  ~FrontLink() = default;
+
+  // The holder's queue and settings outlive the link: the holder drops the game first.
+  void link(std::vector<OutputEvent>& queue, uint32_t& volume, bool& beep_on) {
+    queue_ = &queue;
+    volume_ = &volume;
+    beep_on_ = &beep_on;
+  }
+  [[nodiscard]] std::vector<OutputEvent>* queue() const { return queue_; }
+  [[nodiscard]] uint32_t volume() const { return volume_ ? *volume_ : own_volume_; }
+  [[nodiscard]] bool beep_on() const { return beep_on_ ? *beep_on_ : own_beep_on_; }
+  void set_volume(uint32_t volume) { (volume_ ? *volume_ : own_volume_) = volume; }
+  void set_beep_on(bool on) { (beep_on_ ? *beep_on_ : own_beep_on_) = on; }
+
+ private:
+  std::vector<OutputEvent>* queue_ = nullptr;
+  uint32_t* volume_ = nullptr;
+  bool* beep_on_ = nullptr;
+  uint32_t own_volume_ = MOST_VOLUME;
+  bool own_beep_on_ = false;
+};
+
 // One running game. Owned by the App and touched only by the window thread. The possessions
 // are its base, so that they are read as plainly as the rest and saved in one piece.
 struct Game : Possessions {
@@ -144,8 +190,6 @@ struct Game : Possessions {
   int32_t surge_charges = 0;
   PickupKind selected_item = PickupKind::CompressedAir;
   PrizeKind selected_prize = PrizeKind::PowerSurge;
-  bool beep_on = false;
-  uint32_t volume = MOST_VOLUME;
 
   // Player timers, in seconds
   double step_timer = 0.0;
@@ -179,13 +223,27 @@ struct Game : Possessions {
   GameState state = game_state::Playing{};
   std::optional<PracticeProgress> practice;
 
-  // Outputs produced by updates and keys, taken by the App after every tick and key.
+  // Outputs produced by updates and keys while the game is on its own; a game the front end
+  // holds appends to the front end's queue instead.
   std::vector<OutputEvent> outputs;
+  FrontLink front_link;
 
   std::filesystem::path saves_folder;
 
   Room& current_room() { return rooms[room]; }
   const Room& current_room() const { return rooms[room]; }
+
+  // The player's settings that play reads and changes, through the front link.
+  [[nodiscard]] uint32_t volume() const { return front_link.volume(); }
+  [[nodiscard]] bool beep_on() const { return front_link.beep_on(); }
+  void set_volume(uint32_t volume) { front_link.set_volume(volume); }
+  void set_beep_on(bool on) { front_link.set_beep_on(on); }
+
+  // Where the outputs go: the front end's queue when it holds the game, the game's own list
+  // otherwise.
+  std::vector<OutputEvent>& output_queue() {
+    return front_link.queue() ? *front_link.queue() : outputs;
+  }
 
   void say(std::string text, Interrupt interrupt);
   void say_extra(std::string text);

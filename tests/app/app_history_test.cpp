@@ -60,7 +60,7 @@ TEST_F(AppHistory, InPlayTheKeysNeverReachTheGame) {
   letter('h');
   press(KeyCode::Right);  // held: the walk goes on while the player reviews
   game.attack_held = true;
-  game.volume = 4;  // differs from the settings, which every key in play copies in
+  game.set_volume(4);  // not the default: no key of the history may step it
   const Game before = game;
   clear();
 
@@ -73,7 +73,7 @@ TEST_F(AppHistory, InPlayTheKeysNeverReachTheGame) {
   expect_only_interrupting_speech();
   EXPECT_EQ(game.held_directions, before.held_directions);
   EXPECT_TRUE(game.attack_held);
-  EXPECT_EQ(game.volume, 4u);
+  EXPECT_EQ(game.volume(), 4u);
   EXPECT_EQ(game.x, before.x);
   EXPECT_EQ(game.step_timer, before.step_timer);
   EXPECT_EQ(game.facing, before.facing);
@@ -122,10 +122,10 @@ TEST_F(AppHistory, KeepsOnlyWhatReachedTheRouterExactlyAsItWent) {
   game.say_extra("Bottle of coolant.");
   game.say(" \t", Interrupt::No);
   game.say("  Spaced.  ", Interrupt::Yes);
-  game.outputs.emplace_back(CheatReport{"A box only."});
+  game.output_queue().emplace_back(CheatReport{"A box only."});
   app->services(now);
   speech.system_voice = true;
-  game.outputs.emplace_back(CheatReport{"A box, spoken too."});
+  game.output_queue().emplace_back(CheatReport{"A box, spoken too."});
   app->services(now);
   ASSERT_EQ(app->history.size(), before + 2);
   EXPECT_EQ(app->history.at(before), "  Spaced.  ");

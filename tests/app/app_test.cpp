@@ -100,12 +100,12 @@ TEST_F(AppTest, ExtraMessagesAreDroppedWhenExtraSpeechIsOffButTheirSoundsPlay) {
 
 TEST_F(AppTest, ACheatReportBecomesAMessageBoxAndIsSpokenOnlyByTheSystemVoice) {
   Game& game = start_game();
-  game.outputs.emplace_back(CheatReport{"Busted!"});
+  game.output_queue().emplace_back(CheatReport{"Busted!"});
   app->services(now);
   EXPECT_TRUE(spoken().empty());
   EXPECT_EQ(app->box_queue, std::deque<std::string>{"Busted!"});
   speech.system_voice = true;
-  game.outputs.emplace_back(CheatReport{"Again."});
+  game.output_queue().emplace_back(CheatReport{"Again."});
   app->services(now);
   EXPECT_EQ(spoken(), Items{"Again."});
   EXPECT_FALSE(speech.said[0].interrupt);
@@ -386,24 +386,50 @@ TEST_F(AppTest, TheVolumeAndTheBeepChangedInPlayAreKeptInTheSettings) {
   Game& game = start_game(Computer::Amd, Difficulty::Easy);
   app->settings.volume = 3;
   press(KeyCode::PageUp);
-  EXPECT_EQ(game.volume, 4u);
+  EXPECT_EQ(game.volume(), 4u);
   EXPECT_EQ(app->settings.volume, 4u);
   EXPECT_EQ(last_spoken(), "Volume 4 of 10.");
   letter('t');
-  EXPECT_FALSE(game.beep_on);
+  EXPECT_FALSE(game.beep_on());
   EXPECT_FALSE(app->settings.targeting_beep_easy);
   EXPECT_FALSE(app->settings.targeting_beep);
   EXPECT_EQ(last_spoken(), "Targeting beep off.");
 }
 
-TEST_F(AppTest, TheSettingsAreCopiedIntoTheGameBeforeEveryKeyInPlay) {
+TEST_F(AppTest, TheGameReadsTheVolumeAndTheBeepOfItsGroupFromTheSettings) {
   Game& game = start_game(Computer::Amd, Difficulty::Hard);
-  game.volume = 1;
-  game.beep_on = true;
+  app->settings.volume = 2;
+  app->settings.targeting_beep = true;
+  app->settings.targeting_beep_easy = false;
+  EXPECT_EQ(game.volume(), 2u);
+  EXPECT_TRUE(game.beep_on());
   press(KeyCode::PageDown);
-  EXPECT_EQ(game.volume, 7u);
-  EXPECT_EQ(app->settings.volume, 7u);
+  EXPECT_EQ(app->settings.volume, 1u);
+  EXPECT_EQ(game.volume(), 1u);
+  letter('t');
   EXPECT_FALSE(app->settings.targeting_beep);
+  EXPECT_FALSE(app->settings.targeting_beep_easy);
+  EXPECT_FALSE(game.beep_on());
+}
+
+TEST_F(AppTest, ACopyOfTheHeldGameNeitherSpeaksNorChangesTheSettings) {
+  Game& game = start_game();
+  app->settings.volume = 5;
+  Game copy = game;
+  EXPECT_EQ(copy.volume(), 5u);
+  copy.set_volume(9);
+  copy.set_beep_on(!game.beep_on());
+  copy.say("from the copy", Interrupt::No);
+  Game moved = std::move(copy);
+  moved.say("from the moved copy", Interrupt::No);
+  EXPECT_EQ(app->settings.volume, 5u);
+  EXPECT_NE(moved.beep_on(), game.beep_on());
+  app->services(now);
+  EXPECT_TRUE(spoken().empty());
+  ASSERT_EQ(moved.outputs.size(), 2u);
+  game.say("from the game", Interrupt::No);
+  app->services(now);
+  EXPECT_EQ(spoken(), Items{"from the game"});
 }
 
 TEST_F(AppTest, VersionNames) {

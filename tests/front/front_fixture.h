@@ -133,7 +133,7 @@ class FrontTest : public ::testing::Test {
     game.level = level;
     game.money = money;
     game.state = game_state::LevelDone{0.0};
-    game.outputs.clear();
+    app->outputs.clear();
     enter_shop(*app, ShopVisit::AfterLoading);
     app->services(now);
     clear();

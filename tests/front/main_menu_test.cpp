@@ -273,8 +273,8 @@ TEST_F(MainMenuTest, ANewGameTakesTheBeepOfItsDifficultyAndTheVolume) {
     app->settings.targeting_beep = c.beep_others;
     app->settings.volume = 3;
     start_new_game(*app, Computer::Amd, c.difficulty);
-    EXPECT_EQ(app->game->beep_on, c.expected);
-    EXPECT_EQ(app->game->volume, 3u);
+    EXPECT_EQ(app->game->beep_on(), c.expected);
+    EXPECT_EQ(app->game->volume(), 3u);
     EXPECT_EQ(app->game->saves_folder, saves.path());
   }
 }

@@ -133,7 +133,7 @@ TEST_F(PauseMenuTest, EveryOtherKeyIsIgnoredWhilePausedTheVolumeKeysToo) {
   EXPECT_TRUE(spoken().empty());
   EXPECT_TRUE(played().empty());
   EXPECT_EQ(app->settings.volume, 8u);
-  EXPECT_EQ(game.volume, 8u);
+  EXPECT_EQ(game.volume(), 8u);
   EXPECT_FALSE(app->settings.targeting_beep);
   ASSERT_NE(paused(), nullptr);
   EXPECT_EQ(paused()->selected_row, 0u);
@@ -167,10 +167,10 @@ TEST_F(PauseMenuTest, BackFromSettingsLandsOnTheSettingsRowWithTheNewValuesInThe
   EXPECT_EQ(spoken(), Items{"Targeting beep: on, 1 of 7"});
   EXPECT_TRUE(app->settings.targeting_beep);
   EXPECT_TRUE(app->settings.targeting_beep_easy);
-  EXPECT_TRUE(game.beep_on);
+  EXPECT_TRUE(game.beep_on());
   press(KeyCode::Down);
   press(KeyCode::Left);
-  EXPECT_EQ(game.volume, 7u);
+  EXPECT_EQ(game.volume(), 7u);
   clear();
   press(KeyCode::Escape);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
@@ -198,7 +198,7 @@ TEST_F(PauseMenuTest, AnEasyGameShowsAndFlipsTheEasyBeep) {
   EXPECT_EQ(spoken(), Items{"Targeting beep: off, 1 of 7"});
   EXPECT_FALSE(app->settings.targeting_beep_easy);
   EXPECT_FALSE(app->settings.targeting_beep);
-  EXPECT_FALSE(game.beep_on);
+  EXPECT_FALSE(game.beep_on());
 }
 
 TEST_F(PauseMenuTest, TheRoomKeepsSoundingWhilePausedButNotInTheSettings) {

@@ -64,7 +64,7 @@ TEST_F(SettingsScreenTest, TurningTheEasyBeepOffReachesTheNextEasyGame) {
   EXPECT_EQ(spoken(), Items{"Targeting beep on Easy: off, 1 of 8"});
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_FALSE(app->settings.targeting_beep_easy);
-  EXPECT_FALSE(start_game(Computer::Intel, Difficulty::Easy).beep_on);
+  EXPECT_FALSE(start_game(Computer::Intel, Difficulty::Easy).beep_on());
 }
 
 TEST_F(SettingsScreenTest, LeftAndRightBothFlipTheOtherBeep) {
@@ -181,10 +181,10 @@ TEST_F(SettingsScreenTest, AChangeOnTheMainMenuSettingsAlsoReachesAShopGame) {
   Game& game = open_shop(Computer::Amd, Difficulty::Insane, 2, 0);
   app->screen = screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu, .index = 1};
   press(KeyCode::Right);
-  EXPECT_TRUE(game.beep_on);
+  EXPECT_TRUE(game.beep_on());
   press(KeyCode::Down);
   press(KeyCode::Right);
-  EXPECT_EQ(game.volume, 9u);
+  EXPECT_EQ(game.volume(), 9u);
 }
 
 }  // namespace

@@ -146,8 +146,8 @@ TEST_F(SlotsTest, LoadingASaveLandsInTheShopAfterTheSavedLevel) {
   EXPECT_EQ(game.upgrades[index_of(UpgradeKind::FasterCpu)], 1u);
   ASSERT_TRUE(std::holds_alternative<game_state::LevelDone>(game.state));
   EXPECT_EQ(std::get<game_state::LevelDone>(game.state).seconds_left, 0.0);
-  EXPECT_EQ(game.volume, 4u);
-  EXPECT_TRUE(game.beep_on);
+  EXPECT_EQ(game.volume(), 4u);
+  EXPECT_TRUE(game.beep_on());
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "enter_shop"}));
   EXPECT_EQ(spoken(), (Items{"Slot 2 loaded.",
                              "The shop. You have 420 dollars. Hammer, 165 dollars. A close-up "
@@ -437,7 +437,7 @@ TEST_F(SlotsTest, TheSettingsFileIsReadAtStart) {
   EXPECT_EQ(app->settings.volume, 3u);
   EXPECT_TRUE(workers.checks.empty());
   EXPECT_FLOAT_EQ(sound.master_volumes.back(), 0.3f);
-  EXPECT_FALSE(start_game(Computer::Amd, Difficulty::Easy).beep_on);
+  EXPECT_FALSE(start_game(Computer::Amd, Difficulty::Easy).beep_on());
 }
 
 TEST_F(SlotsTest, NoSettingsFileIsWrittenUntilASettingChanges) {
