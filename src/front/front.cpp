@@ -347,7 +347,9 @@ void check_result(FrontEnd& front, const CheckResult& result) {
 }
 
 void install_finished(FrontEnd& front, const InstallFinished& finished) {
-  if (std::holds_alternative<install_outcome::Restart>(finished.outcome)) {
+  if (const auto* restart = std::get_if<install_outcome::Restart>(&finished.outcome)) {
+    front.installed_program = restart->program_path;
+    front.requests.push_back(AppRequest::RestartIntoUpdate);
     front.screen = screen::Closing{};
     front.say("The update is in place. Tinbrawl starts again now.", Interrupt::Yes);
   } else if (const auto* failure = std::get_if<install_outcome::Failure>(&finished.outcome)) {
@@ -450,11 +452,31 @@ void download_advance(FrontEnd& front, double dt) {
 }  // namespace
 
 void front_advance(FrontEnd& front, double dt) {
+  const GameRequest request =
+      front.game && game_runs_on(front.screen) ? front.game->update(dt) : GameRequest::None;
   learn_sounds_advance(front, dt);
   download_advance(front, dt);
+  front_tick(front, request);
 }
 
-void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
+void front_key_up(FrontEnd& front, Key key) {
+  if (front.game && showing<screen::Playing>(front.screen))
+    front.game->key_up(key);
+}
+
+void front_poll_held_keys(FrontEnd& front, const HeldKeys& physically_down) {
+  if (front.game && showing<screen::Playing>(front.screen))
+    front.game->poll_held_keys(physically_down);
+}
+
+void front_release_held_keys(FrontEnd& front) {
+  if (front.game && showing<screen::Playing>(front.screen))
+    front.game->release_held_keys();
+}
+
+void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
+  const bool shift = modifiers.shift;
+  const bool ctrl = modifiers.ctrl;
   if (key.code == KeyCode::Letter)
     key.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(key.letter)));
   const GlobalBinding* global = find_binding<GlobalAction>(GLOBAL_KEYS, key, shift, ctrl);

@@ -25,7 +25,13 @@ void greet(FrontEnd& front);
 void say_why_silent(FrontEnd& front, SoundSilence silence);
 
 // Every key-down. On the playing screen the key goes to the game (or its pause menu).
-void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl);
+void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers);
+// A key-up: only the game on the playing screen sees it.
+void front_key_up(FrontEnd& front, Key key);
+// Releases arrows and Control that went up without a key-up reaching the game.
+void front_poll_held_keys(FrontEnd& front, const HeldKeys& physically_down);
+// Focus lost or a message box coming up: the game lets go of every held key.
+void front_release_held_keys(FrontEnd& front);
 
 // The window lost its focus: with the setting on, a game in play opens its pause menu, so that
 // a player who leaves to read something comes back to where they were.
@@ -35,8 +41,9 @@ void front_focus_lost(FrontEnd& front);
 // opened there), the selected sound's in "Learn the sounds", none elsewhere.
 std::vector<LoopRequest> front_loops(const FrontEnd& front);
 
-// Time passing on the screens that act by themselves, after every tick: the sounds of "Learn
-// the sounds", and every 10 seconds of a download the request that its progress be said.
+// One tick of the front end: the game while one of its screens is shown, time passing on the
+// screens that act by themselves (the sounds of "Learn the sounds", and every 10 seconds of a
+// download the request that its progress be said), then the front end's step.
 void front_advance(FrontEnd& front, double dt);
 
 // The front end's step after each tick, after each key on the playing screen and after Next
@@ -47,7 +54,8 @@ void front_tick(FrontEnd& front, GameRequest request);
 // "Downloading, 40 percent.": the whole percent of the announced size received so far.
 std::string download_progress_sentence(const DownloadProgress& progress);
 
-// The front end's share of a worker's answer.
+// A worker's answer: what the menus offer, what is said, and after an installed update the
+// request that the window close and the new program start.
 void front_worker_message(FrontEnd& front, const WorkerMessage& message);
 
 // The texts of the current screen's menu, built from the current state every time.

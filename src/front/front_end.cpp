@@ -28,7 +28,7 @@ bool beep_setting_for(const Settings& settings, Difficulty difficulty) {
 }
 
 FrontEnd::FrontEnd(const FrontEndSetup& setup)
-    : settings(load_settings(setup.saves_folder)),
+    : settings(setup.settings ? *setup.settings : load_settings(setup.saves_folder)),
       on_zonix(setup.on_zonix),
       website(setup.website),
       rng(setup.seed),

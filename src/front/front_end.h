@@ -28,6 +28,7 @@ enum class AppRequest : uint8_t {
   CloseWindow = 5,
   StopDownload = 6,
   SayDownloadProgress = 7,  // how far the download has come, queued
+  RestartIntoUpdate = 8,    // the window closes soon and the installed program starts after it
 };
 
 struct FrontEndSetup {
@@ -38,6 +39,8 @@ struct FrontEndSetup {
   FileAttributes* file_attributes = nullptr;
   // A release names its website; a build without one never checks for new versions.
   WebsiteSetting website = WebsiteSetting::Given;
+  // The settings file as it was read at start-up; none reads it from the saves folder.
+  std::optional<Settings> settings = std::nullopt;
 };
 
 // The targeting beep setting a game of this difficulty uses.
@@ -62,6 +65,8 @@ struct FrontEnd {
   Settings settings;
   std::optional<std::string> update_version;  // the name the Update item shows
   std::optional<UpdateInfo> update_info;      // what the download fetches
+  // The program a finished update put in place, to start once the window is gone.
+  std::optional<std::filesystem::path> installed_program;
   bool on_zonix = false;
   WebsiteSetting website = WebsiteSetting::Given;
   Rng rng{0};

@@ -71,7 +71,7 @@ class LinuxShell {
     setup.sound_silence = engine_.silence();
     app_.emplace(setup, speech_, engine_, updates_.launcher());
     if (updates_.start_notice())
-      app_->say(*updates_.start_notice(), Interrupt::No);
+      app_->front.say(*updates_.start_notice(), Interrupt::No);
   }
 
   int run() {
@@ -118,8 +118,8 @@ class LinuxShell {
         const double now = monotonic_seconds();
         if (event.type == SDL_KEYDOWN) {
           const KeyModifiers held = modifiers_of(modifiers);
-          app_->key_pressed(*key, held.shift, held.ctrl,
-                            event.key.repeat ? KeyPress::AutoRepeat : KeyPress::Fresh, now);
+          app_->key_pressed(*key, held, event.key.repeat ? KeyPress::AutoRepeat : KeyPress::Fresh,
+                            now);
         } else {
           app_->key_released(*key, now);
         }
@@ -145,7 +145,7 @@ class LinuxShell {
   void tick(double now) {
     const HeldKeys held =
         polled_key_state(SDL_GetKeyboardState(nullptr), static_cast<Uint16>(SDL_GetModState()));
-    if (app_->timer_tick(now, held, updates_.inbox()))
+    if (app_->timer_tick(now, held, updates_.inbox()) == WindowFate::Destroy)
       destroyed_ = true;
     after_message();
   }

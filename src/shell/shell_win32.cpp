@@ -74,7 +74,7 @@ class WindowsShell {
     setup.sound_silence = engine_.silence();
     app_.emplace(setup, speech_, engine_, updates_.launcher());
     if (updates_.start_notice())
-      app_->say(*updates_.start_notice(), Interrupt::No);
+      app_->front.say(*updates_.start_notice(), Interrupt::No);
     slot_.put(&*app_);
   }
   WindowsShell(const WindowsShell&) = delete;
@@ -174,8 +174,8 @@ class WindowsShell {
       AppSlot::Borrow app = slot_.borrow();
       if (!app)
         return;
-      close_now =
-          app->timer_tick(clock_.now_seconds(), held_keys_from(async_key_state), updates_.inbox());
+      close_now = app->timer_tick(clock_.now_seconds(), held_keys_from(async_key_state),
+                                  updates_.inbox()) == WindowFate::Destroy;
     }
     // Outside the borrow: destroying the window sends WM_DESTROY, which needs the App.
     if (close_now) {
@@ -197,8 +197,7 @@ class WindowsShell {
         return true;
       const double now = clock_.now_seconds();
       if (message == WM_KEYDOWN)
-        app->key_pressed(*logical, modifiers.shift, modifiers.ctrl,
-                         key_press_of(static_cast<int64_t>(lparam)), now);
+        app->key_pressed(*logical, modifiers, key_press_of(static_cast<int64_t>(lparam)), now);
       else
         app->key_released(*logical, now);
     }
@@ -232,7 +231,7 @@ class WindowsShell {
     // The shell's "open" may pump messages: it runs with the App lent to no one.
     std::string answer = updates_.show_manual();
     if (AppSlot::Borrow app = slot_.borrow()) {
-      app->say(std::move(answer), Interrupt::Yes);
+      app->front.say(std::move(answer), Interrupt::Yes);
       app->services(clock_.now_seconds());
     }
   }
