@@ -296,7 +296,7 @@ void act_on_pause_request(FrontEnd& front, PauseRequest request) {
 
 // A key on the playing screen: the game gets it, the pause menu when the game is paused. The
 // game changes the volume and the beep in the settings themselves; a change is written.
-void play_key(FrontEnd& front, Key key, bool shift) {
+void play_key(FrontEnd& front, Key key, KeyModifiers modifiers) {
   if (front.game) {
     Game& game = *front.game;
     const uint32_t volume_before = game.volume();
@@ -313,7 +313,7 @@ void play_key(FrontEnd& front, Key key, bool shift) {
         return;
       }
     } else {
-      game.key_down(key, shift);
+      game.key_down(key, modifiers.shift);
     }
     if (game.volume() != volume_before || game.beep_on() != beep_before)
       write_settings(front);
@@ -502,7 +502,7 @@ void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
     return;
   }
   if (showing<screen::Playing>(front.screen)) {
-    play_key(front, key, shift);
+    play_key(front, key, modifiers);
     return;
   }
   const MenuBinding* row = find_binding<MenuAction>(menu_keys(front.screen), key, shift, ctrl);

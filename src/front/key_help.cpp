@@ -190,8 +190,7 @@ void open_key_help(FrontEnd& front) {
   if (showing<screen::Playing>(front.screen) && front.game &&
       std::holds_alternative<game_state::Playing>(front.game->state)) {
     // As the pause menu does: no key stays held while the game stands still.
-    front.game->held_directions.clear();
-    front.game->attack_held = false;
+    front.game->release_held_keys();
     front.play(Cue::Pause);
   } else {
     front.play(Cue::MenuSelect);

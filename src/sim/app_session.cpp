@@ -221,9 +221,9 @@ void AppSession::run(const Script& script) {
   }
 }
 
-void AppSession::set_physical(const Key& key, bool down) {
+void AppSession::set_physical(const Key& key, Physically state) {
   if (const auto i = polled_index(key))
-    physically_down_[*i] = down;
+    physically_down_[*i] = state == Physically::Down;
 }
 
 // What the shell does after every message: show waiting boxes, open the manual, and notice a
@@ -245,11 +245,11 @@ void AppSession::execute(const Command& command) {
       [this](const auto& c) {
         using C = std::decay_t<decltype(c)>;
         if constexpr (std::is_same_v<C, Press> || std::is_same_v<C, Tap>) {
-          set_physical(c.key, true);
+          set_physical(c.key, Physically::Down);
           app_->key_pressed(c.key, {.shift = c.shift, .ctrl = c.ctrl}, KeyPress::Fresh, now());
           after_message();
           if constexpr (std::is_same_v<C, Tap>) {
-            set_physical(c.key, false);
+            set_physical(c.key, Physically::Up);
             app_->key_released(c.key, now());
             after_message();
           }
@@ -257,13 +257,13 @@ void AppSession::execute(const Command& command) {
           app_->key_pressed(c.key, {}, KeyPress::AutoRepeat, now());
           after_message();
         } else if constexpr (std::is_same_v<C, Release>) {
-          set_physical(c.key, false);
+          set_physical(c.key, Physically::Up);
           app_->key_released(c.key, now());
           after_message();
         } else if constexpr (std::is_same_v<C, Hold>) {
-          set_physical(c.key, true);
+          set_physical(c.key, Physically::Down);
         } else if constexpr (std::is_same_v<C, Unhold>) {
-          set_physical(c.key, false);
+          set_physical(c.key, Physically::Up);
         } else if constexpr (std::is_same_v<C, Wait>) {
           const auto count = static_cast<uint64_t>(std::llround(c.seconds / TICK_SECONDS));
           for (uint64_t i = 0; i < count && !closed_; ++i) {
