@@ -162,9 +162,7 @@ void App::services(double now) {
 }
 
 void App::hand_on_outputs(double now) {
-  std::vector<OutputEvent> taken = std::move(front.outputs);
-  front.outputs.clear();
-  for (const OutputEvent& event : taken) {
+  for (const OutputEvent& event : front.take_outputs()) {
     if (is_extra(event) && !front.settings.extra_speech)
       continue;
     std::visit(
@@ -194,9 +192,7 @@ void App::hand_on_outputs(double now) {
 }
 
 void App::act_on_requests(double now) {
-  std::vector<AppRequest> asked = std::move(front.requests);
-  front.requests.clear();
-  for (const AppRequest request : asked) {
+  for (const AppRequest request : front.take_requests()) {
     switch (request) {
       case AppRequest::AutomaticUpdateCheck:
         workers->start_update_check(CheckKind::Automatic);
@@ -238,9 +234,7 @@ void App::act_on_requests(double now) {
 
 void App::speak_what_requests_said() {
   // Only speech can have come from the requests.
-  std::vector<OutputEvent> taken = std::move(front.outputs);
-  front.outputs.clear();
-  for (const OutputEvent& event : taken)
+  for (const OutputEvent& event : front.take_outputs())
     if (const auto* speak = std::get_if<Speak>(&event);
         speak && (!speak->extra || front.settings.extra_speech))
       hand_to_speech(speak->text, speak->interrupt);

@@ -250,7 +250,7 @@ void escape(FrontEnd& front, const screen::ConfirmOverwrite& confirm) {
 void escape(FrontEnd& front, const screen::Downloading&) {
   // The update stays offered: it can be picked again at once, from its own item.
   front.play(Cue::MenuBack);
-  front.requests.push_back(AppRequest::StopDownload);
+  front.ask(AppRequest::StopDownload);
   front.say("Download stopped.", Interrupt::Yes);
   front.screen = screen::MainMenu{main_menu_position(front, MainMenuItem::Update).value_or(0)};
   speak_menu(front, MAIN_MENU_TITLE, Interrupt::No);
@@ -349,7 +349,7 @@ void check_result(FrontEnd& front, const CheckResult& result) {
 void install_finished(FrontEnd& front, const InstallFinished& finished) {
   if (const auto* restart = std::get_if<install_outcome::Restart>(&finished.outcome)) {
     front.installed_program = restart->program_path;
-    front.requests.push_back(AppRequest::RestartIntoUpdate);
+    front.ask(AppRequest::RestartIntoUpdate);
     front.screen = screen::Closing{};
     front.say("The update is in place. Tinbrawl starts again now.", Interrupt::Yes);
   } else if (const auto* failure = std::get_if<install_outcome::Failure>(&finished.outcome)) {
@@ -388,7 +388,7 @@ void greet(FrontEnd& front) {
   front.play(Cue::PowerOn);
   speak_menu(front, fill("{} {}", greeting(), MAIN_MENU_TITLE), Interrupt::No);
   if (!front.on_zonix && front.website == WebsiteSetting::Given && front.settings.check_for_updates)
-    front.requests.push_back(AppRequest::AutomaticUpdateCheck);
+    front.ask(AppRequest::AutomaticUpdateCheck);
 }
 
 void say_why_silent(FrontEnd& front, SoundSilence silence) {
@@ -445,7 +445,7 @@ void download_advance(FrontEnd& front, double dt) {
   // Ticks of 20 ms add up to a hair under 10 s.
   if (downloading->seconds + CLOCK_SLACK_SECONDS >= downloading->next_report_seconds) {
     downloading->next_report_seconds += DOWNLOAD_REPORT_SECONDS;
-    front.requests.push_back(AppRequest::SayDownloadProgress);
+    front.ask(AppRequest::SayDownloadProgress);
   }
 }
 
@@ -482,7 +482,7 @@ void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
   const GlobalBinding* global = find_binding<GlobalAction>(GLOBAL_KEYS, key, shift, ctrl);
   if (global && global->action == GlobalAction::Manual) {
     if (!front.on_zonix) {
-      front.requests.push_back(AppRequest::OpenManual);
+      front.ask(AppRequest::OpenManual);
       // The manual opens in another window, whether or not that window takes the focus.
       front_focus_lost(front);
     }

@@ -36,25 +36,41 @@ FrontEnd::FrontEnd(const FrontEndSetup& setup)
       file_attributes(&attributes_or_none(setup.file_attributes)) {}
 
 void FrontEnd::say(std::string text, Interrupt interrupt) {
-  outputs.emplace_back(Speak{.text = std::move(text), .interrupt = interrupt});
+  outputs_.emplace_back(Speak{.text = std::move(text), .interrupt = interrupt});
 }
 
 void FrontEnd::play(Cue cue) {
-  outputs.emplace_back(
+  outputs_.emplace_back(
       PlaySound{.group = std::string(info(cue).group), .volume = info(cue).volume});
+}
+
+void FrontEnd::emit(OutputEvent event) {
+  outputs_.push_back(std::move(event));
+}
+
+void FrontEnd::ask(AppRequest request) {
+  requests_.push_back(request);
+}
+
+std::vector<OutputEvent> FrontEnd::take_outputs() {
+  return std::exchange(outputs_, {});
+}
+
+std::vector<AppRequest> FrontEnd::take_requests() {
+  return std::exchange(requests_, {});
 }
 
 void FrontEnd::hold_game(Game held) {
   game = std::move(held);
-  for (OutputEvent& event : game->outputs) outputs.push_back(std::move(event));
+  for (OutputEvent& event : game->outputs) outputs_.push_back(std::move(event));
   game->outputs.clear();
-  game->front_link.link(outputs, settings.volume, beep_setting_for(settings, game->difficulty));
+  game->front_link.link(outputs_, settings.volume, beep_setting_for(settings, game->difficulty));
 }
 
 void FrontEnd::play_begins_at(size_t first) {
-  for (size_t i = first; i < outputs.size(); ++i) {
+  for (size_t i = first; i < outputs_.size(); ++i) {
     // An extra message may be dropped unheard, so it cannot carry the interruption.
-    auto* speak = std::get_if<Speak>(&outputs[i]);
+    auto* speak = std::get_if<Speak>(&outputs_[i]);
     if (speak && !speak->extra) {
       speak->interrupt = Interrupt::Yes;
       return;

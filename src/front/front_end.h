@@ -48,8 +48,10 @@ bool& beep_setting_for(Settings& settings, Difficulty difficulty);
 bool beep_setting_for(const Settings& settings, Difficulty difficulty);
 
 // The state every screen works on: the screen, the running game, the settings, what the update
-// check found, and the outputs and requests the screens produce. Window thread only.
-struct FrontEnd {
+// check found, and the one ordered queue of outputs and the requests the screens and the game
+// produce. Window thread only.
+class FrontEnd {
+ public:
   explicit FrontEnd(const FrontEndSetup& setup);
   // The game it holds links to its queue and settings, so the front end stays where it is.
   FrontEnd(const FrontEnd&) = delete;
@@ -61,6 +63,7 @@ struct FrontEnd {
   Screen screen = screen::MainMenu{};
   // Where the key help returns to, exactly as it was left; only while the key help is shown.
   std::optional<Screen> before_key_help;
+  // Given only through hold_game, which links it to the queue and the settings.
   std::optional<Game> game;
   Settings settings;
   std::optional<std::string> update_version;  // the name the Update item shows
@@ -71,14 +74,19 @@ struct FrontEnd {
   WebsiteSetting website = WebsiteSetting::Given;
   Rng rng{0};
   std::filesystem::path saves_folder;
-  // The one ordered queue of outputs: the screens' and the held game's, in the order they came.
-  std::vector<OutputEvent> outputs;
-  std::vector<AppRequest> requests;
   FileAttributes* file_attributes;  // never null
 
-  // Output helpers of the front end: speech that is never an extra message; a cue of the list.
+  // Output helpers of the front end: speech that is never an extra message; a cue of the list;
+  // any other output; a request of the outside world.
   void say(std::string text, Interrupt interrupt);
   void play(Cue cue);
+  void emit(OutputEvent event);
+  void ask(AppRequest request);
+  // What waits to be handed on, in order, emptying the queue; the per-frame services take it.
+  [[nodiscard]] std::vector<OutputEvent> take_outputs();
+  [[nodiscard]] std::vector<AppRequest> take_requests();
+  [[nodiscard]] const std::vector<OutputEvent>& outputs() const { return outputs_; }
+  [[nodiscard]] const std::vector<AppRequest>& requests() const { return requests_; }
   // Takes a game made on its own: what it queued meanwhile joins the queue, and from now on it
   // appends there itself and reads the volume and its difficulty's targeting beep from the
   // settings.
@@ -86,6 +94,11 @@ struct FrontEnd {
   // Play begins with what was queued from `first` on: its first sentence cuts off whatever menu
   // speech is still waiting, so the level's own announcements are heard at once and in full.
   void play_begins_at(size_t first);
+
+ private:
+  // The one ordered queue: the screens' outputs and the held game's, in the order they came.
+  std::vector<OutputEvent> outputs_;
+  std::vector<AppRequest> requests_;
 };
 
 }  // namespace tinbrawl

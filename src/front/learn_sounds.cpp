@@ -338,9 +338,9 @@ void start_line(FrontEnd& front, screen::LearnSounds& learn, double delay_second
   learn.seconds = 0.0;
   const std::optional<LearnLine> line = selected_line(learn);
   if (line && line->play == Once)
-    front.outputs.emplace_back(PlaySound{.group = std::string(line->entry->group),
-                                         .volume = line->entry->volume,
-                                         .delay_seconds = delay_seconds});
+    front.emit(PlaySound{.group = std::string(line->entry->group),
+                         .volume = line->entry->volume,
+                         .delay_seconds = delay_seconds});
 }
 
 }  // namespace

@@ -112,12 +112,12 @@ void main_menu_enter(FrontEnd& front) {
       break;
     case MainMenuItem::ReadManual:
       // The manual's handler speaks what happened.
-      front.requests.push_back(AppRequest::OpenManual);
+      front.ask(AppRequest::OpenManual);
       break;
     case MainMenuItem::Update:
       front.screen = screen::Downloading{};
       front.say("Downloading the update. This can take a few minutes.", Interrupt::Yes);
-      front.requests.push_back(AppRequest::StartDownload);
+      front.ask(AppRequest::StartDownload);
       break;
     case MainMenuItem::Practice:
       start_practice(front);
@@ -126,7 +126,7 @@ void main_menu_enter(FrontEnd& front) {
       // Nothing is saved on the way out.
       front.screen = screen::Closing{};
       front.play(Cue::Quit);
-      front.requests.push_back(AppRequest::CloseWindow);
+      front.ask(AppRequest::CloseWindow);
       break;
   }
 }
@@ -154,14 +154,14 @@ void start_new_game(FrontEnd& front, Computer computer, Difficulty difficulty) {
   const uint64_t seed = front.rng.next_u64();
   Game game = new_game(computer, difficulty, seed);
   game.saves_folder = front.saves_folder;
-  const size_t first = front.outputs.size();
+  const size_t first = front.outputs().size();
   front.hold_game(std::move(game));
   front.screen = screen::Playing{};
   front.play_begins_at(first);
 }
 
 void start_practice(FrontEnd& front) {
-  const size_t first = front.outputs.size();
+  const size_t first = front.outputs().size();
   front.hold_game(practice_game(front.rng.next_u64()));
   front.screen = screen::Playing{};
   front.play_begins_at(first);

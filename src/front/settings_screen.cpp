@@ -88,7 +88,7 @@ void settings_enter(FrontEnd& front) {
   }
   // The answer is spoken when the worker reports back; the cursor stays.
   front.say("Checking for a new version.", Interrupt::Yes);
-  front.requests.push_back(AppRequest::AskedUpdateCheck);
+  front.ask(AppRequest::AskedUpdateCheck);
 }
 
 void settings_change(FrontEnd& front, Change change) {

@@ -467,7 +467,7 @@ void replay_from_shop(FrontEnd& front) {
     return;
   }
   front.play(Cue::Replay);
-  const size_t first = front.outputs.size();
+  const size_t first = front.outputs().size();
   game.replay_level();
   front.screen = screen::Playing{};
   front.play_begins_at(first);
@@ -475,7 +475,7 @@ void replay_from_shop(FrontEnd& front) {
 
 void next_level_from_shop(FrontEnd& front) {
   front.play(Cue::MenuSelect);
-  const size_t first = front.outputs.size();
+  const size_t first = front.outputs().size();
   front.game->next_level();
   front.screen = screen::Playing{};
   front.play_begins_at(first);

@@ -38,7 +38,7 @@ std::string slot_line(uint32_t slot, const SlotSummary& summary) {
 
 // Tells the player in a message box that a save was tampered with or broken.
 void load_notice(FrontEnd& front, std::string_view text) {
-  front.outputs.emplace_back(CheatReport{fill("{} {}", SAVE_QUIP, text)});
+  front.emit(CheatReport{fill("{} {}", SAVE_QUIP, text)});
 }
 
 uint32_t save_entry_position(const Game& game) {

@@ -142,7 +142,8 @@ class FrontLink {
   }
   FrontLink(FrontLink&& other) noexcept : FrontLink(static_cast<const FrontLink&>(other)) {}
   FrontLink& operator=(FrontLink&& other) noexcept {
-    return operator=(static_cast<const FrontLink&>(other));
+    operator=(static_cast<const FrontLink&>(other));
+    return *this;
   }
   ~FrontLink() = default;
 

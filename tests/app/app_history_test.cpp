@@ -24,8 +24,8 @@ class AppHistory : public FrontTest {
   void expect_only_interrupting_speech() {
     for (const auto& said : speech.said) EXPECT_TRUE(said.interrupt) << said.text;
     EXPECT_TRUE(sound.played.empty());
-    EXPECT_TRUE(app->front.requests.empty());
-    EXPECT_TRUE(app->front.outputs.empty());
+    EXPECT_TRUE(app->front.requests().empty());
+    EXPECT_TRUE(app->front.outputs().empty());
   }
 };
 

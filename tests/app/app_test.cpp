@@ -62,7 +62,7 @@ TEST_F(AppTest, ServicesHandOnSpeechAndSoundsInOrderWithThePanClamped) {
   EXPECT_FLOAT_EQ(sound.played[0].delay, 0.2f);
   EXPECT_FLOAT_EQ(sound.played[1].pan, -1.0f);
   EXPECT_TRUE(game.outputs.empty());
-  EXPECT_TRUE(app->front.outputs.empty());
+  EXPECT_TRUE(app->front.outputs().empty());
 }
 
 TEST_F(AppTest, ServicesHandOnTheHeadphoneSettingAndWhereEachSoundComesFrom) {
@@ -114,7 +114,7 @@ TEST_F(AppTest, ACheatReportBecomesAMessageBoxAndIsSpokenOnlyByTheSystemVoice) {
 
 TEST_F(AppTest, OnZonixACheatReportIsOnlySpoken) {
   start_quietly(true);
-  app->front.outputs.emplace_back(CheatReport{"Busted!"});
+  app->front.emit(CheatReport{"Busted!"});
   app->services(now);
   EXPECT_EQ(spoken(), Items{"Busted!"});
   EXPECT_TRUE(app->box_queue.empty());
@@ -149,7 +149,7 @@ TEST_F(AppTest, KeysAreSwallowedWhileABoxIsUp) {
 
 TEST_F(AppTest, CloseSoonClosesTheWindowOneAndAHalfSecondsLater) {
   start_quietly();
-  app->front.outputs.emplace_back(CloseSoon{});
+  app->front.emit(CloseSoon{});
   app->services(now);
   ASSERT_TRUE(app->close_at.has_value());
   EXPECT_DOUBLE_EQ(*app->close_at, now + 1.5);
@@ -158,7 +158,7 @@ TEST_F(AppTest, CloseSoonClosesTheWindowOneAndAHalfSecondsLater) {
 TEST_F(AppTest, ADownloadWithoutKnownUpdateFailsBackToTheMainMenu) {
   start_quietly();
   app->front.screen = screen::Downloading{};
-  app->front.requests.push_back(AppRequest::StartDownload);
+  app->front.ask(AppRequest::StartDownload);
   app->services(now);
   EXPECT_TRUE(workers.downloads.empty());
   EXPECT_EQ(spoken(), (Items{std::string(NO_WEBSITE), "Main menu. New game, 1 of 6"}));
@@ -170,9 +170,10 @@ TEST_F(AppTest, ADownloadWithoutKnownUpdateFailsBackToTheMainMenu) {
 TEST_F(AppTest, RequestsAreHandledInOrder) {
   start_quietly();
   app->front.update_info = info_for("0.4.0");
-  app->front.requests = {AppRequest::AskedUpdateCheck, AppRequest::StartDownload,
-                         AppRequest::AutomaticUpdateCheck, AppRequest::OpenManual,
-                         AppRequest::CloseWindow};
+  for (const AppRequest request :
+       {AppRequest::AskedUpdateCheck, AppRequest::StartDownload, AppRequest::AutomaticUpdateCheck,
+        AppRequest::OpenManual, AppRequest::CloseWindow})
+    app->front.ask(request);
   app->services(now);
   EXPECT_EQ(workers.checks, (std::vector<CheckKind>{CheckKind::Asked, CheckKind::Automatic}));
   ASSERT_EQ(workers.downloads.size(), 1u);
@@ -180,7 +181,7 @@ TEST_F(AppTest, RequestsAreHandledInOrder) {
   EXPECT_TRUE(app->take_manual_request());
   EXPECT_FALSE(app->take_manual_request());
   EXPECT_DOUBLE_EQ(app->close_at.value_or(0.0), now + 1.5);
-  EXPECT_TRUE(app->front.requests.empty());
+  EXPECT_TRUE(app->front.requests().empty());
 }
 
 TEST_F(AppTest, TheSoundEngineHearsTheRoomOnlyOnThePlayingScreen) {

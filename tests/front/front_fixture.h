@@ -133,7 +133,7 @@ class FrontTest : public ::testing::Test {
     game.level = level;
     game.money = money;
     game.state = game_state::LevelDone{0.0};
-    app->front.outputs.clear();
+    (void)app->front.take_outputs();
     enter_shop(app->front, ShopVisit::AfterLoading);
     app->services(now);
     clear();

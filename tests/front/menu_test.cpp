@@ -72,7 +72,7 @@ TEST_F(MenuTest, EscapeOnTheMainMenuLandsOnQuitWithoutQuitting) {
   press(KeyCode::Escape);
   EXPECT_EQ(spoken(), (std::vector<std::string>{"Quit, 6 of 6", "Quit, 6 of 6"}));
   EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
-  EXPECT_TRUE(app->front.requests.empty());
+  EXPECT_TRUE(app->front.requests().empty());
   EXPECT_FALSE(app->close_at.has_value());
 }
 
@@ -199,7 +199,7 @@ TEST_F(MenuTest, EnterOnAnIndexPastTheListDoesNothing) {
   EXPECT_TRUE(played().empty());
   EXPECT_TRUE(spoken().empty());
   EXPECT_TRUE(showing<screen::PickComputer>(app->front.screen));
-  EXPECT_TRUE(app->front.requests.empty());
+  EXPECT_TRUE(app->front.requests().empty());
 }
 
 TEST_F(MenuTest, EscapeFromTheComputerListReturnsToTheMainMenuOnItsFirstItem) {
