@@ -318,7 +318,7 @@ void play_key(FrontEnd& front, Key key, KeyModifiers modifiers) {
     if (game.volume() != volume_before || game.beep_on() != beep_before)
       write_settings(front);
   }
-  front_tick(front, GameRequest::None);
+  front_tick(front, front.game ? front.game->holder_request() : GameRequest::None);
 }
 
 void check_result(FrontEnd& front, const CheckResult& result) {
@@ -555,24 +555,28 @@ void front_focus_lost(FrontEnd& front) {
 void front_tick(FrontEnd& front, GameRequest request) {
   if (!showing<screen::Playing>(front.screen) || !front.game)
     return;
-  const Game& game = *front.game;
-  if (practice_finished(game)) {
-    end_practice(front, PracticeEnd::Finished);
-    return;
-  }
-  if (std::holds_alternative<game_state::GameOver>(game.state)) {
-    front.game.reset();
-    if (any_slot_saved(front)) {
-      front.screen = screen::LoadYourSave{0};
-      speak_menu(front, "Load your save?", Interrupt::No);
-    } else {
+  switch (request) {
+    case GameRequest::EndPractice:
+      end_practice(front, PracticeEnd::Finished);
+      break;
+    case GameRequest::GameOver:
+      front.game.reset();
+      if (any_slot_saved(front)) {
+        front.screen = screen::LoadYourSave{0};
+        speak_menu(front, "Load your save?", Interrupt::No);
+      } else {
+        back_to_main_menu(front);
+      }
+      break;
+    case GameRequest::OpenShop:
+      enter_shop(front, ShopVisit::AfterLevel);
+      break;
+    case GameRequest::Won:
+      front.game.reset();
       back_to_main_menu(front);
-    }
-  } else if (request == GameRequest::OpenShop) {
-    enter_shop(front, ShopVisit::AfterLevel);
-  } else if (std::holds_alternative<game_state::Won>(game.state)) {
-    front.game.reset();
-    back_to_main_menu(front);
+      break;
+    case GameRequest::None:
+      break;
   }
 }
 

@@ -47,8 +47,8 @@ std::vector<LoopRequest> front_loops(const FrontEnd& front);
 void front_advance(FrontEnd& front, double dt);
 
 // The front end's step after each tick, after each key on the playing screen and after Next
-// level: game over, the end of a practice, the shop when the game asks for it, the end of the
-// game.
+// level: it acts on what the game asks for (the end of a practice, game over, the shop, the
+// end of the game) while the playing screen is shown.
 void front_tick(FrontEnd& front, GameRequest request);
 
 // "Downloading, 40 percent.": the whole percent of the announced size received so far.

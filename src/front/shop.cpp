@@ -480,7 +480,7 @@ void next_level_from_shop(FrontEnd& front) {
   front.screen = screen::Playing{};
   front.play_begins_at(first);
   // After the last level this ends the game and returns to the main menu.
-  front_tick(front, GameRequest::None);
+  front_tick(front, front.game->holder_request());
 }
 
 }  // namespace tinbrawl

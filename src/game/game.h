@@ -105,12 +105,17 @@ struct HeardCommand {
   bool shift = false;
 };
 
-// What a game asks of the front end that holds it, handed over as the value of the call in
-// which it asks.
+// What a game asks of the front end that holds it, handed over as a value: the game is the one
+// that knows when its play is over.
 enum class GameRequest : uint8_t {
   None,
   // The level is done and its closing words have had their time: the shop may open.
   OpenShop,
+  // The last life is lost, or the last level beaten: the game is to be dropped.
+  GameOver,
+  Won,
+  // Every lesson of a practice is done.
+  EndPractice,
 };
 
 // Where a practice game is among its lessons (practice.cpp); none in a real game.
@@ -255,9 +260,13 @@ struct Game : Possessions {
   // straight-line distance, softer from the south, never below floor × loudness.
   void play_at(const RoomSound& sound);
 
-  // The tick (update.cpp): every timer, the held keys, things, boss, projectiles, cues. Asks for
-  // the shop on every tick once a finished level's delay has run out.
+  // The tick (update.cpp): every timer, the held keys, things, boss, projectiles, cues; then what
+  // the game asks of its holder (holder_request), for the holder to act on.
   GameRequest update(double dt);
+  // What the game asks of its holder now; asked again until the holder acts, as the shop is
+  // asked for on every tick once a finished level's delay has run out.
+  [[nodiscard]] GameRequest holder_request() const;
+  void advance(double dt);
   void move_projectiles(double dt);
 
   // Keys in play (input.cpp). An arrow without Shift and Control as pressed; key-ups; the poll

@@ -5,6 +5,7 @@
 #include "game/effects.h"
 #include "game/flow.h"
 #include "game/game.h"
+#include "game/practice.h"
 #include "game/wording.h"
 #include "things/sound_cues.h"
 
@@ -92,19 +93,19 @@ void step_and_attack(Game& game) {
 
 }  // namespace
 
-GameRequest Game::update(double dt) {
+void Game::advance(double dt) {
   if (auto* dying = std::get_if<game_state::Dying>(&state)) {
     dying->seconds_left -= dt;
     if (dying->seconds_left <= 0.0)
       restart_after_lost_life(*this);
-    return GameRequest::None;
+    return;
   }
   if (auto* done = std::get_if<game_state::LevelDone>(&state)) {
     done->seconds_left -= dt;
-    return done->seconds_left <= 0.0 ? GameRequest::OpenShop : GameRequest::None;
+    return;
   }
   if (!game_is_playing(*this))
-    return GameRequest::None;
+    return;
 
   count_down_player_timers(*this, dt);
   end_effects(*this, dt);
@@ -113,10 +114,10 @@ GameRequest Game::update(double dt) {
 
   // A beaten boss or a lost life ends the tick here: the level is over or about to start over.
   if (!game_is_playing(*this))
-    return GameRequest::None;
+    return;
   update_things(dt);
   if (!game_is_playing(*this))
-    return GameRequest::None;
+    return;
   if (boss_arrival)
     update_boss_arrival(dt);
   if (boss)
@@ -126,6 +127,23 @@ GameRequest Game::update(double dt) {
   update_ambience(dt);
   update_targeting_beep(dt);
   follow_practice();
+}
+
+GameRequest Game::update(double dt) {
+  advance(dt);
+  return holder_request();
+}
+
+GameRequest Game::holder_request() const {
+  if (practice_finished(*this))
+    return GameRequest::EndPractice;
+  if (std::holds_alternative<game_state::GameOver>(state))
+    return GameRequest::GameOver;
+  if (const auto* done = std::get_if<game_state::LevelDone>(&state);
+      done && done->seconds_left <= 0.0)
+    return GameRequest::OpenShop;
+  if (std::holds_alternative<game_state::Won>(state))
+    return GameRequest::Won;
   return GameRequest::None;
 }
 
