@@ -68,10 +68,10 @@ std::vector<std::string> items_of(const FrontEnd&, const screen::LoadYourSave&) 
 
 std::vector<std::string> items_of(const FrontEnd& front, const screen::Shop&) {
   std::vector<std::string> texts;
-  if (!front.game)
+  if (!front.game())
     return texts;
-  for (const ShopEntry entry : shop_entries(*front.game))
-    texts.push_back(shop_entry_text(*front.game, entry));
+  for (const ShopEntry entry : shop_entries(*front.game()))
+    texts.push_back(shop_entry_text(*front.game(), entry));
   return texts;
 }
 
@@ -218,7 +218,7 @@ void escape(FrontEnd& front, const screen::PickDifficulty& menu) {
   speak_menu(front, "Pick your computer.", Interrupt::Yes);
 }
 void escape(FrontEnd& front, const screen::SettingsMenu& menu) {
-  if (menu.opened_from == OpenedFrom::PauseMenu && front.game) {
+  if (menu.opened_from == OpenedFrom::PauseMenu && front.game()) {
     back_to_pause_menu(front);
   } else {
     front.play(Cue::MenuBack);
@@ -241,7 +241,7 @@ void escape(FrontEnd& front, const screen::Shop&) {
 void escape(FrontEnd& front, const screen::SaveSlot&) {
   front.play(Cue::MenuBack);
   front.screen = screen::Shop{
-      front.game ? shop_position(*front.game, ShopEntryKind::SaveGame).value_or(0) : 0};
+      front.game() ? shop_position(*front.game(), ShopEntryKind::SaveGame).value_or(0) : 0};
   speak_menu(front, std::nullopt, Interrupt::Yes);
 }
 void escape(FrontEnd& front, const screen::ConfirmOverwrite& confirm) {
@@ -286,7 +286,7 @@ void act_on_pause_request(FrontEnd& front, PauseRequest request) {
       open_learn_sounds(front, OpenedFrom::PauseMenu);
       break;
     case PauseRequest::QuitGame:
-      front.game.reset();
+      front.drop_game();
       back_to_main_menu(front);
       break;
     case PauseRequest::None:
@@ -297,8 +297,8 @@ void act_on_pause_request(FrontEnd& front, PauseRequest request) {
 // A key on the playing screen: the game gets it, the pause menu when the game is paused. The
 // game changes the volume and the beep in the settings themselves; a change is written.
 void play_key(FrontEnd& front, Key key, KeyModifiers modifiers) {
-  if (front.game) {
-    Game& game = *front.game;
+  if (front.game()) {
+    Game& game = *front.game();
     const uint32_t volume_before = game.volume();
     const bool beep_before = game.beep_on();
     if (game.practice && key.code == KeyCode::Escape && game_is_playing(game)) {
@@ -318,7 +318,7 @@ void play_key(FrontEnd& front, Key key, KeyModifiers modifiers) {
     if (game.volume() != volume_before || game.beep_on() != beep_before)
       write_settings(front);
   }
-  front_tick(front, front.game ? front.game->holder_request() : GameRequest::None);
+  front_tick(front, front.game() ? front.game()->holder_request() : GameRequest::None);
 }
 
 void check_result(FrontEnd& front, const CheckResult& result) {
@@ -428,8 +428,8 @@ std::vector<LoopRequest> front_loops(const FrontEnd& front) {
   const Screen& shown = showing<screen::KeyHelp>(front.screen) && front.before_key_help
                             ? *front.before_key_help
                             : front.screen;
-  if (front.game && showing<screen::Playing>(shown))
-    return front.game->loop_list();
+  if (front.game() && showing<screen::Playing>(shown))
+    return front.game()->loop_list();
   if (const auto* learn = std::get_if<screen::LearnSounds>(&front.screen))
     return learn_sounds_loops(*learn);
   return {};
@@ -453,25 +453,25 @@ void download_advance(FrontEnd& front, double dt) {
 
 void front_advance(FrontEnd& front, double dt) {
   const GameRequest request =
-      front.game && game_runs_on(front.screen) ? front.game->update(dt) : GameRequest::None;
+      front.game() && game_runs_on(front.screen) ? front.game()->update(dt) : GameRequest::None;
   learn_sounds_advance(front, dt);
   download_advance(front, dt);
   front_tick(front, request);
 }
 
 void front_key_up(FrontEnd& front, Key key) {
-  if (front.game && showing<screen::Playing>(front.screen))
-    front.game->key_up(key);
+  if (front.game() && showing<screen::Playing>(front.screen))
+    front.game()->key_up(key);
 }
 
 void front_poll_held_keys(FrontEnd& front, const HeldKeys& physically_down) {
-  if (front.game && showing<screen::Playing>(front.screen))
-    front.game->poll_held_keys(physically_down);
+  if (front.game() && showing<screen::Playing>(front.screen))
+    front.game()->poll_held_keys(physically_down);
 }
 
 void front_release_held_keys(FrontEnd& front) {
-  if (front.game && showing<screen::Playing>(front.screen))
-    front.game->release_held_keys();
+  if (front.game() && showing<screen::Playing>(front.screen))
+    front.game()->release_held_keys();
 }
 
 void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
@@ -534,8 +534,8 @@ void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
       change_volume(front, VolumeStep::Down);
       break;
     case MenuAction::GameCommand:
-      if (front.game)
-        front.game->command(key.letter, shift);
+      if (front.game())
+        front.game()->command(key.letter, shift);
       break;
     case MenuAction::ShopReplay:
       replay_from_shop(front);
@@ -547,20 +547,20 @@ void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
 }
 
 void front_focus_lost(FrontEnd& front) {
-  if (!front.settings.pause_when_left || !front.game || !showing<screen::Playing>(front.screen))
+  if (!front.settings.pause_when_left || !front.game() || !showing<screen::Playing>(front.screen))
     return;
-  front.game->pause();
+  front.game()->pause();
 }
 
 void front_tick(FrontEnd& front, GameRequest request) {
-  if (!showing<screen::Playing>(front.screen) || !front.game)
+  if (!showing<screen::Playing>(front.screen) || !front.game())
     return;
   switch (request) {
     case GameRequest::EndPractice:
       end_practice(front, PracticeEnd::Finished);
       break;
     case GameRequest::GameOver:
-      front.game.reset();
+      front.drop_game();
       if (any_slot_saved(front)) {
         front.screen = screen::LoadYourSave{0};
         speak_menu(front, "Load your save?", Interrupt::No);
@@ -572,7 +572,7 @@ void front_tick(FrontEnd& front, GameRequest request) {
       enter_shop(front, ShopVisit::AfterLevel);
       break;
     case GameRequest::Won:
-      front.game.reset();
+      front.drop_game();
       back_to_main_menu(front);
       break;
     case GameRequest::None:

@@ -61,10 +61,10 @@ std::vector<AppRequest> FrontEnd::take_requests() {
 }
 
 void FrontEnd::hold_game(Game held) {
-  game = std::move(held);
-  for (OutputEvent& event : game->outputs) outputs_.push_back(std::move(event));
-  game->outputs.clear();
-  game->front_link.link(outputs_, settings.volume, beep_setting_for(settings, game->difficulty));
+  game_ = std::move(held);
+  for (OutputEvent& event : game_->outputs) outputs_.push_back(std::move(event));
+  game_->outputs.clear();
+  game_->front_link.link(outputs_, settings.volume, beep_setting_for(settings, game_->difficulty));
 }
 
 void FrontEnd::play_begins_at(size_t first) {

@@ -63,8 +63,6 @@ class FrontEnd {
   Screen screen = screen::MainMenu{};
   // Where the key help returns to, exactly as it was left; only while the key help is shown.
   std::optional<Screen> before_key_help;
-  // Given only through hold_game, which links it to the queue and the settings.
-  std::optional<Game> game;
   Settings settings;
   std::optional<std::string> update_version;  // the name the Update item shows
   std::optional<UpdateInfo> update_info;      // what the download fetches
@@ -94,8 +92,14 @@ class FrontEnd {
   // Play begins with what was queued from `first` on: its first sentence cuts off whatever menu
   // speech is still waiting, so the level's own announcements are heard at once and in full.
   void play_begins_at(size_t first);
+  // The running game, if any; it is given only through hold_game.
+  [[nodiscard]] Game* game() { return game_ ? &*game_ : nullptr; }
+  [[nodiscard]] const Game* game() const { return game_ ? &*game_ : nullptr; }
+  [[nodiscard]] bool has_game() const { return game_.has_value(); }
+  void drop_game() { game_.reset(); }
 
  private:
+  std::optional<Game> game_;
   // The one ordered queue: the screens' outputs and the held game's, in the order they came.
   std::vector<OutputEvent> outputs_;
   std::vector<AppRequest> requests_;

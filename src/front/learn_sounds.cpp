@@ -457,10 +457,10 @@ void learn_sounds_escape(FrontEnd& front) {
     speak_menu(front, LEARN_TITLE, Interrupt::Yes);
     return;
   }
-  if (learn.opened_from == OpenedFrom::PauseMenu && front.game) {
+  if (learn.opened_from == OpenedFrom::PauseMenu && front.game()) {
     front.screen = screen::Playing{};
-    front.game->show_pause_row(game_state::Paused{false, PAUSE_LEARN_ROW});
-    front.say("Paused. " + pause_row_line(*front.game), Interrupt::Yes);
+    front.game()->show_pause_row(game_state::Paused{false, PAUSE_LEARN_ROW});
+    front.say("Paused. " + pause_row_line(*front.game()), Interrupt::Yes);
     return;
   }
   front.screen = screen::MainMenu{main_menu_position(front, MainMenuItem::LearnSounds).value_or(0)};

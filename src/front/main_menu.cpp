@@ -168,7 +168,7 @@ void start_practice(FrontEnd& front) {
 }
 
 void end_practice(FrontEnd& front, PracticeEnd how) {
-  front.game.reset();
+  front.drop_game();
   front.screen = screen::MainMenu{main_menu_position(front, MainMenuItem::Practice).value_or(0)};
   if (how == PracticeEnd::Left) {
     front.play(Cue::MenuBack);

@@ -14,7 +14,7 @@ std::string_view on_off(bool on) {
 }
 
 bool opened_from_running_game(const FrontEnd& front, OpenedFrom opened_from) {
-  return opened_from == OpenedFrom::PauseMenu && front.game.has_value();
+  return opened_from == OpenedFrom::PauseMenu && front.has_game();
 }
 
 void flip_beep(FrontEnd& front, bool& beep) {
@@ -48,7 +48,8 @@ std::string settings_text(const FrontEnd& front, SettingsItem item) {
   const Settings& s = front.settings;
   switch (item) {
     case SettingsItem::BeepThisGame: {
-      const bool on = front.game ? beep_setting_for(s, front.game->difficulty) : s.targeting_beep;
+      const bool on =
+          front.game() ? beep_setting_for(s, front.game()->difficulty) : s.targeting_beep;
       return fill("Targeting beep: {}", on_off(on));
     }
     case SettingsItem::BeepEasy:
@@ -99,7 +100,8 @@ void settings_change(FrontEnd& front, Change change) {
   Settings& s = front.settings;
   switch (items[menu.index]) {
     case SettingsItem::BeepThisGame:
-      flip_beep(front, front.game ? beep_setting_for(s, front.game->difficulty) : s.targeting_beep);
+      flip_beep(front,
+                front.game() ? beep_setting_for(s, front.game()->difficulty) : s.targeting_beep);
       break;
     case SettingsItem::BeepEasy:
       flip_beep(front, s.targeting_beep_easy);
@@ -138,7 +140,7 @@ void settings_change(FrontEnd& front, Change change) {
 void back_to_pause_menu(FrontEnd& front) {
   front.play(Cue::MenuBack);
   front.screen = screen::Playing{};
-  Game& game = *front.game;
+  Game& game = *front.game();
   game.show_pause_row(game_state::Paused{false, PAUSE_SETTINGS_ROW});
   front.say("Paused. " + pause_row_line(game), Interrupt::Yes);
 }

@@ -361,7 +361,7 @@ std::string shop_entry_text(const Game& game, ShopEntry entry) {
 }
 
 void enter_shop(FrontEnd& front, ShopVisit visit) {
-  Game& game = *front.game;
+  Game& game = *front.game();
   if (visit == ShopVisit::AfterLevel && auto_saved_level(game))
     auto_save(front);
   front.screen = screen::Shop{0};
@@ -370,9 +370,9 @@ void enter_shop(FrontEnd& front, ShopVisit visit) {
 }
 
 void shop_enter(FrontEnd& front) {
-  if (!front.game)
+  if (!front.game())
     return;
-  const std::vector<ShopEntry> entries = shop_entries(*front.game);
+  const std::vector<ShopEntry> entries = shop_entries(*front.game());
   const uint32_t index = std::get<screen::Shop>(front.screen).index;
   if (index >= entries.size())
     return;
@@ -394,7 +394,7 @@ void shop_enter(FrontEnd& front) {
 }
 
 void buy(FrontEnd& front, ShopEntry entry) {
-  Game& game = *front.game;
+  Game& game = *front.game();
   if (refused(front, game, entry))
     return;
   const int64_t price = shop_price(game, entry);
@@ -440,7 +440,7 @@ void buy(FrontEnd& front, ShopEntry entry) {
 }
 
 void save_from_shop(FrontEnd& front) {
-  const Game& game = *front.game;
+  const Game& game = *front.game();
   // The entry is not listed on Insane, but S still asks.
   if (game.difficulty == Difficulty::Insane) {
     refuse(front, Cue::NotAllowed, "No bought saves on Insane.");
@@ -461,7 +461,7 @@ void save_from_shop(FrontEnd& front) {
 }
 
 void replay_from_shop(FrontEnd& front) {
-  Game& game = *front.game;
+  Game& game = *front.game();
   if (game.difficulty == Difficulty::Hard || game.difficulty == Difficulty::Insane) {
     refuse(front, Cue::NotAllowed, fill("No replays on {}.", name_of(game.difficulty)));
     return;
@@ -476,11 +476,11 @@ void replay_from_shop(FrontEnd& front) {
 void next_level_from_shop(FrontEnd& front) {
   front.play(Cue::MenuSelect);
   const size_t first = front.outputs().size();
-  front.game->next_level();
+  front.game()->next_level();
   front.screen = screen::Playing{};
   front.play_begins_at(first);
   // After the last level this ends the game and returns to the main menu.
-  front_tick(front, front.game->holder_request());
+  front_tick(front, front.game()->holder_request());
 }
 
 }  // namespace tinbrawl

@@ -140,7 +140,7 @@ void save_slot_enter(FrontEnd& front) {
 }
 
 void buy_save(FrontEnd& front, uint32_t slot) {
-  Game& game = *front.game;
+  Game& game = *front.game();
   const int64_t price = save_price(game);
   if (game.money < price) {
     front.screen = screen::Shop{0};
@@ -166,7 +166,7 @@ void buy_save(FrontEnd& front, uint32_t slot) {
 
 void auto_save(FrontEnd& front) {
   const WriteResult written = save_into_slot(front.saves_folder, AUTO_SAVE_SLOT,
-                                             save_data_from(*front.game), *front.file_attributes);
+                                             save_data_from(*front.game()), *front.file_attributes);
   if (written == WriteResult::Written) {
     front.play(Cue::AutoSave);
     front.say("Your game was saved in slot 5, the auto-save.", Interrupt::No);

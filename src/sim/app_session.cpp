@@ -279,7 +279,7 @@ void AppSession::execute(const Command& command) {
           app_->focus_lost(now());
           after_message();
         } else if constexpr (std::is_same_v<C, Dump>) {
-          sink_(app_->front.game ? dump_game(*app_->front.game) : std::string("null"));
+          sink_(app_->front.game() ? dump_game(*app_->front.game()) : std::string("null"));
         }
       },
       command);

@@ -35,7 +35,7 @@ TEST_F(AppTest, CreationSeedsTheProgramGeneratorAndAsksForTheAutomaticCheck) {
   start(false, 0x1234);
   EXPECT_EQ(app->front.rng.state(), 0x1234u ^ Rng::SEED_MIX);
   EXPECT_EQ(workers.checks, std::vector<CheckKind>{CheckKind::Automatic});
-  EXPECT_FALSE(app->front.game.has_value());
+  EXPECT_FALSE(app->front.has_game());
   EXPECT_FALSE(app->front.update_version.has_value());
   EXPECT_EQ(speech.flushes, 1);
 }
@@ -266,9 +266,9 @@ TEST_F(AppTest, ASavesFolderNamedBeyondAsciiKeepsTheSettingsAndTheSaves) {
   EXPECT_TRUE(any_slot_saved(again.front));
   again.front.screen = screen::LoadGame{4};
   load_slot_enter(again.front);
-  ASSERT_TRUE(again.front.game.has_value());
-  EXPECT_EQ(again.front.game->level, 5u);
-  EXPECT_EQ(again.front.game->money, 1234);
+  ASSERT_TRUE(again.front.has_game());
+  EXPECT_EQ(again.front.game()->level, 5u);
+  EXPECT_EQ(again.front.game()->money, 1234);
 }
 
 TEST_F(AppTest, AFinishedInstallClosesAndRestartsThreeSecondsLater) {

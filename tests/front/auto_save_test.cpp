@@ -62,7 +62,7 @@ TEST_F(AutoSaveTest, AfterLevelsFiveAndTenBothFilesOfSlotFiveHoldTheGameForFree)
     EXPECT_EQ(played(), (std::vector<std::string>{"auto_save", "enter_shop"}));
     ASSERT_EQ(spoken().size(), 2u);
     EXPECT_EQ(spoken()[0], "Your game was saved in slot 5, the auto-save.");
-    EXPECT_EQ(app->front.game->money, 321);
+    EXPECT_EQ(app->front.game()->money, 321);
     const seal_check::Valid* five = slot_five();
     ASSERT_NE(five, nullptr);
     EXPECT_FALSE(five->edited);

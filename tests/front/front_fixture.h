@@ -123,7 +123,7 @@ class FrontTest : public ::testing::Test {
     start_new_game(app->front, computer, difficulty);
     app->services(now);
     clear();
-    return *app->front.game;
+    return *app->front.game();
   }
 
   // The shop after a level, as loading a save opens it (no automatic save), with what that said

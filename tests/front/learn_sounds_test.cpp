@@ -61,7 +61,7 @@ class LearnSoundsTest : public FrontTest {
 
   // What the room's loop list asks for a thing of this kind at this offset from the player.
   LoopRequest room_loop(ThingKind kind, int32_t dx, int32_t dy, bool up_high) {
-    Game& game = *app->front.game;
+    Game& game = *app->front.game();
     Room& room = game.current_room();
     room.things.clear();
     room.items.clear();

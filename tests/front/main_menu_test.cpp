@@ -230,10 +230,10 @@ TEST_F(MainMenuTest, AppleAndEnterAtOnceStartsANormalGame) {
   press(KeyCode::Enter);  // Apple
   clear();
   press(KeyCode::Enter);
-  ASSERT_TRUE(app->front.game.has_value());
+  ASSERT_TRUE(app->front.has_game());
   EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
-  EXPECT_EQ(app->front.game->computer, Computer::Apple);
-  EXPECT_EQ(app->front.game->difficulty, Difficulty::Normal);
+  EXPECT_EQ(app->front.game()->computer, Computer::Apple);
+  EXPECT_EQ(app->front.game()->difficulty, Difficulty::Normal);
   ASSERT_FALSE(played().empty());
   EXPECT_EQ(played()[0], "pick_difficulty");
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.9f);
@@ -248,10 +248,10 @@ TEST_F(MainMenuTest, TheGameSeedIsTheNextDrawOfTheProgramGenerator) {
   press(KeyCode::Enter);
   Rng program(1234);
   const Game expected = new_game(Computer::Intel, Difficulty::Insane, program.next_u64());
-  ASSERT_TRUE(app->front.game.has_value());
-  EXPECT_EQ(app->front.game->rng.state(), expected.rng.state());
-  EXPECT_EQ(app->front.game->rooms.size(), expected.rooms.size());
-  EXPECT_EQ(app->front.game->lives, 1);
+  ASSERT_TRUE(app->front.has_game());
+  EXPECT_EQ(app->front.game()->rng.state(), expected.rng.state());
+  EXPECT_EQ(app->front.game()->rooms.size(), expected.rooms.size());
+  EXPECT_EQ(app->front.game()->lives, 1);
   EXPECT_EQ(app->front.rng.state(), program.state());
 }
 
@@ -273,9 +273,9 @@ TEST_F(MainMenuTest, ANewGameTakesTheBeepOfItsDifficultyAndTheVolume) {
     app->front.settings.targeting_beep = c.beep_others;
     app->front.settings.volume = 3;
     start_new_game(app->front, Computer::Amd, c.difficulty);
-    EXPECT_EQ(app->front.game->beep_on(), c.expected);
-    EXPECT_EQ(app->front.game->volume(), 3u);
-    EXPECT_EQ(app->front.game->saves_folder, saves.path());
+    EXPECT_EQ(app->front.game()->beep_on(), c.expected);
+    EXPECT_EQ(app->front.game()->volume(), 3u);
+    EXPECT_EQ(app->front.game()->saves_folder, saves.path());
   }
 }
 
@@ -284,9 +284,9 @@ TEST_F(MainMenuTest, ANewGameReplacesTheOldOne) {
   first.money = 999;
   app->front.screen = screen::PickDifficulty{Computer::Intel, 2};
   press(KeyCode::Enter);
-  EXPECT_EQ(app->front.game->computer, Computer::Intel);
-  EXPECT_EQ(app->front.game->difficulty, Difficulty::Hard);
-  EXPECT_EQ(app->front.game->money, 0);
+  EXPECT_EQ(app->front.game()->computer, Computer::Intel);
+  EXPECT_EQ(app->front.game()->difficulty, Difficulty::Hard);
+  EXPECT_EQ(app->front.game()->money, 0);
 }
 
 TEST_F(MainMenuTest, LoadGameAndSettingsOpenTheirScreens) {

@@ -21,7 +21,7 @@ TEST_F(MenuTest, OpensOnTheMainMenuWithTheGreetingAfterThePowerOnSound) {
   EXPECT_FLOAT_EQ(sound.played[0].pan, 0.0f);
   EXPECT_FLOAT_EQ(sound.played[0].pitch, 1.0f);
   EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
-  EXPECT_FALSE(app->front.game.has_value());
+  EXPECT_FALSE(app->front.has_game());
 }
 
 TEST_F(MenuTest, TheGreetingCountsTheItemsThatAreThere) {

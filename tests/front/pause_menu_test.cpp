@@ -20,11 +20,11 @@ class PauseMenuTest : public FrontTest {
     start_game(Computer::Amd, difficulty);
     press(KeyCode::Escape);
     clear();
-    return *app->front.game;
+    return *app->front.game();
   }
 
   const game_state::Paused* paused() const {
-    return app->front.game ? std::get_if<game_state::Paused>(&app->front.game->state) : nullptr;
+    return app->front.game() ? std::get_if<game_state::Paused>(&app->front.game()->state) : nullptr;
   }
 };
 
@@ -65,7 +65,7 @@ TEST_F(PauseMenuTest, GoOnAndEscapeBothResume) {
   for (KeyCode key : {KeyCode::Enter, KeyCode::Escape}) {
     paused_game();
     press(key);
-    EXPECT_TRUE(game_is_playing(*app->front.game));
+    EXPECT_TRUE(game_is_playing(*app->front.game()));
     EXPECT_EQ(played(), (std::vector<std::string>{
                             key == KeyCode::Enter ? "menu_select" : "menu_back", "resume"}));
     EXPECT_FLOAT_EQ(sound.played[1].volume, 0.8f);
@@ -110,7 +110,7 @@ TEST_F(PauseMenuTest, YesQuitDropsTheGameAndReturnsToTheMainMenuWithoutSaving) {
   press(KeyCode::Enter);
   clear();
   press(KeyCode::Enter);
-  EXPECT_FALSE(app->front.game.has_value());
+  EXPECT_FALSE(app->front.has_game());
   EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
   EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);
@@ -204,7 +204,7 @@ TEST_F(PauseMenuTest, AnEasyGameShowsAndFlipsTheEasyBeep) {
 TEST_F(PauseMenuTest, TheRoomKeepsSoundingWhilePausedButNotInTheSettings) {
   paused_game();
   app->services(now);
-  EXPECT_EQ(sound.continuous.back().size(), app->front.game->loop_list().size());
+  EXPECT_EQ(sound.continuous.back().size(), app->front.game()->loop_list().size());
   press(KeyCode::Down);
   press(KeyCode::Enter);
   EXPECT_TRUE(sound.continuous.back().empty());

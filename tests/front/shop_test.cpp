@@ -812,7 +812,7 @@ TEST_F(ShopTest, LeavingTheShopAfterTheLastLevelEndsTheGame) {
   EXPECT_EQ(last_spoken(), "Leave the shop, 35 of 35");
   clear();
   press(KeyCode::Enter);
-  EXPECT_FALSE(app->front.game.has_value());
+  EXPECT_FALSE(app->front.has_game());
   EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
   EXPECT_EQ(spoken(),
             (Items{"You beat every level in Beta 0.3! Your score: 1 point. The other 16 levels "

@@ -102,7 +102,7 @@ TEST_F(SlotsTest, AnEmptySlotSaysSoAndStaysOnTheList) {
   EXPECT_EQ(spoken(), Items{"Empty"});
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
-  EXPECT_FALSE(app->front.game.has_value());
+  EXPECT_FALSE(app->front.has_game());
 }
 
 TEST_F(SlotsTest, ALockedSlotSaysHowToUnlockIt) {
@@ -111,7 +111,7 @@ TEST_F(SlotsTest, ALockedSlotSaysHowToUnlockIt) {
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"not_allowed"});
   EXPECT_EQ(spoken(), Items{"This slot is locked. Save over it from the game to use it again."});
-  EXPECT_FALSE(app->front.game.has_value());
+  EXPECT_FALSE(app->front.has_game());
 }
 
 TEST_F(SlotsTest, AnUnusableSlotRaisesTheLoadNotice) {
@@ -123,7 +123,7 @@ TEST_F(SlotsTest, AnUnusableSlotRaisesTheLoadNotice) {
   EXPECT_EQ(app->box_queue,
             std::deque<std::string>{std::string(QUIP) + " This save can't be used."});
   EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
-  EXPECT_FALSE(app->front.game.has_value());
+  EXPECT_FALSE(app->front.has_game());
 }
 
 TEST_F(SlotsTest, LoadingASaveLandsInTheShopAfterTheSavedLevel) {
@@ -134,8 +134,8 @@ TEST_F(SlotsTest, LoadingASaveLandsInTheShopAfterTheSavedLevel) {
   Rng program = app->front.rng;
   program.next_u64();
   press(KeyCode::Enter);
-  ASSERT_TRUE(app->front.game.has_value());
-  const Game& game = *app->front.game;
+  ASSERT_TRUE(app->front.has_game());
+  const Game& game = *app->front.game();
   EXPECT_EQ(app->front.rng.state(), program.state());
   EXPECT_EQ(game.computer, Computer::Intel);
   EXPECT_EQ(game.level, 3u);
@@ -159,7 +159,7 @@ TEST_F(SlotsTest, LoadingASaveLandsInTheShopAfterTheSavedLevel) {
   EXPECT_FALSE(std::filesystem::exists(slot_file(saves.path(), 5)));
   clear();
   press(KeyCode::Escape);
-  EXPECT_EQ(app->front.game->level, 4u);
+  EXPECT_EQ(app->front.game()->level, 4u);
   EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
 }
 
@@ -177,13 +177,13 @@ TEST_F(SlotsTest, ASaveWithoutFistsGetsThemBackInFront) {
   put_save(1, data);
   open_load_list(0);
   press(KeyCode::Enter);
-  EXPECT_EQ(app->front.game->weapons,
+  EXPECT_EQ(app->front.game()->weapons,
             (std::vector<Weapon>{Weapon::Fists, Weapon::Hammer, Weapon::PowerCord, Weapon::Cds}));
   data.weapons = {Weapon::Sledge};
   put_save(1, data);
   app->front.screen = screen::LoadGame{0};
   press(KeyCode::Enter);
-  EXPECT_EQ(app->front.game->weapons,
+  EXPECT_EQ(app->front.game()->weapons,
             (std::vector<Weapon>{Weapon::Fists, Weapon::PowerCord, Weapon::Sledge}));
 }
 
@@ -192,8 +192,8 @@ TEST_F(SlotsTest, AnEditedSaveLoadsWhatWasSealedAndTellsWhy) {
   edit_slot(1, "money=420", "money=9999");
   open_load_list(0);
   press(KeyCode::Enter);
-  ASSERT_TRUE(app->front.game.has_value());
-  EXPECT_EQ(app->front.game->money, 420);
+  ASSERT_TRUE(app->front.has_game());
+  EXPECT_EQ(app->front.game()->money, 420);
   EXPECT_EQ(app->box_queue,
             std::deque<std::string>{std::string(QUIP) +
                                     " Your money is back to 420 dollars. Your save is back to "
@@ -208,7 +208,7 @@ TEST_F(SlotsTest, TheThirdStrikeLocksTheSlotWithoutLoading) {
   edit_slot(1, "points=1875", "points=1");
   open_load_list(0);
   press(KeyCode::Enter);
-  EXPECT_FALSE(app->front.game.has_value());
+  EXPECT_FALSE(app->front.has_game());
   EXPECT_EQ(played(), std::vector<std::string>{"not_allowed"});
   EXPECT_EQ(app->box_queue,
             std::deque<std::string>{std::string(QUIP) +

@@ -223,9 +223,9 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     EXPECT_EQ(after.valid_main()->data, expected) << "slot " << slot;
     EXPECT_EQ(showing<screen::Shop>(app->front.screen), strikes < MOST_STRIKES);
     if (strikes < MOST_STRIKES) {
-      ASSERT_TRUE(app->front.game);
-      EXPECT_EQ(app->front.game->money, expected.money);
-      EXPECT_EQ(app->front.game->level, expected.level_done);
+      ASSERT_TRUE(app->front.game());
+      EXPECT_EQ(app->front.game()->money, expected.money);
+      EXPECT_EQ(app->front.game()->level, expected.level_done);
     }
   }
 
@@ -261,7 +261,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
   // The level is over as if its boss were beaten, at a level of the test's choosing, so that
   // the next step enters the shop; or the last life is lost.
   void finish_level() {
-    Game& game = *app->front.game;
+    Game& game = *app->front.game();
     if (chance(0.2)) {
       game.state = game_state::GameOver{};
       return;
@@ -367,8 +367,8 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     const bool shop_screen = showing<screen::Shop>(s) || showing<screen::SaveSlot>(s) ||
                              showing<screen::ConfirmOverwrite>(s);
     if (showing<screen::Playing>(s) || shop_screen) {
-      ASSERT_TRUE(app->front.game) << "no game behind the playing or a shop screen";
-    } else if (app->front.game) {
+      ASSERT_TRUE(app->front.game()) << "no game behind the playing or a shop screen";
+    } else if (app->front.game()) {
       if (const auto* learn = std::get_if<screen::LearnSounds>(&s)) {
         EXPECT_EQ(learn->opened_from, OpenedFrom::PauseMenu) << "a game outlived its screens";
       } else {
@@ -377,7 +377,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
       }
     }
     if (shop_screen) {
-      EXPECT_TRUE(std::holds_alternative<game_state::LevelDone>(app->front.game->state));
+      EXPECT_TRUE(std::holds_alternative<game_state::LevelDone>(app->front.game()->state));
     }
     if (const auto* confirm = std::get_if<screen::ConfirmOverwrite>(&app->front.screen)) {
       EXPECT_TRUE(confirm->slot >= 1 && confirm->slot <= BOUGHT_SLOTS_IN_SHOP);
@@ -482,8 +482,8 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
       remember_files();
     } else if (pick < 6) {
       worker_message();
-    } else if (pick < 12 && app->front.game && showing<screen::Playing>(app->front.screen) &&
-               std::holds_alternative<game_state::Playing>(app->front.game->state)) {
+    } else if (pick < 12 && app->front.game() && showing<screen::Playing>(app->front.screen) &&
+               std::holds_alternative<game_state::Playing>(app->front.game()->state)) {
       finish_level();
     } else if (pick < 30) {
       wait();
@@ -524,7 +524,7 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
       notices += 1;
       app->box_closed(now);
     }
-    if (app->front.game && showing<screen::Shop>(app->front.screen) && !was_shop)
+    if (app->front.game() && showing<screen::Shop>(app->front.screen) && !was_shop)
       ++shops;
     observe();
     const bool auto_saved = std::any_of(speech.said.begin(), speech.said.end(), [](const auto& s) {
@@ -534,7 +534,7 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
       // The automatic save after levels 5 and 10 keeps strikes and unlocks a locked slot.
       const SlotOnDisk five = observed(AUTO_SAVE_SLOT);
       ASSERT_TRUE(five.valid_main());
-      EXPECT_EQ(five.valid_main()->data.level_done, app->front.game->level);
+      EXPECT_EQ(five.valid_main()->data.level_done, app->front.game()->level);
       EXPECT_EQ(five.valid_main()->strikes,
                 strikes_before_5 == MOST_STRIKES ? 0 : strikes_before_5);
     }

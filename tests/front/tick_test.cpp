@@ -16,7 +16,7 @@ TEST_F(TickTest, GameOverWithoutASaveReturnsToTheMainMenu) {
   Game& game = start_game();
   game.state = game_state::GameOver{};
   wait(0.02);
-  EXPECT_FALSE(app->front.game.has_value());
+  EXPECT_FALSE(app->front.has_game());
   EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
   EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
   EXPECT_FALSE(speech.said[0].interrupt);
@@ -30,7 +30,7 @@ TEST_F(TickTest, GameOverWithAnySaveAsksToLoadIt) {
     app->front.saves_folder = folder.path();
     game.state = game_state::GameOver{};
     wait(0.02);
-    EXPECT_FALSE(app->front.game.has_value());
+    EXPECT_FALSE(app->front.has_game());
     const auto* prompt = std::get_if<screen::LoadYourSave>(&app->front.screen);
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->index, 0u);
@@ -43,7 +43,7 @@ TEST_F(TickTest, TheLastLevelWonReturnsToTheMainMenu) {
   Game& game = start_game();
   game.state = game_state::Won{};
   wait(0.02);
-  EXPECT_FALSE(app->front.game.has_value());
+  EXPECT_FALSE(app->front.has_game());
   EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
 }
 
@@ -55,7 +55,7 @@ TEST_F(TickTest, PlayPausedAndDyingLeaveTheScreenAlone) {
     game.state = state;
     wait(0.02);
     EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
-    ASSERT_TRUE(app->front.game.has_value());
+    ASSERT_TRUE(app->front.has_game());
   }
 }
 
@@ -79,11 +79,11 @@ TEST_F(TickTest, TheStepRunsOnlyOnThePlayingScreen) {
   app->front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu, .index = 0};
   game.state = game_state::GameOver{};
   front_tick(app->front, GameRequest::None);
-  EXPECT_TRUE(app->front.game.has_value());
+  EXPECT_TRUE(app->front.has_game());
   game.state = game_state::LevelDone{0.0};
   front_tick(app->front, GameRequest::OpenShop);
   EXPECT_TRUE(showing<screen::SettingsMenu>(app->front.screen));
-  EXPECT_TRUE(app->front.game.has_value());
+  EXPECT_TRUE(app->front.has_game());
 }
 
 TEST_F(TickTest, AQuitFromThePauseMenuLeavesNothingBehindForTheNextGame) {
@@ -91,11 +91,11 @@ TEST_F(TickTest, AQuitFromThePauseMenuLeavesNothingBehindForTheNextGame) {
   for (const KeyCode code : {KeyCode::Escape, KeyCode::End, KeyCode::Enter, KeyCode::Enter})
     press(code);
   EXPECT_EQ(spoken().back(), "Main menu. New game, 1 of 6");
-  ASSERT_FALSE(app->front.game.has_value());
+  ASSERT_FALSE(app->front.has_game());
   start_game();
   wait(0.1);
   EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
-  EXPECT_TRUE(app->front.game.has_value());
+  EXPECT_TRUE(app->front.has_game());
 }
 
 TEST_F(TickTest, TheGameIsNotUpdatedOnTheSettingsScreenOpenedFromIt) {
