@@ -26,6 +26,7 @@
 #include "things/volume.h"
 #include "update/platform.h"
 #include "update/update_services.h"
+#include "update/website.h"
 
 namespace tinbrawl {
 namespace {
@@ -245,7 +246,8 @@ class LinuxPlatform final : public ShellPlatform {
 
 int run_linux_shell() {
   LinuxPlatform platform;
-  return run_program(platform, make_system_update_platform());
+  return run_program(platform, make_system_update_platform(),
+                     {.website = TINBRAWL_WEBSITE, .update_folder = TINBRAWL_UPDATE_FOLDER});
 }
 
 }  // namespace tinbrawl

@@ -27,6 +27,7 @@
 #include "things/volume.h"
 #include "update/platform.h"
 #include "update/update_services.h"
+#include "update/website.h"
 
 namespace tinbrawl {
 namespace {
@@ -290,7 +291,8 @@ int run_windows_shell() {
   // The SAPI voice and the audio device are COM objects used from this thread.
   (void)::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   WindowsPlatform platform;
-  return run_program(platform, make_system_update_platform());
+  return run_program(platform, make_system_update_platform(),
+                     {.website = TINBRAWL_WEBSITE, .update_folder = TINBRAWL_UPDATE_FOLDER});
 }
 
 }  // namespace tinbrawl

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "rng/start_seed.h"
-#include "update/website.h"
 #include "update/zonix.h"
 
 namespace tinbrawl {
@@ -27,14 +26,15 @@ void make_app(std::optional<App>& app, const StartUp& start, const AppParts& par
     app->front.say(*start.updates.start_notice(), Interrupt::No);
 }
 
-int run_program(ShellPlatform& platform, std::shared_ptr<UpdatePlatform> update_platform) {
+int run_program(ShellPlatform& platform, std::shared_ptr<UpdatePlatform> update_platform,
+                const WebsiteAddress& address) {
   if (!platform.claim_single_instance()) {
     platform.say_alone(ALREADY_RUNNING);
     return 0;
   }
   const bool on_zonix = is_zonix();
   UpdateServices updates(std::move(update_platform),
-                         {TINBRAWL_WEBSITE, on_zonix, TINBRAWL_UPDATE_FOLDER});
+                         {address.website, on_zonix, address.update_folder});
   updates.clean_up_earlier_update();
   if (const std::optional<std::string> why = platform.why_no_window()) {
     // Without a window the game would run unheard of keys and could only be ended by a signal.

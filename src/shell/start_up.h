@@ -62,7 +62,15 @@ inline constexpr std::string_view NO_DESKTOP =
     "Tinbrawl needs a desktop to open its window in, and none was found. Start it from your "
     "desktop session.";
 
+// Where the program looks for new versions: the build's website and this platform's folder on
+// it. The program itself names them, so that a test build of it can name its own.
+struct WebsiteAddress {
+  std::string website;
+  std::string update_folder;
+};
+
 // The whole program after the check mode. Returns the process's exit code.
-int run_program(ShellPlatform& platform, std::shared_ptr<UpdatePlatform> update_platform);
+int run_program(ShellPlatform& platform, std::shared_ptr<UpdatePlatform> update_platform,
+                const WebsiteAddress& address);
 
 }  // namespace tinbrawl

@@ -81,7 +81,8 @@ class StartUpTest : public ::testing::Test {
   FakeShell shell{log};
 
   int run() {
-    return run_program(shell, std::make_shared<FakeUpdatePlatform>(log, game.path() / "tinbrawl"));
+    return run_program(shell, std::make_shared<FakeUpdatePlatform>(log, game.path() / "tinbrawl"),
+                       {.website = "https://tinbrawl.example", .update_folder = ""});
   }
 };
 
