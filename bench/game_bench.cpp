@@ -89,12 +89,15 @@ void BM_HourOfRandomPlay(benchmark::State& state) {
     std::mt19937_64 random(7);
     Game game = new_game(Computer::Intel, Difficulty::Normal, 99);
     std::array<bool, 5> down{};
+    bool shop_asked = false;
     for (int tick = 0; tick < 50 * 3600; ++tick) {
       if (std::holds_alternative<game_state::GameOver>(game.state) ||
           std::holds_alternative<game_state::Won>(game.state))
         game = new_game(Computer::Intel, Difficulty::Normal, random());
-      if (game.ready_for_shop)
+      if (shop_asked) {
+        shop_asked = false;
         game.next_level();
+      }
       if (tick % 6 == 0) {
         const Key keys[] = {Key::of(KeyCode::Up),      Key::of(KeyCode::Down),
                             Key::of(KeyCode::Left),    Key::of(KeyCode::Right),
@@ -105,7 +108,8 @@ void BM_HourOfRandomPlay(benchmark::State& state) {
         game.key_up(key);
       }
       game.poll_held_keys(down);
-      game.update(0.02);
+      if (game.update(0.02) == GameRequest::OpenShop)
+        shop_asked = true;
       auto loops = game.loop_list();
       benchmark::DoNotOptimize(loops.data());
       game.outputs.clear();

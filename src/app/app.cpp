@@ -46,40 +46,102 @@ bool is_extra(const OutputEvent& event) {
 
 App::App(const AppSetup& setup, SpeechSink& speech_sink, SoundSink& sound_sink,
          WorkerLauncher& worker_launcher)
-    : FrontEnd(FrontEndSetup{.saves_folder = setup.saves_folder,
-                             .on_zonix = setup.on_zonix,
-                             .seed = setup.seed,
-                             .file_attributes = setup.file_attributes,
-                             .website = setup.website}),
+    : front(FrontEndSetup{.saves_folder = setup.saves_folder,
+                          .on_zonix = setup.on_zonix,
+                          .seed = setup.seed,
+                          .file_attributes = setup.file_attributes,
+                          .website = setup.website,
+                          .settings = setup.settings}),
       last_tick(setup.now),
       speech(&speech_sink),
       sound(&sound_sink),
       workers(&worker_launcher) {
-  greet(*this);
-  say_why_silent(*this, setup.sound_silence);
+  greet(front);
+  say_why_silent(front, setup.sound_silence);
 }
 
-void App::key_down(Key key, bool shift, bool ctrl) {
-  if (const std::optional<HistoryStep> step = history_step_of(key, shift)) {
+WindowFate App::input(const Input& event, double now) {
+  return std::visit(
+      [&](const auto& e) {
+        using E = std::decay_t<decltype(e)>;
+        if constexpr (std::is_same_v<E, input::KeyDown>) {
+          if (box_up)
+            return WindowFate::Stays;
+          // Holding an arrow scrolls a menu, and holding a history key without Shift steps
+          // through the messages; nothing else repeats, and play has its own repetition.
+          const std::optional<HistoryStep> step = history_step_of(e.key, e.modifiers.shift);
+          const bool delivered = e.press == KeyPress::Fresh ||
+                                 ((e.key.code == KeyCode::Up || e.key.code == KeyCode::Down) &&
+                                  !showing<screen::Playing>(front.screen)) ||
+                                 step == HistoryStep::Previous || step == HistoryStep::Next;
+          if (delivered)
+            key_down(e);
+          services(now);
+        } else if constexpr (std::is_same_v<E, input::KeyUp>) {
+          if (box_up)
+            return WindowFate::Stays;
+          front_key_up(front, e.key);
+          services(now);
+        } else if constexpr (std::is_same_v<E, input::FocusLost>) {
+          release_held_keys();
+          if (!box_up)
+            front_focus_lost(front);
+          services(now);
+        } else if constexpr (std::is_same_v<E, input::Tick>) {
+          if (box_up) {
+            // Time spent in a message box never reaches the game.
+            last_tick = now;
+            return WindowFate::Stays;
+          }
+          tick(e, now);
+          return close_at && now >= *close_at ? WindowFate::Destroy : WindowFate::Stays;
+        } else {
+          front_worker_message(front, e.message);
+        }
+        return WindowFate::Stays;
+      },
+      event);
+}
+
+void App::key_pressed(Key key, KeyModifiers modifiers, KeyPress press, double now) {
+  (void)input(input::KeyDown{.key = key, .modifiers = modifiers, .press = press}, now);
+}
+
+void App::key_released(Key key, double now) {
+  (void)input(input::KeyUp{.key = key}, now);
+}
+
+void App::focus_lost(double now) {
+  (void)input(input::FocusLost{}, now);
+}
+
+void App::worker_message(const WorkerMessage& message, double now) {
+  (void)input(input::Worker{.message = message}, now);
+}
+
+WindowFate App::timer_tick(double now, const HeldKeys& physically_down, const WorkerInbox& inbox) {
+  // While a box is up the messages wait in the channel.
+  if (!box_up && inbox)
+    while (std::optional<WorkerMessage> message = inbox()) worker_message(*message, now);
+  return input(input::Tick{.physically_down = physically_down}, now);
+}
+
+void App::key_down(const input::KeyDown& key) {
+  if (const std::optional<HistoryStep> step = history_step_of(key.key, key.modifiers.shift)) {
     // Straight to the router, past the history. Every key and tick ends with the services, so
-    // nothing waits in `outputs` that should have been spoken first.
+    // nothing waits in the queue that should have been spoken first.
     speech->say(history.review(*step), Interrupt::Yes);
     return;
   }
-  front_key_down(*this, key, shift, ctrl);
+  front_key_down(front, key.key, key.modifiers);
 }
 
-void App::key_up(Key key) {
-  if (game && showing<screen::Playing>(screen))
-    game->key_up(key);
-}
-
-void App::tick(double dt) {
-  if (game && game_runs_on(screen))
-    game->update(dt);
-  take_game_outputs();
-  front_advance(*this, dt);
-  front_tick(*this);
+void App::tick(const input::Tick& tick, double now) {
+  const double dt = std::min(now - last_tick, LONGEST_TICK_SECONDS);
+  last_tick = now;
+  front_poll_held_keys(front, tick.physically_down);
+  front_advance(front, dt);
+  services(now);
 }
 
 void App::hand_to_speech(std::string_view text, Interrupt interrupt) {
@@ -90,8 +152,8 @@ void App::hand_to_speech(std::string_view text, Interrupt interrupt) {
 }
 
 void App::services(double now) {
-  sound->set_master_volume(master_volume(settings.volume));
-  sound->set_headphones(settings.headphones ? Headphones::On : Headphones::Off);
+  sound->set_master_volume(master_volume(front.settings.volume));
+  sound->set_headphones(front.settings.headphones ? Headphones::On : Headphones::Off);
   hand_on_outputs(now);
   act_on_requests(now);
   speak_what_requests_said();
@@ -100,11 +162,8 @@ void App::services(double now) {
 }
 
 void App::hand_on_outputs(double now) {
-  take_game_outputs();
-  std::vector<OutputEvent> taken = std::move(outputs);
-  outputs.clear();
-  for (const OutputEvent& event : taken) {
-    if (is_extra(event) && !settings.extra_speech)
+  for (const OutputEvent& event : front.take_outputs()) {
+    if (is_extra(event) && !front.settings.extra_speech)
       continue;
     std::visit(
         [&](const auto& e) {
@@ -119,7 +178,7 @@ void App::hand_on_outputs(double now) {
                          .delay_seconds = static_cast<float>(e.delay_seconds),
                          .offset = e.offset});
           } else if constexpr (std::is_same_v<E, CheatReport>) {
-            if (on_zonix) {
+            if (front.on_zonix) {
               hand_to_speech(e.text, Interrupt::No);
               return;
             }
@@ -136,9 +195,7 @@ void App::hand_on_outputs(double now) {
 }
 
 void App::act_on_requests(double now) {
-  std::vector<AppRequest> asked = std::move(requests);
-  requests.clear();
-  for (const AppRequest request : asked) {
+  for (const AppRequest request : front.take_requests()) {
     switch (request) {
       case AppRequest::AutomaticUpdateCheck:
         workers->start_update_check(CheckKind::Automatic);
@@ -147,12 +204,12 @@ void App::act_on_requests(double now) {
         workers->start_update_check(CheckKind::Asked);
         break;
       case AppRequest::StartDownload:
-        if (update_info) {
-          workers->start_download(*update_info);
+        if (front.update_info) {
+          workers->start_download(*front.update_info);
         } else {
-          say(std::string(update_texts::NO_WEBSITE), Interrupt::Yes);
-          if (showing<screen::Downloading>(screen))
-            back_to_main_menu(*this);
+          front.say(std::string(update_texts::NO_WEBSITE), Interrupt::Yes);
+          if (showing<screen::Downloading>(front.screen))
+            back_to_main_menu(front);
         }
         break;
       case AppRequest::StopDownload:
@@ -160,14 +217,18 @@ void App::act_on_requests(double now) {
         break;
       case AppRequest::SayDownloadProgress:
         if (const std::optional<DownloadProgress> progress = workers->download_progress();
-            progress && showing<screen::Downloading>(screen))
-          say(download_progress_sentence(*progress), Interrupt::No);
+            progress && showing<screen::Downloading>(front.screen))
+          front.say(download_progress_sentence(*progress), Interrupt::No);
         break;
       case AppRequest::CloseWindow:
         close_at = now + CLOSE_DELAY_SECONDS;
         break;
+      case AppRequest::RestartIntoUpdate:
+        pending_restart = front.installed_program;
+        close_at = now + RESTART_DELAY_SECONDS;
+        break;
       case AppRequest::OpenManual:
-        if (!on_zonix)
+        if (!front.on_zonix)
           manual_requested = true;
         break;
     }
@@ -176,83 +237,19 @@ void App::act_on_requests(double now) {
 
 void App::speak_what_requests_said() {
   // Only speech can have come from the requests.
-  take_game_outputs();
-  std::vector<OutputEvent> taken = std::move(outputs);
-  outputs.clear();
-  for (const OutputEvent& event : taken)
+  for (const OutputEvent& event : front.take_outputs())
     if (const auto* speak = std::get_if<Speak>(&event);
-        speak && (!speak->extra || settings.extra_speech))
+        speak && (!speak->extra || front.settings.extra_speech))
       hand_to_speech(speak->text, speak->interrupt);
 }
 
 void App::hand_on_loops() {
   // The pause menu still hears the room.
-  sound->set_continuous(front_loops(*this));
-}
-
-void App::worker_message(const WorkerMessage& message, double now) {
-  if (const auto* finished = std::get_if<InstallFinished>(&message)) {
-    if (const auto* restart = std::get_if<install_outcome::Restart>(&finished->outcome)) {
-      pending_restart = restart->program_path;
-      close_at = now + RESTART_DELAY_SECONDS;
-    }
-  }
-  front_worker_message(*this, message);
-}
-
-void App::poll_held_keys(const HeldKeys& physically_down) {
-  if (game && showing<screen::Playing>(screen))
-    game->poll_held_keys(physically_down);
+  sound->set_continuous(front_loops(front));
 }
 
 void App::release_held_keys() {
-  if (game && showing<screen::Playing>(screen))
-    game->release_held_keys();
-}
-
-void App::focus_lost(double now) {
-  release_held_keys();
-  if (!box_up)
-    front_focus_lost(*this);
-  services(now);
-}
-
-void App::key_pressed(Key key, bool shift, bool ctrl, KeyPress press, double now) {
-  if (box_up)
-    return;
-  // Holding an arrow scrolls a menu, and holding a history key without Shift steps through the
-  // messages; nothing else repeats, and play has its own repetition.
-  const std::optional<HistoryStep> step = history_step_of(key, shift);
-  const bool delivered = press == KeyPress::Fresh ||
-                         ((key.code == KeyCode::Up || key.code == KeyCode::Down) &&
-                          !showing<screen::Playing>(screen)) ||
-                         step == HistoryStep::Previous || step == HistoryStep::Next;
-  if (delivered)
-    key_down(key, shift, ctrl);
-  services(now);
-}
-
-void App::key_released(Key key, double now) {
-  if (box_up)
-    return;
-  key_up(key);
-  services(now);
-}
-
-bool App::timer_tick(double now, const HeldKeys& physically_down, const WorkerInbox& inbox) {
-  if (box_up) {
-    // Time spent in a message box never reaches the game.
-    last_tick = now;
-    return false;
-  }
-  const double dt = std::min(now - last_tick, LONGEST_TICK_SECONDS);
-  last_tick = now;
-  if (inbox)
-    while (std::optional<WorkerMessage> message = inbox()) worker_message(*message, now);
-  poll_held_keys(physically_down);
-  tick(dt);
-  services(now);
-  return close_at && now >= *close_at;
+  front_release_held_keys(front);
 }
 
 std::optional<std::string> App::next_box() {
@@ -277,7 +274,7 @@ bool App::take_manual_request() {
 void App::answer_manual_request(ManualOpener& manual, double now) {
   if (!take_manual_request())
     return;
-  say(manual.show_manual(), Interrupt::Yes);
+  front.say(manual.show_manual(), Interrupt::Yes);
   services(now);
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "app/message_history.h"
@@ -21,6 +22,33 @@ namespace tinbrawl {
 // Whether a key-down is a fresh press or the keyboard's own repeat of a held key.
 enum class KeyPress : uint8_t { Fresh, AutoRepeat };
 
+// What reaches the program from outside, one at a time and in order: keys, the focus, the 20 ms
+// timer and the update workers' messages.
+namespace input {
+struct KeyDown {
+  Key key;
+  KeyModifiers modifiers = {};
+  KeyPress press = KeyPress::Fresh;
+};
+struct KeyUp {
+  Key key;
+};
+struct FocusLost {};
+// The timer: the physical state of the polled keys at this tick.
+struct Tick {
+  HeldKeys physically_down = {};
+};
+struct Worker {
+  WorkerMessage message;
+};
+}  // namespace input
+
+using Input =
+    std::variant<input::KeyDown, input::KeyUp, input::FocusLost, input::Tick, input::Worker>;
+
+// Whether the window is to be destroyed now, after a tick.
+enum class WindowFate : uint8_t { Stays, Destroy };
+
 struct AppSetup {
   std::filesystem::path saves_folder;  // "My saves"
   bool on_zonix = false;
@@ -32,17 +60,20 @@ struct AppSetup {
   WebsiteSetting website = WebsiteSetting::Given;
   // Why no sound can be heard, said once after the greeting.
   SoundSilence sound_silence = SoundSilence::None;
+  // The settings file as it was read at start-up; none reads it from the saves folder.
+  std::optional<Settings> settings = std::nullopt;
 };
 
-// The whole program's state: the front end's, and what the window and the per-frame services
-// keep. Owned by the window thread; every member is called on it. Time comes in from the caller
-// (the window's monotonic clock, or the simulator's virtual one), so nothing here reads a clock.
-struct App : FrontEnd {
+// The whole program: the front end, and what the window and the per-frame services keep. Owned
+// by the window thread; every member is called on it. Time comes in from the caller (the
+// window's monotonic clock, or the simulator's virtual one), so nothing here reads a clock.
+struct App {
   // Creating the App speaks the greeting and may ask for the automatic update check; run the
   // per-frame services once afterwards to hand that on.
   App(const AppSetup& setup, SpeechSink& speech_sink, SoundSink& sound_sink,
       WorkerLauncher& worker_launcher);
 
+  FrontEnd front;
   double last_tick = 0.0;
   bool box_up = false;
   std::optional<double> close_at;  // when the window is to be destroyed
@@ -56,34 +87,29 @@ struct App : FrontEnd {
   SoundSink* sound;
   WorkerLauncher* workers;
 
-  // A key-down as the front end sees it; on the playing screen it goes on to the game. The
-  // history keys never reach either: on every screen they only speak a message again.
-  void key_down(Key key, bool shift, bool ctrl);
-  // A key-up: only the game on the playing screen sees it.
-  void key_up(Key key);
-  // One step of the program: the game while it runs, its outputs, the front end's own step.
-  void tick(double dt);
-  // Hands speech, sounds and requests on; run after every tick and every key.
-  void services(double now);
-  // One message from an update worker.
-  void worker_message(const WorkerMessage& message, double now);
-  // Releases arrows and Control that went up without a key-up reaching the game.
-  void poll_held_keys(const HeldKeys& physically_down);
-  // Focus lost or a message box coming up: the game lets go of every held key.
-  void release_held_keys();
+  // The one way in: every key, focus change, tick and worker message goes through here, in the
+  // order it came, so that what records or replays play sits here alone. A key is ignored while
+  // a message box is up; keyboard repeats reach menus only for Up and Down and the history's
+  // steps; the per-frame services run after every key, focus change and tick.
+  WindowFate input(const Input& event, double now);
+
+  // The window's messages in their own words, each one input.
+  void key_pressed(Key key, KeyModifiers modifiers, KeyPress press, double now);
+  void key_released(Key key, double now);
   // The window lost its focus: the held keys go, the pause menu opens when the player asked for
   // that (not for the program's own message box), and the services run.
   void focus_lost(double now);
+  void worker_message(const WorkerMessage& message, double now);
+  // The whole timer tick: the workers' messages (none while a box is up), then the tick.
+  WindowFate timer_tick(double now, const HeldKeys& physically_down, const WorkerInbox& inbox);
+
+  // Hands speech, sounds and requests on; run after every tick and every key.
+  void services(double now);
+  // Focus lost or a message box coming up: the game lets go of every held key.
+  void release_held_keys();
   // The one way the program's messages reach the router, so that the history keeps them all.
   void hand_to_speech(std::string_view text, Interrupt interrupt);
 
-  // What the window procedure does with a key message: ignored while a box is up, keyboard
-  // repeats only for Up and Down on menus and for the history's steps, then the per-frame
-  // services.
-  void key_pressed(Key key, bool shift, bool ctrl, KeyPress press, double now);
-  void key_released(Key key, double now);
-  // The whole timer tick. Returns true when the window is to be destroyed now.
-  bool timer_tick(double now, const HeldKeys& physically_down, const WorkerInbox& inbox);
   // The next message box to show, marking a box as up and releasing held keys; none while a
   // box is up or nothing waits. Call box_closed when it is dismissed.
   std::optional<std::string> next_box();
@@ -95,6 +121,8 @@ struct App : FrontEnd {
   void answer_manual_request(ManualOpener& manual, double now);
 
  private:
+  void key_down(const input::KeyDown& key);
+  void tick(const input::Tick& tick, double now);
   void hand_on_outputs(double now);
   void act_on_requests(double now);
   void speak_what_requests_said();

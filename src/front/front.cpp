@@ -53,7 +53,7 @@ std::vector<std::string> items_of(const FrontEnd&, const screen::PickDifficulty&
 
 std::vector<std::string> items_of(const FrontEnd& front, const screen::SettingsMenu& menu) {
   std::vector<std::string> texts;
-  for (const SettingsItem item : settings_items(front, menu.from_game))
+  for (const SettingsItem item : settings_items(front, menu.opened_from))
     texts.push_back(settings_text(front, item));
   return texts;
 }
@@ -68,10 +68,10 @@ std::vector<std::string> items_of(const FrontEnd&, const screen::LoadYourSave&) 
 
 std::vector<std::string> items_of(const FrontEnd& front, const screen::Shop&) {
   std::vector<std::string> texts;
-  if (!front.game)
+  if (!front.game())
     return texts;
-  for (const ShopEntry entry : shop_entries(*front.game))
-    texts.push_back(shop_entry_text(*front.game, entry));
+  for (const ShopEntry entry : shop_entries(*front.game()))
+    texts.push_back(shop_entry_text(*front.game(), entry));
   return texts;
 }
 
@@ -218,7 +218,7 @@ void escape(FrontEnd& front, const screen::PickDifficulty& menu) {
   speak_menu(front, "Pick your computer.", Interrupt::Yes);
 }
 void escape(FrontEnd& front, const screen::SettingsMenu& menu) {
-  if (menu.from_game && front.game) {
+  if (menu.opened_from == OpenedFrom::PauseMenu && front.game()) {
     back_to_pause_menu(front);
   } else {
     front.play(Cue::MenuBack);
@@ -241,7 +241,7 @@ void escape(FrontEnd& front, const screen::Shop&) {
 void escape(FrontEnd& front, const screen::SaveSlot&) {
   front.play(Cue::MenuBack);
   front.screen = screen::Shop{
-      front.game ? shop_position(*front.game, ShopEntryKind::SaveGame).value_or(0) : 0};
+      front.game() ? shop_position(*front.game(), ShopEntryKind::SaveGame).value_or(0) : 0};
   speak_menu(front, std::nullopt, Interrupt::Yes);
 }
 void escape(FrontEnd& front, const screen::ConfirmOverwrite& confirm) {
@@ -250,7 +250,7 @@ void escape(FrontEnd& front, const screen::ConfirmOverwrite& confirm) {
 void escape(FrontEnd& front, const screen::Downloading&) {
   // The update stays offered: it can be picked again at once, from its own item.
   front.play(Cue::MenuBack);
-  front.requests.push_back(AppRequest::StopDownload);
+  front.ask(AppRequest::StopDownload);
   front.say("Download stopped.", Interrupt::Yes);
   front.screen = screen::MainMenu{main_menu_position(front, MainMenuItem::Update).value_or(0)};
   speak_menu(front, MAIN_MENU_TITLE, Interrupt::No);
@@ -275,37 +275,50 @@ void escape_key(FrontEnd& front) {
   std::visit([&front](const auto& s) { escape(front, s); }, current);
 }
 
+void act_on_pause_request(FrontEnd& front, PauseRequest request) {
+  switch (request) {
+    case PauseRequest::OpenSettings:
+      front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu};
+      front.play(Cue::MenuSelect);
+      speak_menu(front, "Settings.", Interrupt::Yes);
+      break;
+    case PauseRequest::LearnSounds:
+      open_learn_sounds(front, OpenedFrom::PauseMenu);
+      break;
+    case PauseRequest::QuitGame:
+      front.drop_game();
+      back_to_main_menu(front);
+      break;
+    case PauseRequest::None:
+      break;
+  }
+}
+
 // A key on the playing screen: the game gets it, the pause menu when the game is paused. The
-// game's copies of the volume and the beep are made to agree with the settings first, and
-// whatever the key changed in them is kept in the settings afterwards.
-void play_key(FrontEnd& front, Key key, bool shift) {
-  if (front.game) {
-    Game& game = *front.game;
-    copy_settings_into_game(front);
-    const uint32_t volume_before = game.volume;
-    const bool beep_before = game.beep_on;
+// game changes the volume and the beep in the settings themselves; a change is written.
+void play_key(FrontEnd& front, Key key, KeyModifiers modifiers) {
+  if (front.game()) {
+    Game& game = *front.game();
+    const uint32_t volume_before = game.volume();
+    const bool beep_before = game.beep_on();
     if (game.practice && key.code == KeyCode::Escape && game_is_playing(game)) {
       // Escape leaves the practice at any point; nothing of it is kept.
       end_practice(front, PracticeEnd::Left);
       return;
     }
     if (std::holds_alternative<game_state::Paused>(game.state)) {
-      if (pause_menu_key(game, key) == PauseRequest::LearnSounds) {
-        front.take_game_outputs();
-        open_learn_sounds(front, true);
+      const PauseRequest request = pause_menu_key(game, key);
+      if (request != PauseRequest::None) {
+        act_on_pause_request(front, request);
         return;
       }
     } else {
-      game.key_down(key, shift);
+      game.key_down(key, modifiers.shift);
     }
-    if (game.volume != volume_before || game.beep_on != beep_before) {
-      front.settings.volume = game.volume;
-      beep_setting_for(front.settings, game.difficulty) = game.beep_on;
+    if (game.volume() != volume_before || game.beep_on() != beep_before)
       write_settings(front);
-    }
-    front.take_game_outputs();
   }
-  front_tick(front);
+  front_tick(front, front.game() ? front.game()->holder_request() : GameRequest::None);
 }
 
 void check_result(FrontEnd& front, const CheckResult& result) {
@@ -334,7 +347,9 @@ void check_result(FrontEnd& front, const CheckResult& result) {
 }
 
 void install_finished(FrontEnd& front, const InstallFinished& finished) {
-  if (std::holds_alternative<install_outcome::Restart>(finished.outcome)) {
+  if (const auto* restart = std::get_if<install_outcome::Restart>(&finished.outcome)) {
+    front.installed_program = restart->program_path;
+    front.ask(AppRequest::RestartIntoUpdate);
     front.screen = screen::Closing{};
     front.say("The update is in place. Tinbrawl starts again now.", Interrupt::Yes);
   } else if (const auto* failure = std::get_if<install_outcome::Failure>(&finished.outcome)) {
@@ -373,7 +388,7 @@ void greet(FrontEnd& front) {
   front.play(Cue::PowerOn);
   speak_menu(front, fill("{} {}", greeting(), MAIN_MENU_TITLE), Interrupt::No);
   if (!front.on_zonix && front.website == WebsiteSetting::Given && front.settings.check_for_updates)
-    front.requests.push_back(AppRequest::AutomaticUpdateCheck);
+    front.ask(AppRequest::AutomaticUpdateCheck);
 }
 
 void say_why_silent(FrontEnd& front, SoundSilence silence) {
@@ -403,21 +418,6 @@ void back_to_main_menu(FrontEnd& front) {
   speak_menu(front, MAIN_MENU_TITLE, Interrupt::No);
 }
 
-bool& beep_setting_for(Settings& settings, Difficulty difficulty) {
-  return difficulty == Difficulty::Easy ? settings.targeting_beep_easy : settings.targeting_beep;
-}
-
-bool beep_setting_for(const Settings& settings, Difficulty difficulty) {
-  return difficulty == Difficulty::Easy ? settings.targeting_beep_easy : settings.targeting_beep;
-}
-
-void copy_settings_into_game(FrontEnd& front) {
-  if (!front.game)
-    return;
-  front.game->beep_on = beep_setting_for(front.settings, front.game->difficulty);
-  front.game->volume = front.settings.volume;
-}
-
 void write_settings(const FrontEnd& front) {
   // A setting whose write failed stays in effect for this run; nothing is said.
   (void)save_settings(front.settings, front.saves_folder);
@@ -428,8 +428,8 @@ std::vector<LoopRequest> front_loops(const FrontEnd& front) {
   const Screen& shown = showing<screen::KeyHelp>(front.screen) && front.before_key_help
                             ? *front.before_key_help
                             : front.screen;
-  if (front.game && showing<screen::Playing>(shown))
-    return front.game->loop_list();
+  if (front.game() && showing<screen::Playing>(shown))
+    return front.game()->loop_list();
   if (const auto* learn = std::get_if<screen::LearnSounds>(&front.screen))
     return learn_sounds_loops(*learn);
   return {};
@@ -445,25 +445,45 @@ void download_advance(FrontEnd& front, double dt) {
   // Ticks of 20 ms add up to a hair under 10 s.
   if (downloading->seconds + CLOCK_SLACK_SECONDS >= downloading->next_report_seconds) {
     downloading->next_report_seconds += DOWNLOAD_REPORT_SECONDS;
-    front.requests.push_back(AppRequest::SayDownloadProgress);
+    front.ask(AppRequest::SayDownloadProgress);
   }
 }
 
 }  // namespace
 
 void front_advance(FrontEnd& front, double dt) {
+  const GameRequest request =
+      front.game() && game_runs_on(front.screen) ? front.game()->update(dt) : GameRequest::None;
   learn_sounds_advance(front, dt);
   download_advance(front, dt);
+  front_tick(front, request);
 }
 
-void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
+void front_key_up(FrontEnd& front, Key key) {
+  if (front.game() && showing<screen::Playing>(front.screen))
+    front.game()->key_up(key);
+}
+
+void front_poll_held_keys(FrontEnd& front, const HeldKeys& physically_down) {
+  if (front.game() && showing<screen::Playing>(front.screen))
+    front.game()->poll_held_keys(physically_down);
+}
+
+void front_release_held_keys(FrontEnd& front) {
+  if (front.game() && showing<screen::Playing>(front.screen))
+    front.game()->release_held_keys();
+}
+
+void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
+  const bool shift = modifiers.shift;
+  const bool ctrl = modifiers.ctrl;
   if (key.code == KeyCode::Letter)
     key.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(key.letter)));
   const GlobalBinding* global =
       find_binding<GlobalAction>(GLOBAL_KEYS, key, {.shift = shift, .ctrl = ctrl});
   if (global && global->action == GlobalAction::Manual) {
     if (!front.on_zonix) {
-      front.requests.push_back(AppRequest::OpenManual);
+      front.ask(AppRequest::OpenManual);
       // The manual opens in another window, whether or not that window takes the focus.
       front_focus_lost(front);
     }
@@ -483,7 +503,7 @@ void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
     return;
   }
   if (showing<screen::Playing>(front.screen)) {
-    play_key(front, key, shift);
+    play_key(front, key, modifiers);
     return;
   }
   const MenuBinding* row =
@@ -516,8 +536,8 @@ void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
       change_volume(front, VolumeStep::Down);
       break;
     case MenuAction::GameCommand:
-      if (front.game)
-        front.game->command(key.letter, shift);
+      if (front.game())
+        front.game()->command(key.letter, shift);
       break;
     case MenuAction::ShopReplay:
       replay_from_shop(front);
@@ -529,49 +549,36 @@ void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl) {
 }
 
 void front_focus_lost(FrontEnd& front) {
-  if (!front.settings.pause_when_left || !front.game || !showing<screen::Playing>(front.screen))
+  if (!front.settings.pause_when_left || !front.game() || !showing<screen::Playing>(front.screen))
     return;
-  front.game->pause();
-  front.take_game_outputs();
+  front.game()->pause();
 }
 
-void front_tick(FrontEnd& front) {
-  if (!showing<screen::Playing>(front.screen))
+void front_tick(FrontEnd& front, GameRequest request) {
+  if (!showing<screen::Playing>(front.screen) || !front.game())
     return;
-  if (front.quit_signal) {
-    front.quit_signal = false;
-    front.game.reset();
-    back_to_main_menu(front);
-    return;
-  }
-  if (!front.game)
-    return;
-  Game& game = *front.game;
-  if (game.settings_requested) {
-    // The flag stays set until the player is back in the pause menu; this step does not run
-    // meanwhile, as the screen is no longer the playing one.
-    front.screen = screen::SettingsMenu{true, 0};
-    front.play(Cue::MenuSelect);
-    speak_menu(front, "Settings.", Interrupt::Yes);
-    return;
-  }
-  if (practice_finished(game)) {
-    end_practice(front, PracticeEnd::Finished);
-    return;
-  }
-  if (std::holds_alternative<game_state::GameOver>(game.state)) {
-    front.game.reset();
-    if (any_slot_saved(front)) {
-      front.screen = screen::LoadYourSave{0};
-      speak_menu(front, "Load your save?", Interrupt::No);
-    } else {
+  switch (request) {
+    case GameRequest::EndPractice:
+      end_practice(front, PracticeEnd::Finished);
+      break;
+    case GameRequest::GameOver:
+      front.drop_game();
+      if (any_slot_saved(front)) {
+        front.screen = screen::LoadYourSave{0};
+        speak_menu(front, "Load your save?", Interrupt::No);
+      } else {
+        back_to_main_menu(front);
+      }
+      break;
+    case GameRequest::OpenShop:
+      enter_shop(front, ShopVisit::AfterLevel);
+      break;
+    case GameRequest::Won:
+      front.drop_game();
       back_to_main_menu(front);
-    }
-  } else if (std::holds_alternative<game_state::LevelDone>(game.state) && game.ready_for_shop) {
-    enter_shop(front, ShopVisit::AfterLevel);
-  } else if (std::holds_alternative<game_state::Won>(game.state)) {
-    front.game.reset();
-    back_to_main_menu(front);
+      break;
+    case GameRequest::None:
+      break;
   }
 }
 

@@ -25,7 +25,13 @@ void greet(FrontEnd& front);
 void say_why_silent(FrontEnd& front, SoundSilence silence);
 
 // Every key-down. On the playing screen the key goes to the game (or its pause menu).
-void front_key_down(FrontEnd& front, Key key, bool shift, bool ctrl);
+void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers);
+// A key-up: only the game on the playing screen sees it.
+void front_key_up(FrontEnd& front, Key key);
+// Releases arrows and Control that went up without a key-up reaching the game.
+void front_poll_held_keys(FrontEnd& front, const HeldKeys& physically_down);
+// Focus lost or a message box coming up: the game lets go of every held key.
+void front_release_held_keys(FrontEnd& front);
 
 // The window lost its focus: with the setting on, a game in play opens its pause menu, so that
 // a player who leaves to read something comes back to where they were.
@@ -35,18 +41,21 @@ void front_focus_lost(FrontEnd& front);
 // opened there), the selected sound's in "Learn the sounds", none elsewhere.
 std::vector<LoopRequest> front_loops(const FrontEnd& front);
 
-// Time passing on the screens that act by themselves, after every tick: the sounds of "Learn
-// the sounds", and every 10 seconds of a download the request that its progress be said.
+// One tick of the front end: the game while one of its screens is shown, time passing on the
+// screens that act by themselves (the sounds of "Learn the sounds", and every 10 seconds of a
+// download the request that its progress be said), then the front end's step.
 void front_advance(FrontEnd& front, double dt);
 
 // The front end's step after each tick, after each key on the playing screen and after Next
-// level: game over, quitting, the settings from the pause menu, the shop, the end of the game.
-void front_tick(FrontEnd& front);
+// level: it acts on what the game asks for (the end of a practice, game over, the shop, the
+// end of the game) while the playing screen is shown.
+void front_tick(FrontEnd& front, GameRequest request);
 
 // "Downloading, 40 percent.": the whole percent of the announced size received so far.
 std::string download_progress_sentence(const DownloadProgress& progress);
 
-// The front end's share of a worker's answer.
+// A worker's answer: what the menus offer, what is said, and after an installed update the
+// request that the window close and the new program start.
 void front_worker_message(FrontEnd& front, const WorkerMessage& message);
 
 // The texts of the current screen's menu, built from the current state every time.
@@ -60,15 +69,7 @@ void speak_menu(FrontEnd& front, std::optional<std::string_view> title, Interrup
 // way back after a game ends or an update fails.
 void back_to_main_menu(FrontEnd& front);
 
-// The settings a game keeps its own copy of: the targeting beep of its difficulty group and
-// the game sound volume.
-void copy_settings_into_game(FrontEnd& front);
-
 // Writes the settings file. A failed write is ignored: the values stay in effect for this run.
 void write_settings(const FrontEnd& front);
-
-// The targeting beep setting a game of this difficulty uses.
-bool& beep_setting_for(Settings& settings, Difficulty difficulty);
-bool beep_setting_for(const Settings& settings, Difficulty difficulty);
 
 }  // namespace tinbrawl

@@ -19,8 +19,16 @@ FileAttributes& attributes_or_none(FileAttributes* attributes) {
 
 }  // namespace
 
+bool& beep_setting_for(Settings& settings, Difficulty difficulty) {
+  return difficulty == Difficulty::Easy ? settings.targeting_beep_easy : settings.targeting_beep;
+}
+
+bool beep_setting_for(const Settings& settings, Difficulty difficulty) {
+  return difficulty == Difficulty::Easy ? settings.targeting_beep_easy : settings.targeting_beep;
+}
+
 FrontEnd::FrontEnd(const FrontEndSetup& setup)
-    : settings(load_settings(setup.saves_folder)),
+    : settings(setup.settings ? *setup.settings : load_settings(setup.saves_folder)),
       on_zonix(setup.on_zonix),
       website(setup.website),
       rng(setup.seed),
@@ -28,33 +36,41 @@ FrontEnd::FrontEnd(const FrontEndSetup& setup)
       file_attributes(&attributes_or_none(setup.file_attributes)) {}
 
 void FrontEnd::say(std::string text, Interrupt interrupt) {
-  outputs.emplace_back(Speak{.text = std::move(text), .interrupt = interrupt});
+  outputs_.emplace_back(Speak{.text = std::move(text), .interrupt = interrupt});
 }
 
 void FrontEnd::play(Cue cue) {
-  outputs.emplace_back(
+  outputs_.emplace_back(
       PlaySound{.group = std::string(info(cue).group), .volume = info(cue).volume});
 }
 
-void FrontEnd::take_game_outputs() {
-  if (!game)
-    return;
-  std::vector<OutputEvent> taken = std::move(game->outputs);
-  game->outputs.clear();
-  for (OutputEvent& event : taken) {
-    if (std::holds_alternative<GameOverSignal>(event))
-      quit_signal = true;
-    else
-      outputs.push_back(std::move(event));
-  }
+void FrontEnd::emit(OutputEvent event) {
+  outputs_.push_back(std::move(event));
 }
 
-void FrontEnd::take_game_outputs_as_play_begins() {
-  const size_t first_taken = outputs.size();
-  take_game_outputs();
-  for (size_t i = first_taken; i < outputs.size(); ++i) {
+void FrontEnd::ask(AppRequest request) {
+  requests_.push_back(request);
+}
+
+std::vector<OutputEvent> FrontEnd::take_outputs() {
+  return std::exchange(outputs_, {});
+}
+
+std::vector<AppRequest> FrontEnd::take_requests() {
+  return std::exchange(requests_, {});
+}
+
+void FrontEnd::hold_game(Game held) {
+  game_ = std::move(held);
+  for (OutputEvent& event : game_->outputs) outputs_.push_back(std::move(event));
+  game_->outputs.clear();
+  game_->front_link.link(outputs_, settings.volume, beep_setting_for(settings, game_->difficulty));
+}
+
+void FrontEnd::play_begins_at(size_t first) {
+  for (size_t i = first; i < outputs_.size(); ++i) {
     // An extra message may be dropped unheard, so it cannot carry the interruption.
-    auto* speak = std::get_if<Speak>(&outputs[i]);
+    auto* speak = std::get_if<Speak>(&outputs_[i]);
     if (speak && !speak->extra) {
       speak->interrupt = Interrupt::Yes;
       return;

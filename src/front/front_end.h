@@ -28,6 +28,7 @@ enum class AppRequest : uint8_t {
   CloseWindow = 5,
   StopDownload = 6,
   SayDownloadProgress = 7,  // how far the download has come, queued
+  RestartIntoUpdate = 8,    // the window closes soon and the installed program starts after it
 };
 
 struct FrontEndSetup {
@@ -38,38 +39,70 @@ struct FrontEndSetup {
   FileAttributes* file_attributes = nullptr;
   // A release names its website; a build without one never checks for new versions.
   WebsiteSetting website = WebsiteSetting::Given;
+  // The settings file as it was read at start-up; none reads it from the saves folder.
+  std::optional<Settings> settings = std::nullopt;
 };
 
+// The targeting beep setting a game of this difficulty uses.
+bool& beep_setting_for(Settings& settings, Difficulty difficulty);
+bool beep_setting_for(const Settings& settings, Difficulty difficulty);
+
 // The state every screen works on: the screen, the running game, the settings, what the update
-// check found, and the outputs and requests the screens produce. Window thread only.
-struct FrontEnd {
+// check found, and the one ordered queue of outputs and the requests the screens and the game
+// produce. Window thread only.
+class FrontEnd {
+ public:
   explicit FrontEnd(const FrontEndSetup& setup);
+  // The game it holds links to its queue and settings, so the front end stays where it is.
+  FrontEnd(const FrontEnd&) = delete;
+  FrontEnd& operator=(const FrontEnd&) = delete;
+  FrontEnd(FrontEnd&&) = delete;
+  FrontEnd& operator=(FrontEnd&&) = delete;
+  ~FrontEnd() = default;
 
   Screen screen = screen::MainMenu{};
   // Where the key help returns to, exactly as it was left; only while the key help is shown.
   std::optional<Screen> before_key_help;
-  std::optional<Game> game;
   Settings settings;
   std::optional<std::string> update_version;  // the name the Update item shows
   std::optional<UpdateInfo> update_info;      // what the download fetches
+  // The program a finished update put in place, to start once the window is gone.
+  std::optional<std::filesystem::path> installed_program;
   bool on_zonix = false;
   WebsiteSetting website = WebsiteSetting::Given;
-  bool quit_signal = false;  // the game asked to be dropped
   Rng rng{0};
   std::filesystem::path saves_folder;
-  std::vector<OutputEvent> outputs;
-  std::vector<AppRequest> requests;
   FileAttributes* file_attributes;  // never null
 
-  // Output helpers of the front end: speech that is never an extra message; a cue of the list.
+  // Output helpers of the front end: speech that is never an extra message; a cue of the list;
+  // any other output; a request of the outside world.
   void say(std::string text, Interrupt interrupt);
   void play(Cue cue);
-  // Moves the game's outputs into the front end's list in order; a game-over signal becomes
-  // `quit_signal` instead.
-  void take_game_outputs();
-  // The same when play begins: its first sentence cuts off whatever menu speech is still
-  // queued, so the level's own announcements are heard at once and in full.
-  void take_game_outputs_as_play_begins();
+  void emit(OutputEvent event);
+  void ask(AppRequest request);
+  // What waits to be handed on, in order, emptying the queue; the per-frame services take it.
+  [[nodiscard]] std::vector<OutputEvent> take_outputs();
+  [[nodiscard]] std::vector<AppRequest> take_requests();
+  [[nodiscard]] const std::vector<OutputEvent>& outputs() const { return outputs_; }
+  [[nodiscard]] const std::vector<AppRequest>& requests() const { return requests_; }
+  // Takes a game made on its own: what it queued meanwhile joins the queue, and from now on it
+  // appends there itself and reads the volume and its difficulty's targeting beep from the
+  // settings.
+  void hold_game(Game held);
+  // Play begins with what was queued from `first` on: its first sentence cuts off whatever menu
+  // speech is still waiting, so the level's own announcements are heard at once and in full.
+  void play_begins_at(size_t first);
+  // The running game, if any; it is given only through hold_game.
+  [[nodiscard]] Game* game() { return game_ ? &*game_ : nullptr; }
+  [[nodiscard]] const Game* game() const { return game_ ? &*game_ : nullptr; }
+  [[nodiscard]] bool has_game() const { return game_.has_value(); }
+  void drop_game() { game_.reset(); }
+
+ private:
+  std::optional<Game> game_;
+  // The one ordered queue: the screens' outputs and the held game's, in the order they came.
+  std::vector<OutputEvent> outputs_;
+  std::vector<AppRequest> requests_;
 };
 
 }  // namespace tinbrawl

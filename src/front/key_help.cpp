@@ -124,7 +124,7 @@ std::span<const MenuBinding> keys_of(const S&) {
 
 std::string_view title_of(const FrontEnd& front, const Screen& of) {
   if (showing<screen::Playing>(of)) {
-    if (front.game && std::holds_alternative<game_state::Paused>(front.game->state))
+    if (front.game() && std::holds_alternative<game_state::Paused>(front.game()->state))
       return "Keys of the pause menu.";
     return "Keys in play.";
   }
@@ -164,12 +164,12 @@ std::vector<std::string> key_help_lines(const FrontEnd& front, const Screen& of)
   std::vector<std::string> lines{key_help_line(KEY_HELP_KEYS[0])};
   if (showing<screen::Playing>(of)) {
     // While dying or between levels play takes no keys.
-    if (front.game && std::holds_alternative<game_state::Paused>(front.game->state)) {
+    if (front.game() && std::holds_alternative<game_state::Paused>(front.game()->state)) {
       for (const MenuBinding& row : PAUSE_KEYS) lines.push_back(key_help_line(row));
-    } else if (front.game && std::holds_alternative<game_state::Playing>(front.game->state)) {
+    } else if (front.game() && std::holds_alternative<game_state::Playing>(front.game()->state)) {
       for (const PlayBinding& row : PLAY_KEYS) {
         // In the practice room Escape leaves rather than pausing (play_key in front.cpp).
-        if (front.game->practice && row.action == PlayAction::Pause)
+        if (front.game()->practice && row.action == PlayAction::Pause)
           lines.push_back(key_help_line(PlayBinding{row.chord, row.action, "leave the practice"}));
         else
           lines.push_back(key_help_line(row));
@@ -187,11 +187,10 @@ std::vector<std::string> key_help_lines(const FrontEnd& front, const Screen& of)
 }
 
 void open_key_help(FrontEnd& front) {
-  if (showing<screen::Playing>(front.screen) && front.game &&
-      std::holds_alternative<game_state::Playing>(front.game->state)) {
+  if (showing<screen::Playing>(front.screen) && front.game() &&
+      std::holds_alternative<game_state::Playing>(front.game()->state)) {
     // As the pause menu does: no key stays held while the game stands still.
-    front.game->held_directions.clear();
-    front.game->attack_held = false;
+    front.game()->release_held_keys();
     front.play(Cue::Pause);
   } else {
     front.play(Cue::MenuSelect);
@@ -210,9 +209,9 @@ void close_key_help(FrontEnd& front) {
   if (!showing<screen::Playing>(front.screen)) {
     front.play(Cue::MenuBack);
     speak_menu(front, std::nullopt, Interrupt::Yes);
-  } else if (front.game && std::holds_alternative<game_state::Paused>(front.game->state)) {
+  } else if (front.game() && std::holds_alternative<game_state::Paused>(front.game()->state)) {
     front.play(Cue::MenuBack);
-    front.say("Paused. " + pause_row_line(*front.game), Interrupt::Yes);
+    front.say("Paused. " + pause_row_line(*front.game()), Interrupt::Yes);
   } else {
     front.play(Cue::Resume);
     front.say("Go on", Interrupt::Yes);

@@ -338,9 +338,9 @@ void start_line(FrontEnd& front, screen::LearnSounds& learn, double delay_second
   learn.seconds = 0.0;
   const std::optional<LearnLine> line = selected_line(learn);
   if (line && line->play == Once)
-    front.outputs.emplace_back(PlaySound{.group = std::string(line->entry->group),
-                                         .volume = line->entry->volume,
-                                         .delay_seconds = delay_seconds});
+    front.emit(PlaySound{.group = std::string(line->entry->group),
+                         .volume = line->entry->volume,
+                         .delay_seconds = delay_seconds});
 }
 
 }  // namespace
@@ -414,8 +414,8 @@ std::vector<LoopRequest> learn_sounds_loops(const screen::LearnSounds& learn) {
   return {*loop};
 }
 
-void open_learn_sounds(FrontEnd& front, bool from_game) {
-  front.screen = screen::LearnSounds{.from_game = from_game};
+void open_learn_sounds(FrontEnd& front, OpenedFrom opened_from) {
+  front.screen = screen::LearnSounds{.opened_from = opened_from};
   speak_menu(front, LEARN_TITLE, Interrupt::Yes);
 }
 
@@ -457,10 +457,10 @@ void learn_sounds_escape(FrontEnd& front) {
     speak_menu(front, LEARN_TITLE, Interrupt::Yes);
     return;
   }
-  if (learn.from_game && front.game) {
+  if (learn.opened_from == OpenedFrom::PauseMenu && front.game()) {
     front.screen = screen::Playing{};
-    front.game->state = game_state::Paused{false, PAUSE_LEARN_ROW};
-    front.say("Paused. " + pause_row_line(*front.game), Interrupt::Yes);
+    front.game()->show_pause_row(game_state::Paused{false, PAUSE_LEARN_ROW});
+    front.say("Paused. " + pause_row_line(*front.game()), Interrupt::Yes);
     return;
   }
   front.screen = screen::MainMenu{main_menu_position(front, MainMenuItem::LearnSounds).value_or(0)};

@@ -68,7 +68,7 @@ inline constexpr std::array<WalkStop, 5> WALK_AROUND = {{
 inline constexpr std::string_view LEARN_TITLE = "Learn the sounds.";
 
 // Opens the menu of groups: from the main menu, or from the pause menu of a running game.
-void open_learn_sounds(FrontEnd& front, bool from_game);
+void open_learn_sounds(FrontEnd& front, OpenedFrom opened_from);
 void learn_sounds_enter(FrontEnd& front);
 void learn_sounds_escape(FrontEnd& front);
 // After the cursor moved: the entry under it starts sounding.

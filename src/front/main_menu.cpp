@@ -104,20 +104,20 @@ void main_menu_enter(FrontEnd& front) {
       speak_menu(front, "Load game.", Interrupt::Yes);
       break;
     case MainMenuItem::Settings:
-      front.screen = screen::SettingsMenu{false, 0};
+      front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu};
       speak_menu(front, "Settings.", Interrupt::Yes);
       break;
     case MainMenuItem::LearnSounds:
-      open_learn_sounds(front, false);
+      open_learn_sounds(front, OpenedFrom::MainMenu);
       break;
     case MainMenuItem::ReadManual:
       // The manual's handler speaks what happened.
-      front.requests.push_back(AppRequest::OpenManual);
+      front.ask(AppRequest::OpenManual);
       break;
     case MainMenuItem::Update:
       front.screen = screen::Downloading{};
       front.say("Downloading the update. This can take a few minutes.", Interrupt::Yes);
-      front.requests.push_back(AppRequest::StartDownload);
+      front.ask(AppRequest::StartDownload);
       break;
     case MainMenuItem::Practice:
       start_practice(front);
@@ -126,7 +126,7 @@ void main_menu_enter(FrontEnd& front) {
       // Nothing is saved on the way out.
       front.screen = screen::Closing{};
       front.play(Cue::Quit);
-      front.requests.push_back(AppRequest::CloseWindow);
+      front.ask(AppRequest::CloseWindow);
       break;
   }
 }
@@ -154,21 +154,21 @@ void start_new_game(FrontEnd& front, Computer computer, Difficulty difficulty) {
   const uint64_t seed = front.rng.next_u64();
   Game game = new_game(computer, difficulty, seed);
   game.saves_folder = front.saves_folder;
-  front.game = std::move(game);
-  copy_settings_into_game(front);
+  const size_t first = front.outputs().size();
+  front.hold_game(std::move(game));
   front.screen = screen::Playing{};
-  front.take_game_outputs_as_play_begins();
+  front.play_begins_at(first);
 }
 
 void start_practice(FrontEnd& front) {
-  front.game = practice_game(front.rng.next_u64());
-  copy_settings_into_game(front);
+  const size_t first = front.outputs().size();
+  front.hold_game(practice_game(front.rng.next_u64()));
   front.screen = screen::Playing{};
-  front.take_game_outputs_as_play_begins();
+  front.play_begins_at(first);
 }
 
 void end_practice(FrontEnd& front, PracticeEnd how) {
-  front.game.reset();
+  front.drop_game();
   front.screen = screen::MainMenu{main_menu_position(front, MainMenuItem::Practice).value_or(0)};
   if (how == PracticeEnd::Left) {
     front.play(Cue::MenuBack);

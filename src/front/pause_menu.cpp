@@ -24,14 +24,8 @@ std::string row_line(const game_state::Paused& paused) {
   return menu_line(text, row + 1, count);
 }
 
-void resume(Game& game) {
-  game.state = game_state::Playing{};
-  game.play(Cue::Resume);
-  game.say("Go on", Interrupt::Yes);
-}
-
 void back_to_quit_row(Game& game) {
-  game.state = game_state::Paused{false, PAUSE_QUIT_ROW};
+  game.show_pause_row(game_state::Paused{false, PAUSE_QUIT_ROW});
   game.say("Paused. " + pause_row_line(game), Interrupt::Yes);
 }
 
@@ -39,26 +33,22 @@ PauseRequest enter(Game& game, game_state::Paused paused) {
   game.play(Cue::MenuSelect);
   if (paused.confirming_quit) {
     if (paused.selected_row == CONFIRM_YES_ROW) {
-      // Nothing is saved; the front end drops the game.
       game.play(Cue::Quit);
-      game.outputs.emplace_back(GameOverSignal{});
-    } else {
-      back_to_quit_row(game);
+      return PauseRequest::QuitGame;
     }
+    back_to_quit_row(game);
     return PauseRequest::None;
   }
   switch (paused.selected_row) {
     case PAUSE_GO_ON_ROW:
-      resume(game);
+      game.resume();
       break;
     case PAUSE_SETTINGS_ROW:
-      // The front end opens the settings screen at its next step.
-      game.settings_requested = true;
-      break;
+      return PauseRequest::OpenSettings;
     case PAUSE_LEARN_ROW:
       return PauseRequest::LearnSounds;
     default:
-      game.state = game_state::Paused{true, CONFIRM_YES_ROW};
+      game.show_pause_row(game_state::Paused{true, CONFIRM_YES_ROW});
       game.say("Anything since your last save will be lost. Are you sure? " + pause_row_line(game),
                Interrupt::Yes);
       break;
@@ -74,7 +64,7 @@ std::string pause_row_line(const Game& game) {
 }
 
 PauseRequest pause_menu_key(Game& game, Key key) {
-  auto* paused = std::get_if<game_state::Paused>(&game.state);
+  const auto* paused = std::get_if<game_state::Paused>(&game.state);
   if (!paused)
     return PauseRequest::None;
   const MenuBinding* binding = find_binding<MenuAction>(pause_menu_keys(), key, {});
@@ -94,9 +84,10 @@ PauseRequest pause_menu_key(Game& game, Key key) {
         next = (row + 1) % count;
       else if (binding->action == MenuAction::Last)
         next = count - 1;
-      paused->selected_row = next;
+      const game_state::Paused moved{paused->confirming_quit, next};
+      game.show_pause_row(moved);
       game.play(Cue::MenuMove);
-      game.say(row_line(*paused), Interrupt::Yes);
+      game.say(row_line(moved), Interrupt::Yes);
       break;
     }
     case MenuAction::Choose:
@@ -106,7 +97,7 @@ PauseRequest pause_menu_key(Game& game, Key key) {
       if (paused->confirming_quit)
         back_to_quit_row(game);
       else
-        resume(game);
+        game.resume();
       break;
     default:
       break;

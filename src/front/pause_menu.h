@@ -15,8 +15,9 @@ inline constexpr uint32_t PAUSE_SETTINGS_ROW = 1;
 inline constexpr uint32_t PAUSE_LEARN_ROW = 2;
 inline constexpr uint32_t PAUSE_QUIT_ROW = 3;
 
-// What the front end is to open for a key of the pause menu.
-enum class PauseRequest : uint8_t { None, LearnSounds };
+// What the front end is to do for a key of the pause menu: open a screen, or drop the game
+// (nothing is saved).
+enum class PauseRequest : uint8_t { None, OpenSettings, LearnSounds, QuitGame };
 
 // A key while the game is paused. Every key without a use here is ignored, the volume keys too.
 [[nodiscard]] PauseRequest pause_menu_key(Game& game, Key key);

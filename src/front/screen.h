@@ -14,6 +14,10 @@ namespace tinbrawl {
 
 // Each screen with a menu carries its own cursor. The cursor may point past the end of a list
 // that shrank since it was set: moving and speaking clamp it first, Enter on it does nothing.
+// Where a screen that the main menu and the pause menu both open was opened from: Escape goes
+// back there.
+enum class OpenedFrom : uint8_t { MainMenu, PauseMenu };
+
 namespace screen {
 struct MainMenu {
   uint32_t index = 0;
@@ -26,7 +30,7 @@ struct PickDifficulty {
   uint32_t index = 1;
 };
 struct SettingsMenu {
-  bool from_game = false;
+  OpenedFrom opened_from = OpenedFrom::MainMenu;
   uint32_t index = 0;
 };
 // What a slot list shows: read from the disk when the list is first spoken after it opens, and
@@ -61,7 +65,7 @@ struct Downloading {
 struct Closing {};
 // The menu of sound groups, or the entries of one group; the selected entry sounds.
 struct LearnSounds {
-  bool from_game = false;                        // opened from the pause menu
+  OpenedFrom opened_from = OpenedFrom::MainMenu;
   std::optional<uint32_t> group = std::nullopt;  // none: the list of groups
   uint32_t index = 0;
   double seconds = 0.0;  // since the selected entry began to sound

@@ -13,8 +13,8 @@ std::string_view on_off(bool on) {
   return on ? "on" : "off";
 }
 
-bool opened_from_running_game(const FrontEnd& front, bool from_game) {
-  return from_game && front.game.has_value();
+bool opened_from_running_game(const FrontEnd& front, OpenedFrom opened_from) {
+  return opened_from == OpenedFrom::PauseMenu && front.has_game();
 }
 
 void flip_beep(FrontEnd& front, bool& beep) {
@@ -24,9 +24,9 @@ void flip_beep(FrontEnd& front, bool& beep) {
 
 }  // namespace
 
-std::vector<SettingsItem> settings_items(const FrontEnd& front, bool from_game) {
+std::vector<SettingsItem> settings_items(const FrontEnd& front, OpenedFrom opened_from) {
   std::vector<SettingsItem> items;
-  if (opened_from_running_game(front, from_game)) {
+  if (opened_from_running_game(front, opened_from)) {
     items.push_back(SettingsItem::BeepThisGame);
   } else {
     items.push_back(SettingsItem::BeepEasy);
@@ -48,7 +48,8 @@ std::string settings_text(const FrontEnd& front, SettingsItem item) {
   const Settings& s = front.settings;
   switch (item) {
     case SettingsItem::BeepThisGame: {
-      const bool on = front.game ? beep_setting_for(s, front.game->difficulty) : s.targeting_beep;
+      const bool on =
+          front.game() ? beep_setting_for(s, front.game()->difficulty) : s.targeting_beep;
       return fill("Targeting beep: {}", on_off(on));
     }
     case SettingsItem::BeepEasy:
@@ -74,7 +75,7 @@ std::string settings_text(const FrontEnd& front, SettingsItem item) {
 
 void settings_enter(FrontEnd& front) {
   const auto& menu = std::get<screen::SettingsMenu>(front.screen);
-  const std::vector<SettingsItem> items = settings_items(front, menu.from_game);
+  const std::vector<SettingsItem> items = settings_items(front, menu.opened_from);
   if (menu.index >= items.size())
     return;
   if (items[menu.index] != SettingsItem::CheckNow) {
@@ -88,18 +89,19 @@ void settings_enter(FrontEnd& front) {
   }
   // The answer is spoken when the worker reports back; the cursor stays.
   front.say("Checking for a new version.", Interrupt::Yes);
-  front.requests.push_back(AppRequest::AskedUpdateCheck);
+  front.ask(AppRequest::AskedUpdateCheck);
 }
 
 void settings_change(FrontEnd& front, Change change) {
   const auto& menu = std::get<screen::SettingsMenu>(front.screen);
-  const std::vector<SettingsItem> items = settings_items(front, menu.from_game);
+  const std::vector<SettingsItem> items = settings_items(front, menu.opened_from);
   if (menu.index >= items.size())
     return;
   Settings& s = front.settings;
   switch (items[menu.index]) {
     case SettingsItem::BeepThisGame:
-      flip_beep(front, front.game ? beep_setting_for(s, front.game->difficulty) : s.targeting_beep);
+      flip_beep(front,
+                front.game() ? beep_setting_for(s, front.game()->difficulty) : s.targeting_beep);
       break;
     case SettingsItem::BeepEasy:
       flip_beep(front, s.targeting_beep_easy);
@@ -131,7 +133,6 @@ void settings_change(FrontEnd& front, Change change) {
     case SettingsItem::CheckNow:
       return;
   }
-  copy_settings_into_game(front);
   write_settings(front);
   speak_menu(front, std::nullopt, Interrupt::Yes);
 }
@@ -139,10 +140,8 @@ void settings_change(FrontEnd& front, Change change) {
 void back_to_pause_menu(FrontEnd& front) {
   front.play(Cue::MenuBack);
   front.screen = screen::Playing{};
-  copy_settings_into_game(front);
-  Game& game = *front.game;
-  game.settings_requested = false;
-  game.state = game_state::Paused{false, PAUSE_SETTINGS_ROW};
+  Game& game = *front.game();
+  game.show_pause_row(game_state::Paused{false, PAUSE_SETTINGS_ROW});
   front.say("Paused. " + pause_row_line(game), Interrupt::Yes);
 }
 

@@ -22,7 +22,7 @@ enum class SettingsItem : uint8_t {
 };
 
 // In menu order, for the settings screen opened from a game or not.
-std::vector<SettingsItem> settings_items(const FrontEnd& front, bool from_game);
+std::vector<SettingsItem> settings_items(const FrontEnd& front, OpenedFrom opened_from);
 std::string settings_text(const FrontEnd& front, SettingsItem item);
 
 void settings_enter(FrontEnd& front);

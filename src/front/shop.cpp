@@ -109,7 +109,6 @@ constexpr std::array<int64_t, AMMO_KIND_COUNT> AMMO_PACK = {25, 25, 25, 0, 20, 5
 constexpr std::array<double, COMPUTER_COUNT> PRICE_FACTOR = {0.9, 1.1, 1.0};
 constexpr double PRICE_STEP = 5.0;
 
-constexpr int64_t SAVE_PRICE_PER_LEVEL = 50;
 constexpr uint32_t AUTO_SAVE_EVERY = 5;
 
 constexpr std::string_view NOT_COMPATIBLE = "Not compatible with your system";
@@ -174,16 +173,8 @@ int64_t power_supply_limit(const Game& game) {
   return info(game.difficulty).most_power_supplies;
 }
 
-uint64_t dollars(int64_t amount) {
-  return static_cast<uint64_t>(std::max<int64_t>(amount, 0));
-}
-
 std::string ammo_pack_name(AmmoKind kind) {
   return fill("{} {}", std::to_string(AMMO_PACK[index_of(kind)]), info(kind).name);
-}
-
-int64_t save_price(const Game& game) {
-  return SAVE_PRICE_PER_LEVEL * game.level;
 }
 
 bool auto_saved_level(const Game& game) {
@@ -258,6 +249,14 @@ bool refused(FrontEnd& front, const Game& game, ShopEntry entry) {
 }
 
 }  // namespace
+
+uint64_t dollars(int64_t amount) {
+  return static_cast<uint64_t>(std::max<int64_t>(amount, 0));
+}
+
+int64_t save_price(const Game& game) {
+  return SAVE_PRICE_PER_LEVEL * game.level;
+}
 
 std::optional<uint32_t> shop_position(const Game& game, ShopEntryKind kind) {
   const std::vector<ShopEntry> entries = shop_entries(game);
@@ -362,7 +361,7 @@ std::string shop_entry_text(const Game& game, ShopEntry entry) {
 }
 
 void enter_shop(FrontEnd& front, ShopVisit visit) {
-  Game& game = *front.game;
+  Game& game = *front.game();
   if (visit == ShopVisit::AfterLevel && auto_saved_level(game))
     auto_save(front);
   front.screen = screen::Shop{0};
@@ -371,9 +370,9 @@ void enter_shop(FrontEnd& front, ShopVisit visit) {
 }
 
 void shop_enter(FrontEnd& front) {
-  if (!front.game)
+  if (!front.game())
     return;
-  const std::vector<ShopEntry> entries = shop_entries(*front.game);
+  const std::vector<ShopEntry> entries = shop_entries(*front.game());
   const uint32_t index = std::get<screen::Shop>(front.screen).index;
   if (index >= entries.size())
     return;
@@ -395,7 +394,7 @@ void shop_enter(FrontEnd& front) {
 }
 
 void buy(FrontEnd& front, ShopEntry entry) {
-  Game& game = *front.game;
+  Game& game = *front.game();
   if (refused(front, game, entry))
     return;
   const int64_t price = shop_price(game, entry);
@@ -441,7 +440,7 @@ void buy(FrontEnd& front, ShopEntry entry) {
 }
 
 void save_from_shop(FrontEnd& front) {
-  const Game& game = *front.game;
+  const Game& game = *front.game();
   // The entry is not listed on Insane, but S still asks.
   if (game.difficulty == Difficulty::Insane) {
     refuse(front, Cue::NotAllowed, "No bought saves on Insane.");
@@ -462,24 +461,26 @@ void save_from_shop(FrontEnd& front) {
 }
 
 void replay_from_shop(FrontEnd& front) {
-  Game& game = *front.game;
+  Game& game = *front.game();
   if (game.difficulty == Difficulty::Hard || game.difficulty == Difficulty::Insane) {
     refuse(front, Cue::NotAllowed, fill("No replays on {}.", name_of(game.difficulty)));
     return;
   }
+  front.play(Cue::Replay);
+  const size_t first = front.outputs().size();
   game.replay_level();
   front.screen = screen::Playing{};
-  front.play(Cue::Replay);
-  front.take_game_outputs_as_play_begins();
+  front.play_begins_at(first);
 }
 
 void next_level_from_shop(FrontEnd& front) {
   front.play(Cue::MenuSelect);
-  front.game->next_level();
+  const size_t first = front.outputs().size();
+  front.game()->next_level();
   front.screen = screen::Playing{};
-  front.take_game_outputs_as_play_begins();
+  front.play_begins_at(first);
   // After the last level this ends the game and returns to the main menu.
-  front_tick(front);
+  front_tick(front, front.game()->holder_request());
 }
 
 }  // namespace tinbrawl

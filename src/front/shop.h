@@ -45,6 +45,13 @@ std::optional<uint32_t> shop_position(const Game& game, ShopEntryKind kind);
 // never sold.
 int64_t shop_price(const Game& game, ShopEntry entry);
 
+// A save costs the same on every computer, more on every level.
+inline constexpr int64_t SAVE_PRICE_PER_LEVEL = 50;
+[[nodiscard]] int64_t save_price(const Game& game);
+
+// An amount as it is spoken: never below 0.
+[[nodiscard]] uint64_t dollars(int64_t amount);
+
 // What the player already has of an entry: "You have it", "You have 2 of 3", none.
 std::optional<std::string> shop_tail(const Game& game, ShopEntry entry);
 

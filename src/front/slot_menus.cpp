@@ -19,7 +19,6 @@ constexpr std::string_view SAVE_QUIP =
     "Busted! Your save file is sealed tighter than a brand new Mac. Hands off!";
 constexpr std::string_view NOT_SAVED =
     "Your game couldn't be saved. The folder My saves, next to the game, couldn't be written.";
-constexpr int64_t SAVE_PRICE_PER_LEVEL = 50;
 
 std::string slot_line(uint32_t slot, const SlotSummary& summary) {
   return std::visit(
@@ -39,11 +38,7 @@ std::string slot_line(uint32_t slot, const SlotSummary& summary) {
 
 // Tells the player in a message box that a save was tampered with or broken.
 void load_notice(FrontEnd& front, std::string_view text) {
-  front.outputs.emplace_back(CheatReport{fill("{} {}", SAVE_QUIP, text)});
-}
-
-uint64_t dollars(int64_t amount) {
-  return static_cast<uint64_t>(std::max<int64_t>(amount, 0));
+  front.emit(CheatReport{fill("{} {}", SAVE_QUIP, text)});
 }
 
 uint32_t save_entry_position(const Game& game) {
@@ -55,10 +50,12 @@ void load(FrontEnd& front, uint32_t slot, const SaveData& data,
   front.play(Cue::MenuSelect);
   const uint64_t seed = front.rng.next_u64();
   Game game = new_game(data.computer, data.difficulty, seed);
+  // The new game's opening words and level are never heard: the save picks up after its level.
+  game.outputs.clear();
   apply_save_data(data, game);
+  game.wait_between_levels();
   game.saves_folder = front.saves_folder;
-  front.game = std::move(game);
-  copy_settings_into_game(front);
+  front.hold_game(std::move(game));
   front.say(fill("Slot {} loaded.", std::to_string(slot)), Interrupt::Yes);
   if (message)
     load_notice(front, *message);
@@ -143,8 +140,8 @@ void save_slot_enter(FrontEnd& front) {
 }
 
 void buy_save(FrontEnd& front, uint32_t slot) {
-  Game& game = *front.game;
-  const int64_t price = SAVE_PRICE_PER_LEVEL * game.level;
+  Game& game = *front.game();
+  const int64_t price = save_price(game);
   if (game.money < price) {
     front.screen = screen::Shop{0};
     front.play(Cue::CannotAfford);
@@ -169,7 +166,7 @@ void buy_save(FrontEnd& front, uint32_t slot) {
 
 void auto_save(FrontEnd& front) {
   const WriteResult written = save_into_slot(front.saves_folder, AUTO_SAVE_SLOT,
-                                             save_data_from(*front.game), *front.file_attributes);
+                                             save_data_from(*front.game()), *front.file_attributes);
   if (written == WriteResult::Written) {
     front.play(Cue::AutoSave);
     front.say("Your game was saved in slot 5, the auto-save.", Interrupt::No);

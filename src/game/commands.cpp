@@ -240,11 +240,11 @@ void select_next_prize(Game& game) {
 }
 
 void toggle_targeting_beep(Game& game) {
-  game.play(PlaySound{.group = std::string(game.beep_on ? "targeting_off" : "targeting_on"),
+  game.play(PlaySound{.group = std::string(game.beep_on() ? "targeting_off" : "targeting_on"),
                       .volume = 0.8});
-  game.beep_on = !game.beep_on;
+  game.set_beep_on(!game.beep_on());
   game.beep_active = false;
-  game.say(targeting_beep_sentence(game.beep_on), Interrupt::Yes);
+  game.say(targeting_beep_sentence(game.beep_on()), Interrupt::Yes);
 }
 
 void turn(Game& game, Direction direction) {
@@ -256,9 +256,9 @@ void turn(Game& game, Direction direction) {
 }
 
 void change_volume(Game& game, VolumeStep step) {
-  game.volume = stepped_volume(game.volume, step);
+  game.set_volume(stepped_volume(game.volume(), step));
   game.play(Cue::Volume);
-  game.say(volume_sentence(game.volume), Interrupt::Yes);
+  game.say(volume_sentence(game.volume()), Interrupt::Yes);
 }
 
 }  // namespace
@@ -374,6 +374,20 @@ void Game::pause() {
   state = game_state::Paused{false, 0};
   play(Cue::Pause);
   say("Paused. " + menu_line(PAUSE_ROWS[0], 1, PAUSE_ROWS.size()), Interrupt::Yes);
+}
+
+void Game::resume() {
+  state = game_state::Playing{};
+  play(Cue::Resume);
+  say("Go on", Interrupt::Yes);
+}
+
+void Game::show_pause_row(game_state::Paused paused) {
+  state = paused;
+}
+
+void Game::wait_between_levels() {
+  state = game_state::LevelDone{0.0};
 }
 
 void Game::key_down(Key key, bool shift) {

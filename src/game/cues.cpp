@@ -108,8 +108,8 @@ std::string_view item_locator(const FloorItem& item) {
 
 uint32_t beep_state_now(const Game& game) {
   if (const std::optional<Target> target = game.target_in_front())
-    return target->kind == Target::Kind::Boss ? BossTone : (game.beep_on ? Fast : Silent);
-  if (is_thrown(game.weapon) || !game.beep_on)
+    return target->kind == Target::Kind::Boss ? BossTone : (game.beep_on() ? Fast : Silent);
+  if (is_thrown(game.weapon) || !game.beep_on())
     return Silent;
   const Room& here = game.current_room();
   for (int32_t i = 1; i <= SLOW_BEEP_CELLS; ++i) {

@@ -20,15 +20,15 @@ Placement place_sound(double dx, double dy, double loudness, double floor) {
 }
 
 void Game::say(std::string text, Interrupt interrupt) {
-  outputs.emplace_back(Speak{.text = std::move(text), .interrupt = interrupt});
+  output_queue().emplace_back(Speak{.text = std::move(text), .interrupt = interrupt});
 }
 
 void Game::say_extra(std::string text) {
-  outputs.emplace_back(Speak{.text = std::move(text), .extra = true});
+  output_queue().emplace_back(Speak{.text = std::move(text), .extra = true});
 }
 
 void Game::play(PlaySound sound) {
-  outputs.emplace_back(std::move(sound));
+  output_queue().emplace_back(std::move(sound));
 }
 
 void Game::play(Cue cue, CueOptions options) {

@@ -106,11 +106,71 @@ struct HeardCommand {
   bool shift = false;
 };
 
+// What a game asks of the front end that holds it, handed over as a value: the game is the one
+// that knows when its play is over.
+enum class GameRequest : uint8_t {
+  None,
+  // The level is done and its closing words have had their time: the shop may open.
+  OpenShop,
+  // The last life is lost, or the last level beaten: the game is to be dropped.
+  GameOver,
+  Won,
+  // Every lesson of a practice is done.
+  EndPractice,
+};
+
 // Where a practice game is among its lessons (practice.cpp); none in a real game.
 struct PracticeProgress {
   uint32_t lesson = 0;
   // The last letter command given during this lesson, for the lessons that ask for one.
   std::optional<HeardCommand> command;
+};
+
+// What a game shares with the front end that holds it: the one ordered output queue, and the
+// player's volume and targeting beep, which are the settings' own fields. A game on its own
+// (being made, in tests, in benchmarks) keeps its own. A copy or a move is always on its own, so
+// that only the holder that linked a game ever writes through the link.
+class FrontLink {
+ public:
+  FrontLink() = default;
+  FrontLink(const FrontLink& other) : own_volume_(other.volume()), own_beep_on_(other.beep_on()) {}
+  FrontLink& operator=(const FrontLink& other) {
+    if (this != &other) {
+      const uint32_t volume = other.volume();
+      const bool beep_on = other.beep_on();
+      queue_ = nullptr;
+      volume_ = nullptr;
+      beep_on_ = nullptr;
+      own_volume_ = volume;
+      own_beep_on_ = beep_on;
+    }
+    return *this;
+  }
+  FrontLink(FrontLink&& other) noexcept : FrontLink(static_cast<const FrontLink&>(other)) {}
+  FrontLink& operator=(FrontLink&& other) noexcept {
+    operator=(static_cast<const FrontLink&>(other));
+    return *this;
+  }
+  ~FrontLink() = default;
+
+  // The holder's queue and settings outlive the link: the holder drops the game first.
+  void link(std::vector<OutputEvent>& queue, uint32_t& volume, bool& beep_on) {
+    queue_ = &queue;
+    volume_ = &volume;
+    beep_on_ = &beep_on;
+  }
+  [[nodiscard]] std::vector<OutputEvent>* queue() const { return queue_; }
+  [[nodiscard]] uint32_t volume() const { return volume_ ? *volume_ : own_volume_; }
+  [[nodiscard]] bool beep_on() const { return beep_on_ ? *beep_on_ : own_beep_on_; }
+  void set_volume(uint32_t volume) { (volume_ ? *volume_ : own_volume_) = volume; }
+  void set_beep_on(bool on) { (beep_on_ ? *beep_on_ : own_beep_on_) = on; }
+
+ private:
+  std::vector<OutputEvent>* queue_ = nullptr;
+  uint32_t* volume_ = nullptr;
+  bool* beep_on_ = nullptr;
+  uint32_t own_volume_ = MOST_VOLUME;
+  bool own_beep_on_ = false;
 };
 
 // One running game. Owned by the App and touched only by the window thread. The possessions
@@ -137,8 +197,6 @@ struct Game : Possessions {
   int32_t surge_charges = 0;
   PickupKind selected_item = PickupKind::CompressedAir;
   PrizeKind selected_prize = PrizeKind::PowerSurge;
-  bool beep_on = false;
-  uint32_t volume = MOST_VOLUME;
 
   // Player timers, in seconds
   double step_timer = 0.0;
@@ -173,16 +231,28 @@ struct Game : Possessions {
   // Flow
   GameState state = game_state::Playing{};
   std::optional<PracticeProgress> practice;
-  bool ready_for_shop = false;
-  bool settings_requested = false;
 
-  // Outputs produced by updates and keys, taken by the App after every tick and key.
+  // Outputs produced by updates and keys while the game is on its own; a game the front end
+  // holds appends to the front end's queue instead.
   std::vector<OutputEvent> outputs;
+  FrontLink front_link;
 
   std::filesystem::path saves_folder;
 
   Room& current_room() { return rooms[room]; }
   const Room& current_room() const { return rooms[room]; }
+
+  // The player's settings that play reads and changes, through the front link.
+  [[nodiscard]] uint32_t volume() const { return front_link.volume(); }
+  [[nodiscard]] bool beep_on() const { return front_link.beep_on(); }
+  void set_volume(uint32_t volume) { front_link.set_volume(volume); }
+  void set_beep_on(bool on) { front_link.set_beep_on(on); }
+
+  // Where the outputs go: the front end's queue when it holds the game, the game's own list
+  // otherwise.
+  std::vector<OutputEvent>& output_queue() {
+    return front_link.queue() ? *front_link.queue() : outputs;
+  }
 
   void say(std::string text, Interrupt interrupt);
   void say_extra(std::string text);
@@ -193,8 +263,13 @@ struct Game : Possessions {
   // straight-line distance, softer from the south, never below floor × loudness.
   void play_at(const RoomSound& sound);
 
-  // The tick (update.cpp): every timer, the held keys, things, boss, projectiles, cues.
-  void update(double dt);
+  // The tick (update.cpp): every timer, the held keys, things, boss, projectiles, cues; then what
+  // the game asks of its holder (holder_request), for the holder to act on.
+  GameRequest update(double dt);
+  // What the game asks of its holder now; asked again until the holder acts, as the shop is
+  // asked for on every tick once a finished level's delay has run out.
+  [[nodiscard]] GameRequest holder_request() const;
+  void advance(double dt);
   void move_projectiles(double dt);
 
   // Keys in play (input.cpp). An arrow without Shift and Control as pressed; key-ups; the poll
@@ -252,6 +327,12 @@ struct Game : Possessions {
   void command(char letter, bool shift);
   // The pause menu opens; only while playing, never over a lost life or a finished level.
   void pause();
+  // The pause menu's own moves (commands.cpp): back to play with its cue and words; a row of
+  // the menu or of its quit confirmation chosen, said by the pause menu itself.
+  void resume();
+  void show_pause_row(game_state::Paused paused);
+  // A loaded game waits between levels, as after the level it saved: the shop comes next.
+  void wait_between_levels();
 
   // Positional cues (cues.cpp).
   [[nodiscard]] std::vector<LoopRequest> loop_list() const;

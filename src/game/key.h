@@ -43,6 +43,12 @@ struct Key {
   friend constexpr bool operator==(const Key&, const Key&) = default;
 };
 
+// Shift and Control as they were down when a key went down.
+struct KeyModifiers {
+  bool shift = false;
+  bool ctrl = false;
+};
+
 // The physical state of Up, Down, Left, Right and Control, in the held-key poll's order.
 using HeldKeys = std::array<bool, 5>;
 

@@ -208,7 +208,6 @@ void Game::start_level(uint32_t new_level, LevelStart how) {
   jump_timer = 0.0;
   beep_active = false;
   state = game_state::Playing{};
-  ready_for_shop = false;
 
   if (how == LevelStart::Restart) {
     play(Cue::LevelRestart);

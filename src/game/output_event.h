@@ -31,12 +31,9 @@ struct CheatReport {
   std::string text;
 };
 
-// Only in a game's list: the front end drops the game.
-struct GameOverSignal {};
-
 // The window closes 1.5 seconds later.
 struct CloseSoon {};
 
-using OutputEvent = std::variant<Speak, PlaySound, CheatReport, GameOverSignal, CloseSoon>;
+using OutputEvent = std::variant<Speak, PlaySound, CheatReport, CloseSoon>;
 
 }  // namespace tinbrawl

@@ -5,6 +5,7 @@
 #include "game/effects.h"
 #include "game/flow.h"
 #include "game/game.h"
+#include "game/practice.h"
 #include "game/wording.h"
 #include "things/sound_cues.h"
 
@@ -92,7 +93,7 @@ void step_and_attack(Game& game) {
 
 }  // namespace
 
-void Game::update(double dt) {
+void Game::advance(double dt) {
   if (auto* dying = std::get_if<game_state::Dying>(&state)) {
     dying->seconds_left -= dt;
     if (dying->seconds_left <= 0.0)
@@ -101,8 +102,6 @@ void Game::update(double dt) {
   }
   if (auto* done = std::get_if<game_state::LevelDone>(&state)) {
     done->seconds_left -= dt;
-    if (done->seconds_left <= 0.0)
-      ready_for_shop = true;
     return;
   }
   if (!game_is_playing(*this))
@@ -128,6 +127,24 @@ void Game::update(double dt) {
   update_ambience(dt);
   update_targeting_beep(dt);
   follow_practice();
+}
+
+GameRequest Game::update(double dt) {
+  advance(dt);
+  return holder_request();
+}
+
+GameRequest Game::holder_request() const {
+  if (practice_finished(*this))
+    return GameRequest::EndPractice;
+  if (std::holds_alternative<game_state::GameOver>(state))
+    return GameRequest::GameOver;
+  if (const auto* done = std::get_if<game_state::LevelDone>(&state);
+      done && done->seconds_left <= 0.0)
+    return GameRequest::OpenShop;
+  if (std::holds_alternative<game_state::Won>(state))
+    return GameRequest::Won;
+  return GameRequest::None;
 }
 
 void Game::move_projectiles(double dt) {

@@ -287,15 +287,12 @@ SaveData save_data_from(const Game& game) {
 }
 
 void apply_save_data(const SaveData& data, Game& game) {
-  game.outputs.clear();
   static_cast<Possessions&>(game) = data;
   for (const Weapon always_owned : {Weapon::PowerCord, Weapon::Fists}) {
     if (std::find(game.weapons.begin(), game.weapons.end(), always_owned) == game.weapons.end())
       game.weapons.insert(game.weapons.begin(), always_owned);
   }
   game.level = data.level_done;
-  game.state = game_state::LevelDone{0.0};
-  game.ready_for_shop = true;
 }
 
 std::string body_text(const SaveData& data, uint8_t strikes) {

@@ -54,8 +54,8 @@ inline constexpr std::array<std::string_view, WEAPON_COUNT> WEAPON_SAVE_NAMES =
 SaveData save_data_from(const Game& game);
 
 // Puts a save into a game just created for the save's difficulty and computer (as a new game
-// is): drops what the creation queued to say and play, sets the possessions (with fists and the
-// power cord always owned) and the level done, and leaves the game waiting for the shop.
+// is): the possessions (with fists and the power cord always owned) and the level done. The
+// game's flow, and what its creation queued to say and play, are its holder's to settle.
 void apply_save_data(const SaveData& data, Game& game);
 
 // The body of a save file, lines ended by line feeds.

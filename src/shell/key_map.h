@@ -23,9 +23,4 @@ std::optional<Key> mapped_key(std::span<const KeyMapping<SystemKey>> table, Syst
   return std::nullopt;
 }
 
-struct KeyModifiers {
-  bool shift = false;
-  bool ctrl = false;
-};
-
 }  // namespace tinbrawl

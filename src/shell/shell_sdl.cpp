@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -14,12 +13,11 @@
 #include <thread>
 
 #include "app/app.h"
-#include "rng/start_seed.h"
 #include "saves/file_attributes_linux.h"
-#include "saves/settings.h"
 #include "shell/keymap_sdl.h"
 #include "shell/shell_constants.h"
 #include "shell/single_instance_linux.h"
+#include "shell/start_up.h"
 #include "sound/output_sdl.h"
 #include "sound/sound_engine.h"
 #include "speech/outlets_linux.h"
@@ -29,7 +27,6 @@
 #include "update/platform.h"
 #include "update/update_services.h"
 #include "update/website.h"
-#include "update/zonix.h"
 
 namespace tinbrawl {
 namespace {
@@ -40,45 +37,32 @@ constexpr double TICK_SECONDS = 0.02;
 constexpr const char* TITLE = "Tinbrawl";
 constexpr int DISPLAY_TRIES = 5;
 constexpr auto BETWEEN_DISPLAY_TRIES = std::chrono::milliseconds(400);
-constexpr const char* NO_DESKTOP_MESSAGE =
-    "Tinbrawl needs a desktop to open its window in, and none was found. Start it from your "
-    "desktop session.";
 
 double monotonic_seconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void say_now(Speech& speech, const std::string& text) {
-  speech.say(text, Interrupt::Yes);
-  speech.flush();
-}
-
 class LinuxShell {
  public:
-  LinuxShell(SingleInstanceLock* lock, bool on_zonix, UpdateServices& updates)
-      : lock_(lock),
-        updates_(updates),
+  explicit LinuxShell(const StartUp& start)
+      : updates_(start.updates),
         speech_(linux_speech_outlets(clock_), clock_),
-        engine_(updates.game_folder(), master_volume(load_settings(saves_folder()).volume),
-                make_sdl_output()) {
-    AppSetup setup;
-    setup.saves_folder = saves_folder();
-    setup.on_zonix = on_zonix;
-    setup.website = updates.website_setting();
-    setup.seed = start_seed(nanoseconds_since_1970(), static_cast<uint64_t>(::getpid()));
-    setup.now = monotonic_seconds();
-    setup.file_attributes = &attributes_;
-    setup.sound_silence = engine_.silence();
-    app_.emplace(setup, speech_, engine_, updates_.launcher());
-    if (updates_.start_notice())
-      app_->say(*updates_.start_notice(), Interrupt::No);
+        engine_(updates_.game_folder(), master_volume(start.settings.volume), make_sdl_output()) {
+    make_app(app_, start,
+             AppParts{.speech = speech_,
+                      .sound = engine_,
+                      .silence = engine_.silence(),
+                      .now = monotonic_seconds(),
+                      .process_id = static_cast<uint64_t>(::getpid()),
+                      .file_attributes = &attributes_});
   }
 
-  int run() {
+  // Returns the program a finished update starts once the window is gone.
+  std::optional<fs::path> run() {
     window_ = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                WINDOW_WIDTH, WINDOW_HEIGHT, SDL_WINDOW_SHOWN);
     if (!window_)
-      return 0;
+      return std::nullopt;
     // Typed letters are keys here, not text.
     SDL_StopTextInput();
     app_->services(monotonic_seconds());
@@ -103,7 +87,7 @@ class LinuxShell {
       }
     }
     destroy();
-    return 0;
+    return app_->pending_restart;
   }
 
  private:
@@ -119,8 +103,8 @@ class LinuxShell {
         const double now = monotonic_seconds();
         if (event.type == SDL_KEYDOWN) {
           const KeyModifiers held = modifiers_of(modifiers);
-          app_->key_pressed(*key, held.shift, held.ctrl,
-                            event.key.repeat ? KeyPress::AutoRepeat : KeyPress::Fresh, now);
+          app_->key_pressed(*key, held, event.key.repeat ? KeyPress::AutoRepeat : KeyPress::Fresh,
+                            now);
         } else {
           app_->key_released(*key, now);
         }
@@ -146,7 +130,7 @@ class LinuxShell {
   void tick(double now) {
     const HeldKeys held =
         polled_key_state(SDL_GetKeyboardState(nullptr), static_cast<Uint16>(SDL_GetModState()));
-    if (app_->timer_tick(now, held, updates_.inbox()))
+    if (app_->timer_tick(now, held, updates_.inbox()) == WindowFate::Destroy)
       destroyed_ = true;
     after_message();
   }
@@ -168,20 +152,13 @@ class LinuxShell {
     app_->answer_manual_request(updates_, monotonic_seconds());
   }
 
-  fs::path saves_folder() const { return updates_.game_folder() / "My saves"; }
-
   void destroy() {
     speech_.flush();
     if (window_)
       SDL_DestroyWindow(window_);
     window_ = nullptr;
-    // The new copy of an update must get the lock while this one waits for it to start.
-    if (lock_)
-      lock_->release();
-    updates_.restart_if_pending(app_->pending_restart);
   }
 
-  SingleInstanceLock* lock_;
   UpdateServices& updates_;
   SteadyClock clock_;
   Speech speech_;
@@ -192,32 +169,14 @@ class LinuxShell {
   bool destroyed_ = false;
 };
 
-}  // namespace
-
-int run_linux_shell() {
-  LockAttempt lock =
-      try_single_instance(single_instance_lock_path(), SINGLE_INSTANCE_TRIES, BETWEEN_TRIES);
-  if (lock.outcome == LockOutcome::OtherCopyRunning) {
-    SteadyClock clock;
-    Speech speech(linux_speech_outlets(clock), clock);
-    say_now(speech, "Tinbrawl is already running.");
-    std::this_thread::sleep_for(ALREADY_RUNNING_PAUSE);
-    return 0;
-  }
-  const bool on_zonix = is_zonix();
-  UpdateServices updates(make_system_update_platform(),
-                         {TINBRAWL_WEBSITE, on_zonix, TINBRAWL_UPDATE_FOLDER});
-  updates.clean_up_earlier_update();
-  // Without a display SDL falls back to a window nobody can reach: the game would run unheard
-  // of keys and could only be ended by a signal, so it says why it stops instead.
-  // A display that is busy (a copy that restarts after an update while the old one lets go, on a
-  // loaded machine) may refuse the first connection, and SDL then falls back to a window nobody
-  // can reach; so while a display is named, a failed start is tried again before giving up.
+// Without a display SDL falls back to a window nobody can reach. A display that is busy (a copy
+// that restarts after an update while the old one lets go, on a loaded machine) may refuse the
+// first connection, so while a display is named a failed start is tried again before giving up.
+std::optional<std::string> open_video() {
   const bool display_named =
       std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-  bool reachable = false;
   std::string why;
-  for (int attempt = 0; attempt < DISPLAY_TRIES && !reachable; ++attempt) {
+  for (int attempt = 0; attempt < DISPLAY_TRIES; ++attempt) {
     if (attempt > 0) {
       if (!display_named)
         break;
@@ -228,27 +187,68 @@ int run_linux_shell() {
       continue;
     }
     const std::string_view driver = SDL_GetCurrentVideoDriver();
-    reachable = driver != "offscreen" && driver != "dummy";
-    if (!reachable) {
-      why = "only SDL's offscreen video driver is there";
-      SDL_Quit();
-    }
+    if (driver != "offscreen" && driver != "dummy")
+      return std::nullopt;
+    why = "only SDL's offscreen video driver is there";
+    SDL_Quit();
   }
-  if (!reachable) {
-    std::fprintf(stderr, "%s (%s)\n", NO_DESKTOP_MESSAGE, why.c_str());
+  return why;
+}
+
+class LinuxPlatform final : public ShellPlatform {
+ public:
+  LinuxPlatform(const LinuxPlatform&) = delete;
+  LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+  LinuxPlatform() = default;
+  ~LinuxPlatform() override {
+    if (video_)
+      SDL_Quit();
+  }
+
+  bool claim_single_instance() override {
+    LockAttempt attempt =
+        try_single_instance(single_instance_lock_path(), SINGLE_INSTANCE_TRIES, BETWEEN_TRIES);
+    if (attempt.outcome == LockOutcome::OtherCopyRunning)
+      return false;
+    lock_ = std::move(attempt.lock);
+    return true;
+  }
+
+  void say_alone(std::string_view text) override {
     SteadyClock clock;
     Speech speech(linux_speech_outlets(clock), clock);
-    say_now(speech, NO_DESKTOP_MESSAGE);
+    speech.say(text, Interrupt::Yes);
+    speech.flush();
     std::this_thread::sleep_for(ALREADY_RUNNING_PAUSE);
-    return 1;
   }
-  int code = 0;
-  {
-    LinuxShell shell(lock.lock ? &*lock.lock : nullptr, on_zonix, updates);
-    code = shell.run();
+
+  std::optional<std::string> why_no_window() override {
+    std::optional<std::string> why = open_video();
+    video_ = !why;
+    return why;
   }
-  SDL_Quit();
-  return code;
+
+  std::optional<fs::path> run_window(const StartUp& start) override {
+    LinuxShell shell(start);
+    return shell.run();
+  }
+
+  void release_single_instance() override {
+    if (lock_)
+      lock_->release();
+  }
+
+ private:
+  std::optional<SingleInstanceLock> lock_;
+  bool video_ = false;
+};
+
+}  // namespace
+
+int run_linux_shell() {
+  LinuxPlatform platform;
+  return run_program(platform, make_system_update_platform(),
+                     {.website = TINBRAWL_WEBSITE, .update_folder = TINBRAWL_UPDATE_FOLDER});
 }
 
 }  // namespace tinbrawl

@@ -11,13 +11,12 @@
 #include <thread>
 
 #include "app/app.h"
-#include "rng/start_seed.h"
 #include "saves/file_attributes_win32.h"
-#include "saves/settings.h"
 #include "shell/app_slot.h"
 #include "shell/keymap_win32.h"
 #include "shell/shell_constants.h"
 #include "shell/single_instance_win32.h"
+#include "shell/start_up.h"
 #include "sound/output_wasapi.h"
 #include "sound/sound_engine.h"
 #include "speech/outlet_uia.h"
@@ -29,7 +28,6 @@
 #include "update/platform.h"
 #include "update/update_services.h"
 #include "update/website.h"
-#include "update/zonix.h"
 
 namespace tinbrawl {
 namespace {
@@ -57,24 +55,20 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
 
 class WindowsShell {
  public:
-  WindowsShell(UpdateServices& updates, bool on_zonix)
-      : updates_(updates),
+  explicit WindowsShell(const StartUp& start)
+      : updates_(start.updates),
         speech_(
-            windows_speech_outlets(updates.game_folder(), built_in_speech_files(), &uia_window_),
+            windows_speech_outlets(updates_.game_folder(), built_in_speech_files(), &uia_window_),
             clock_),
-        engine_(updates.game_folder(), master_volume(load_settings(saves_folder()).volume),
+        engine_(updates_.game_folder(), master_volume(start.settings.volume),
                 make_wasapi_output()) {
-    AppSetup setup;
-    setup.saves_folder = saves_folder();
-    setup.on_zonix = on_zonix;
-    setup.website = updates.website_setting();
-    setup.seed = start_seed(nanoseconds_since_1970(), ::GetCurrentProcessId());
-    setup.now = clock_.now_seconds();
-    setup.file_attributes = &attributes_;
-    setup.sound_silence = engine_.silence();
-    app_.emplace(setup, speech_, engine_, updates_.launcher());
-    if (updates_.start_notice())
-      app_->say(*updates_.start_notice(), Interrupt::No);
+    make_app(app_, start,
+             AppParts{.speech = speech_,
+                      .sound = engine_,
+                      .silence = engine_.silence(),
+                      .now = clock_.now_seconds(),
+                      .process_id = ::GetCurrentProcessId(),
+                      .file_attributes = &attributes_});
     slot_.put(&*app_);
   }
   WindowsShell(const WindowsShell&) = delete;
@@ -166,16 +160,14 @@ class WindowsShell {
   }
 
  private:
-  fs::path saves_folder() const { return updates_.game_folder() / "My saves"; }
-
   void tick(HWND window) {
     bool close_now = false;
     {
       AppSlot::Borrow app = slot_.borrow();
       if (!app)
         return;
-      close_now =
-          app->timer_tick(clock_.now_seconds(), held_keys_from(async_key_state), updates_.inbox());
+      close_now = app->timer_tick(clock_.now_seconds(), held_keys_from(async_key_state),
+                                  updates_.inbox()) == WindowFate::Destroy;
     }
     // Outside the borrow: destroying the window sends WM_DESTROY, which needs the App.
     if (close_now) {
@@ -198,8 +190,7 @@ class WindowsShell {
         return true;
       const double now = clock_.now_seconds();
       if (message == WM_KEYDOWN)
-        app->key_pressed(*logical, modifiers.shift, modifiers.ctrl,
-                         key_press_of(static_cast<int64_t>(lparam)), now);
+        app->key_pressed(*logical, modifiers, key_press_of(static_cast<int64_t>(lparam)), now);
       else
         app->key_released(*logical, now);
     }
@@ -233,7 +224,7 @@ class WindowsShell {
     // The shell's "open" may pump messages: it runs with the App lent to no one.
     std::string answer = updates_.show_manual();
     if (AppSlot::Borrow app = slot_.borrow()) {
-      app->say(std::move(answer), Interrupt::Yes);
+      app->front.say(std::move(answer), Interrupt::Yes);
       app->services(clock_.now_seconds());
     }
   }
@@ -256,16 +247,19 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
   return the_shell->handle(window, message, wparam, lparam);
 }
 
-}  // namespace
+class WindowsPlatform final : public ShellPlatform {
+ public:
+  bool claim_single_instance() override {
+    // Kept open for the life of the process; without one at all the game simply starts.
+    InstanceAttempt attempt =
+        try_single_instance(SINGLE_INSTANCE_MUTEX_NAME, SINGLE_INSTANCE_TRIES, BETWEEN_TRIES);
+    if (attempt.outcome == InstanceOutcome::OtherCopyRunning)
+      return false;
+    mutex_ = std::move(attempt.mutex);
+    return true;
+  }
 
-int run_windows_shell() {
-  // The SAPI voice and the audio device are COM objects used from this thread.
-  (void)::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-
-  // Kept open for the life of the process; without one at all the game simply starts.
-  InstanceAttempt instance =
-      try_single_instance(SINGLE_INSTANCE_MUTEX_NAME, SINGLE_INSTANCE_TRIES, BETWEEN_TRIES);
-  if (instance.outcome == InstanceOutcome::OtherCopyRunning) {
+  void say_alone(std::string_view text) override {
     std::shared_ptr<UpdatePlatform> platform = make_system_update_platform();
     std::optional<fs::path> folder;
     if (const std::optional<fs::path> program = platform->own_program_path();
@@ -273,26 +267,33 @@ int run_windows_shell() {
       folder = program->parent_path();
     SteadyClock clock;
     Speech speech(windows_speech_outlets(folder), clock);
-    speech.say("Tinbrawl is already running.", Interrupt::Yes);
+    speech.say(text, Interrupt::Yes);
     speech.flush();
     std::this_thread::sleep_for(ALREADY_RUNNING_PAUSE);
-    return 0;
   }
 
-  const bool on_zonix = is_zonix();
-  UpdateServices updates(make_system_update_platform(),
-                         {TINBRAWL_WEBSITE, on_zonix, TINBRAWL_UPDATE_FOLDER});
-  updates.clean_up_earlier_update();
-  std::optional<fs::path> restart;
-  {
-    WindowsShell shell(updates, on_zonix);
+  std::optional<std::string> why_no_window() override { return std::nullopt; }
+
+  std::optional<fs::path> run_window(const StartUp& start) override {
+    WindowsShell shell(start);
     (void)shell.run();
-    restart = shell.restart();
+    return shell.restart();
   }
-  // The new copy of an update must get the mutex while this one waits for it to start.
-  instance.mutex = SingleInstanceMutex();
-  updates.restart_if_pending(restart);
-  return 0;
+
+  void release_single_instance() override { mutex_ = SingleInstanceMutex(); }
+
+ private:
+  SingleInstanceMutex mutex_;
+};
+
+}  // namespace
+
+int run_windows_shell() {
+  // The SAPI voice and the audio device are COM objects used from this thread.
+  (void)::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  WindowsPlatform platform;
+  return run_program(platform, make_system_update_platform(),
+                     {.website = TINBRAWL_WEBSITE, .update_folder = TINBRAWL_UPDATE_FOLDER});
 }
 
 }  // namespace tinbrawl

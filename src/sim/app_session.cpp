@@ -191,13 +191,13 @@ AppSession::AppSession(const SessionOptions& options, LineSink sink)
   setup.now = now();
   app_ = std::make_unique<App>(setup, *recorders_, *recorders_, *recorders_);
   if (updates_->start_notice())
-    app_->say(*updates_->start_notice(), Interrupt::No);
+    app_->front.say(*updates_->start_notice(), Interrupt::No);
   if (options.extra_speech)
-    app_->settings.extra_speech = *options.extra_speech;
+    app_->front.settings.extra_speech = *options.extra_speech;
   app_->services(now());
   after_message();
   if (options.start_game) {
-    start_new_game(*app_, options.start_game->first, options.start_game->second);
+    start_new_game(app_->front, options.start_game->first, options.start_game->second);
     app_->services(now());
     after_message();
   }
@@ -221,9 +221,9 @@ void AppSession::run(const Script& script) {
   }
 }
 
-void AppSession::set_physical(const Key& key, bool down) {
+void AppSession::set_physical(const Key& key, Physically state) {
   if (const auto i = polled_index(key))
-    physically_down_[*i] = down;
+    physically_down_[*i] = state == Physically::Down;
 }
 
 // What the shell does after every message: show waiting boxes, open the manual, and notice a
@@ -245,31 +245,32 @@ void AppSession::execute(const Command& command) {
       [this](const auto& c) {
         using C = std::decay_t<decltype(c)>;
         if constexpr (std::is_same_v<C, Press> || std::is_same_v<C, Tap>) {
-          set_physical(c.key, true);
-          app_->key_pressed(c.key, c.shift, c.ctrl, KeyPress::Fresh, now());
+          set_physical(c.key, Physically::Down);
+          app_->key_pressed(c.key, {.shift = c.shift, .ctrl = c.ctrl}, KeyPress::Fresh, now());
           after_message();
           if constexpr (std::is_same_v<C, Tap>) {
-            set_physical(c.key, false);
+            set_physical(c.key, Physically::Up);
             app_->key_released(c.key, now());
             after_message();
           }
         } else if constexpr (std::is_same_v<C, Repeat>) {
-          app_->key_pressed(c.key, false, false, KeyPress::AutoRepeat, now());
+          app_->key_pressed(c.key, {}, KeyPress::AutoRepeat, now());
           after_message();
         } else if constexpr (std::is_same_v<C, Release>) {
-          set_physical(c.key, false);
+          set_physical(c.key, Physically::Up);
           app_->key_released(c.key, now());
           after_message();
         } else if constexpr (std::is_same_v<C, Hold>) {
-          set_physical(c.key, true);
+          set_physical(c.key, Physically::Down);
         } else if constexpr (std::is_same_v<C, Unhold>) {
-          set_physical(c.key, false);
+          set_physical(c.key, Physically::Up);
         } else if constexpr (std::is_same_v<C, Wait>) {
           const auto count = static_cast<uint64_t>(std::llround(c.seconds / TICK_SECONDS));
           for (uint64_t i = 0; i < count && !closed_; ++i) {
             ++ticks_;
             updates_->wait_for_workers();
-            closed_ = app_->timer_tick(now(), physically_down_, updates_->inbox());
+            closed_ =
+                app_->timer_tick(now(), physically_down_, updates_->inbox()) == WindowFate::Destroy;
             after_message();
             if (closed_)
               updates_->restart_if_pending(app_->pending_restart);
@@ -278,7 +279,7 @@ void AppSession::execute(const Command& command) {
           app_->focus_lost(now());
           after_message();
         } else if constexpr (std::is_same_v<C, Dump>) {
-          sink_(app_->game ? dump_game(*app_->game) : std::string("null"));
+          sink_(app_->front.game() ? dump_game(*app_->front.game()) : std::string("null"));
         }
       },
       command);

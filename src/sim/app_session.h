@@ -66,7 +66,9 @@ class AppSession {
 
   double now() const;
   void after_message();
-  void set_physical(const Key& key, bool down);
+  // The key's physical state as the held-key poll reads it.
+  enum class Physically : uint8_t { Up, Down };
+  void set_physical(const Key& key, Physically state);
 
   LineSink sink_;
   uint64_t ticks_ = 0;

@@ -17,15 +17,15 @@ class AppHistory : public FrontTest {
   void comma(bool shift = false) { press(KeyCode::Comma, shift); }
   void period(bool shift = false) { press(KeyCode::Period, shift); }
   void repeat(KeyCode code, bool shift = false) {
-    app->key_pressed(Key::of(code), shift, false, KeyPress::AutoRepeat, now);
+    app->key_pressed(Key::of(code), {.shift = shift}, KeyPress::AutoRepeat, now);
   }
 
   // Every history key spoke with interrupt, and nothing but speech came of them.
   void expect_only_interrupting_speech() {
     for (const auto& said : speech.said) EXPECT_TRUE(said.interrupt) << said.text;
     EXPECT_TRUE(sound.played.empty());
-    EXPECT_TRUE(app->requests.empty());
-    EXPECT_TRUE(app->outputs.empty());
+    EXPECT_TRUE(app->front.requests().empty());
+    EXPECT_TRUE(app->front.outputs().empty());
   }
 };
 
@@ -46,7 +46,7 @@ TEST_F(AppHistory, InTheMenuTheKeysReviewWhatWasSpokenAndTouchNothing) {
                    "Bottom. Settings, 2 of 6", std::string(GREETING), "Settings, 2 of 6"}));
   expect_only_interrupting_speech();
   EXPECT_EQ(app->history.size(), 2u);
-  EXPECT_EQ(*cursor_of(app->screen), 1u);
+  EXPECT_EQ(*cursor_of(app->front.screen), 1u);
 
   // The menu goes on where it was, and what it says next is the newest message.
   clear();
@@ -60,7 +60,7 @@ TEST_F(AppHistory, InPlayTheKeysNeverReachTheGame) {
   letter('h');
   press(KeyCode::Right);  // held: the walk goes on while the player reviews
   game.attack_held = true;
-  game.volume = 4;  // differs from the settings, which every key in play copies in
+  game.set_volume(4);  // not the default: no key of the history may step it
   const Game before = game;
   clear();
 
@@ -73,7 +73,7 @@ TEST_F(AppHistory, InPlayTheKeysNeverReachTheGame) {
   expect_only_interrupting_speech();
   EXPECT_EQ(game.held_directions, before.held_directions);
   EXPECT_TRUE(game.attack_held);
-  EXPECT_EQ(game.volume, 4u);
+  EXPECT_EQ(game.volume(), 4u);
   EXPECT_EQ(game.x, before.x);
   EXPECT_EQ(game.step_timer, before.step_timer);
   EXPECT_EQ(game.facing, before.facing);
@@ -104,7 +104,7 @@ TEST_F(AppHistory, WhatTheGameSaysInPlayIsKeptAndEachNewMessageIsTheNewest) {
 
 TEST_F(AppHistory, HoldingStepsThroughTheMessagesButNotTheJumps) {
   start_quietly();
-  for (const char* text : {"one", "two", "three"}) app->say(text, Interrupt::No);
+  for (const char* text : {"one", "two", "three"}) app->front.say(text, Interrupt::No);
   app->services(now);
   clear();
   repeat(KeyCode::Comma);
@@ -117,15 +117,15 @@ TEST_F(AppHistory, HoldingStepsThroughTheMessagesButNotTheJumps) {
 
 TEST_F(AppHistory, KeepsOnlyWhatReachedTheRouterExactlyAsItWent) {
   Game& game = start_game();
-  app->settings.extra_speech = false;
+  app->front.settings.extra_speech = false;
   const size_t before = app->history.size();
   game.say_extra("Bottle of coolant.");
   game.say(" \t", Interrupt::No);
   game.say("  Spaced.  ", Interrupt::Yes);
-  game.outputs.emplace_back(CheatReport{"A box only."});
+  game.output_queue().emplace_back(CheatReport{"A box only."});
   app->services(now);
   speech.system_voice = true;
-  game.outputs.emplace_back(CheatReport{"A box, spoken too."});
+  game.output_queue().emplace_back(CheatReport{"A box, spoken too."});
   app->services(now);
   ASSERT_EQ(app->history.size(), before + 2);
   EXPECT_EQ(app->history.at(before), "  Spaced.  ");
@@ -134,10 +134,10 @@ TEST_F(AppHistory, KeepsOnlyWhatReachedTheRouterExactlyAsItWent) {
 
 TEST_F(AppHistory, WorksOnTheScreensThatIgnoreKeysAndNotUnderABox) {
   start_quietly();
-  app->say("Downloading the update.", Interrupt::Yes);
+  app->front.say("Downloading the update.", Interrupt::Yes);
   app->services(now);
   for (const Screen& screen : {Screen{screen::Downloading{}}, Screen{screen::Closing{}}}) {
-    app->screen = screen;
+    app->front.screen = screen;
     clear();
     period();
     EXPECT_EQ(spoken(), Items{"Bottom. Downloading the update."});

@@ -33,11 +33,10 @@ UpdateInfo info_for(std::string version) {
 
 TEST_F(AppTest, CreationSeedsTheProgramGeneratorAndAsksForTheAutomaticCheck) {
   start(false, 0x1234);
-  EXPECT_EQ(app->rng.state(), 0x1234u ^ Rng::SEED_MIX);
+  EXPECT_EQ(app->front.rng.state(), 0x1234u ^ Rng::SEED_MIX);
   EXPECT_EQ(workers.checks, std::vector<CheckKind>{CheckKind::Automatic});
-  EXPECT_FALSE(app->game.has_value());
-  EXPECT_FALSE(app->quit_signal);
-  EXPECT_FALSE(app->update_version.has_value());
+  EXPECT_FALSE(app->front.has_game());
+  EXPECT_FALSE(app->front.update_version.has_value());
   EXPECT_EQ(speech.flushes, 1);
 }
 
@@ -63,28 +62,28 @@ TEST_F(AppTest, ServicesHandOnSpeechAndSoundsInOrderWithThePanClamped) {
   EXPECT_FLOAT_EQ(sound.played[0].delay, 0.2f);
   EXPECT_FLOAT_EQ(sound.played[1].pan, -1.0f);
   EXPECT_TRUE(game.outputs.empty());
-  EXPECT_TRUE(app->outputs.empty());
+  EXPECT_TRUE(app->front.outputs().empty());
 }
 
 TEST_F(AppTest, ServicesHandOnTheHeadphoneSettingAndWhereEachSoundComesFrom) {
   Game& game = start_game();
   game.play_at(RoomSound{.group = "thud", .cell = {game.x - 2, game.y + 1}});
   game.play(Cue::Points);
-  app->settings.headphones = true;
+  app->front.settings.headphones = true;
   app->services(now);
   ASSERT_EQ(sound.played.size(), 2u);
   EXPECT_EQ(sound.played[0].offset, (SoundOffset{.x = -2, .y = 1}));
   EXPECT_EQ(sound.played[1].offset, std::nullopt);
   ASSERT_FALSE(sound.headphone_modes.empty());
   EXPECT_EQ(sound.headphone_modes.back(), Headphones::On);
-  app->settings.headphones = false;
+  app->front.settings.headphones = false;
   app->services(now);
   EXPECT_EQ(sound.headphone_modes.back(), Headphones::Off);
 }
 
 TEST_F(AppTest, ExtraMessagesAreDroppedWhenExtraSpeechIsOffButTheirSoundsPlay) {
   Game& game = start_game();
-  app->settings.extra_speech = false;
+  app->front.settings.extra_speech = false;
   game.say_extra("Bottle of coolant.");
   game.play(PlaySound{.group = "pickup_coolant", .volume = 0.8});
   game.say("Health 80 of 100.", Interrupt::Yes);
@@ -92,7 +91,7 @@ TEST_F(AppTest, ExtraMessagesAreDroppedWhenExtraSpeechIsOffButTheirSoundsPlay) {
   EXPECT_EQ(spoken(), Items{"Health 80 of 100."});
   EXPECT_EQ(played(), std::vector<std::string>{"pickup_coolant"});
   clear();
-  app->settings.extra_speech = true;
+  app->front.settings.extra_speech = true;
   game.say_extra("Bottle of coolant.");
   app->services(now);
   EXPECT_EQ(spoken(), Items{"Bottle of coolant."});
@@ -101,12 +100,12 @@ TEST_F(AppTest, ExtraMessagesAreDroppedWhenExtraSpeechIsOffButTheirSoundsPlay) {
 
 TEST_F(AppTest, ACheatReportBecomesAMessageBoxAndIsSpokenOnlyByTheSystemVoice) {
   Game& game = start_game();
-  game.outputs.emplace_back(CheatReport{"Busted!"});
+  game.output_queue().emplace_back(CheatReport{"Busted!"});
   app->services(now);
   EXPECT_TRUE(spoken().empty());
   EXPECT_EQ(app->box_queue, std::deque<std::string>{"Busted!"});
   speech.system_voice = true;
-  game.outputs.emplace_back(CheatReport{"Again."});
+  game.output_queue().emplace_back(CheatReport{"Again."});
   app->services(now);
   EXPECT_EQ(spoken(), Items{"Again."});
   EXPECT_FALSE(speech.said[0].interrupt);
@@ -115,7 +114,7 @@ TEST_F(AppTest, ACheatReportBecomesAMessageBoxAndIsSpokenOnlyByTheSystemVoice) {
 
 TEST_F(AppTest, OnZonixACheatReportIsOnlySpoken) {
   start_quietly(true);
-  app->outputs.emplace_back(CheatReport{"Busted!"});
+  app->front.emit(CheatReport{"Busted!"});
   app->services(now);
   EXPECT_EQ(spoken(), Items{"Busted!"});
   EXPECT_TRUE(app->box_queue.empty());
@@ -150,7 +149,7 @@ TEST_F(AppTest, KeysAreSwallowedWhileABoxIsUp) {
 
 TEST_F(AppTest, CloseSoonClosesTheWindowOneAndAHalfSecondsLater) {
   start_quietly();
-  app->outputs.emplace_back(CloseSoon{});
+  app->front.emit(CloseSoon{});
   app->services(now);
   ASSERT_TRUE(app->close_at.has_value());
   EXPECT_DOUBLE_EQ(*app->close_at, now + 1.5);
@@ -158,22 +157,23 @@ TEST_F(AppTest, CloseSoonClosesTheWindowOneAndAHalfSecondsLater) {
 
 TEST_F(AppTest, ADownloadWithoutKnownUpdateFailsBackToTheMainMenu) {
   start_quietly();
-  app->screen = screen::Downloading{};
-  app->requests.push_back(AppRequest::StartDownload);
+  app->front.screen = screen::Downloading{};
+  app->front.ask(AppRequest::StartDownload);
   app->services(now);
   EXPECT_TRUE(workers.downloads.empty());
   EXPECT_EQ(spoken(), (Items{std::string(NO_WEBSITE), "Main menu. New game, 1 of 6"}));
   EXPECT_TRUE(speech.said[0].interrupt);
-  EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
   EXPECT_EQ(speech.flushes, 1);
 }
 
 TEST_F(AppTest, RequestsAreHandledInOrder) {
   start_quietly();
-  app->update_info = info_for("0.4.0");
-  app->requests = {AppRequest::AskedUpdateCheck, AppRequest::StartDownload,
-                   AppRequest::AutomaticUpdateCheck, AppRequest::OpenManual,
-                   AppRequest::CloseWindow};
+  app->front.update_info = info_for("0.4.0");
+  for (const AppRequest request :
+       {AppRequest::AskedUpdateCheck, AppRequest::StartDownload, AppRequest::AutomaticUpdateCheck,
+        AppRequest::OpenManual, AppRequest::CloseWindow})
+    app->front.ask(request);
   app->services(now);
   EXPECT_EQ(workers.checks, (std::vector<CheckKind>{CheckKind::Asked, CheckKind::Automatic}));
   ASSERT_EQ(workers.downloads.size(), 1u);
@@ -181,7 +181,7 @@ TEST_F(AppTest, RequestsAreHandledInOrder) {
   EXPECT_TRUE(app->take_manual_request());
   EXPECT_FALSE(app->take_manual_request());
   EXPECT_DOUBLE_EQ(app->close_at.value_or(0.0), now + 1.5);
-  EXPECT_TRUE(app->requests.empty());
+  EXPECT_TRUE(app->front.requests().empty());
 }
 
 TEST_F(AppTest, TheSoundEngineHearsTheRoomOnlyOnThePlayingScreen) {
@@ -190,7 +190,7 @@ TEST_F(AppTest, TheSoundEngineHearsTheRoomOnlyOnThePlayingScreen) {
   app->services(now);
   ASSERT_EQ(sound.continuous.back().size(), game.loop_list().size());
   EXPECT_EQ(sound.continuous.back()[0].key, game.loop_list()[0].key);
-  app->screen = screen::Shop{0};
+  app->front.screen = screen::Shop{0};
   app->services(now);
   EXPECT_TRUE(sound.continuous.back().empty());
 }
@@ -209,18 +209,18 @@ TEST_F(AppTest, AnAskedCheckSpeaksEveryOutcome) {
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_TRUE(speech.said[1].interrupt);
   EXPECT_FALSE(speech.said[2].interrupt);
-  EXPECT_EQ(app->update_version, "Beta 0.4.2");
-  EXPECT_EQ(app->update_info->version, "0.4.2");
+  EXPECT_EQ(app->front.update_version, "Beta 0.4.2");
+  EXPECT_EQ(app->front.update_info->version, "0.4.2");
 }
 
 TEST_F(AppTest, TheAutomaticCheckSpeaksOnlyANewVersion) {
   start_quietly();
-  app->screen = screen::Downloading{};
+  app->front.screen = screen::Downloading{};
   app->worker_message(CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}}, now);
   app->worker_message(CheckResult{CheckKind::Automatic, check_outcome::Failure{"No luck."}}, now);
   app->services(now);
   EXPECT_TRUE(spoken().empty());
-  EXPECT_TRUE(showing<screen::Downloading>(app->screen));
+  EXPECT_TRUE(showing<screen::Downloading>(app->front.screen));
   app->worker_message(
       CheckResult{CheckKind::Automatic, check_outcome::NewerVersion{info_for("0.4.0")}}, now);
   app->services(now);
@@ -230,11 +230,11 @@ TEST_F(AppTest, TheAutomaticCheckSpeaksOnlyANewVersion) {
 
 TEST_F(AppTest, AFailedAskedCheckWhileDownloadingReturnsToTheMainMenu) {
   start_quietly();
-  app->screen = screen::Downloading{};
+  app->front.screen = screen::Downloading{};
   app->worker_message(CheckResult{CheckKind::Asked, check_outcome::Failure{"No luck."}}, now);
   app->services(now);
   EXPECT_EQ(spoken(), (Items{"No luck.", "Main menu. New game, 1 of 6"}));
-  EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
 }
 
 // A player whose game lies in a folder named beyond ASCII finds the settings and the saves of
@@ -245,13 +245,13 @@ TEST_F(AppTest, ASavesFolderNamedBeyondAsciiKeepsTheSettingsAndTheSaves) {
   const fs::path folder = game_folder / "My saves";
   const AppSetup setup{folder, false, 1, now};
   app = std::make_unique<App>(setup, speech, sound, workers);
-  app->settings.volume = 3;
-  write_settings(*app);
+  app->front.settings.volume = 3;
+  write_settings(app->front);
   Game& game = start_game(Computer::Intel, Difficulty::Hard);
   EXPECT_EQ(game.saves_folder, folder);
   game.level = 5;
   game.money = 1234;
-  auto_save(*app);
+  auto_save(app->front);
   app->services(now);
   EXPECT_EQ(spoken(), Items{"Your game was saved in slot 5, the auto-save."});
 
@@ -262,21 +262,21 @@ TEST_F(AppTest, ASavesFolderNamedBeyondAsciiKeepsTheSettingsAndTheSaves) {
   EXPECT_EQ(made, std::vector<fs::path>{game_folder});
 
   App again(setup, speech, sound, workers);
-  EXPECT_EQ(again.settings.volume, 3u);
-  EXPECT_TRUE(any_slot_saved(again));
-  again.screen = screen::LoadGame{4};
-  load_slot_enter(again);
-  ASSERT_TRUE(again.game.has_value());
-  EXPECT_EQ(again.game->level, 5u);
-  EXPECT_EQ(again.game->money, 1234);
+  EXPECT_EQ(again.front.settings.volume, 3u);
+  EXPECT_TRUE(any_slot_saved(again.front));
+  again.front.screen = screen::LoadGame{4};
+  load_slot_enter(again.front);
+  ASSERT_TRUE(again.front.has_game());
+  EXPECT_EQ(again.front.game()->level, 5u);
+  EXPECT_EQ(again.front.game()->money, 1234);
 }
 
 TEST_F(AppTest, AFinishedInstallClosesAndRestartsThreeSecondsLater) {
   start_quietly();
-  app->screen = screen::Downloading{};
+  app->front.screen = screen::Downloading{};
   app->worker_message(InstallFinished{install_outcome::Restart{"C:/Games/Tinbrawl.exe"}}, now);
   app->services(now);
-  EXPECT_TRUE(showing<screen::Closing>(app->screen));
+  EXPECT_TRUE(showing<screen::Closing>(app->front.screen));
   EXPECT_EQ(spoken(), Items{"The update is in place. Tinbrawl starts again now."});
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_EQ(app->pending_restart, "C:/Games/Tinbrawl.exe");
@@ -285,12 +285,12 @@ TEST_F(AppTest, AFinishedInstallClosesAndRestartsThreeSecondsLater) {
   press(KeyCode::Enter);
   press(KeyCode::Escape);
   EXPECT_TRUE(spoken().empty());
-  EXPECT_TRUE(showing<screen::Closing>(app->screen));
+  EXPECT_TRUE(showing<screen::Closing>(app->front.screen));
 }
 
 TEST_F(AppTest, AFailedInstallIsSpokenAndReturnsToTheMainMenu) {
   start_quietly();
-  app->screen = screen::Downloading{};
+  app->front.screen = screen::Downloading{};
   app->worker_message(InstallFinished{install_outcome::Failure{"The update couldn't be unpacked."}},
                       now);
   app->services(now);
@@ -311,7 +311,7 @@ TEST_F(AppTest, TimerTicksDeliverWorkerMessagesFromTheInbox) {
     channel.pop_front();
     return message;
   };
-  EXPECT_FALSE(app->timer_tick(now + 0.02, HeldKeys{}, inbox));
+  EXPECT_EQ(app->timer_tick(now + 0.02, HeldKeys{}, inbox), WindowFate::Stays);
   EXPECT_EQ(spoken(), (Items{"You have the newest version.", "No luck."}));
   EXPECT_TRUE(channel.empty());
 }
@@ -338,7 +338,7 @@ TEST_F(AppTest, TimeInAMessageBoxNeverReachesTheGame) {
     return message;
   };
   for (double t = 0.02; t <= 2.0; t += 0.02)
-    EXPECT_FALSE(app->timer_tick(now + t, HeldKeys{}, inbox));
+    EXPECT_EQ(app->timer_tick(now + t, HeldKeys{}, inbox), WindowFate::Stays);
   EXPECT_DOUBLE_EQ(std::get<game_state::Dying>(game.state).seconds_left, 1.0);
   EXPECT_EQ(channel.size(), 1u);  // waits for the box to close
   app->box_closed(now + 2.0);
@@ -350,12 +350,12 @@ TEST_F(AppTest, TimeInAMessageBoxNeverReachesTheGame) {
 TEST_F(AppTest, KeyUpsAndTheHeldKeyPollReachTheGameOnlyOnThePlayingScreen) {
   Game& game = start_game();
   game.held_directions = {Direction::North, Direction::East};
-  app->screen = screen::Shop{0};
+  app->front.screen = screen::Shop{0};
   app->key_released(Key::of(KeyCode::Up), now);
-  app->poll_held_keys(HeldKeys{});
+  front_poll_held_keys(app->front, HeldKeys{});
   app->release_held_keys();
   EXPECT_EQ(game.held_directions.size(), 2u);
-  app->screen = screen::Playing{};
+  app->front.screen = screen::Playing{};
   app->key_released(Key::of(KeyCode::Up), now);
   EXPECT_EQ(game.held_directions, std::vector<Direction>{Direction::East});
   app->release_held_keys();
@@ -375,8 +375,8 @@ TEST_F(AppTest, ThePollReleasesAnArrowWhoseKeyUpWentMissing) {
 
 TEST_F(AppTest, RepeatsInPlayAreDropped) {
   Game& game = start_game();
-  app->key_pressed(Key::of(KeyCode::Up), false, false, KeyPress::AutoRepeat, now);
-  app->key_pressed(Key::of(KeyCode::Control), false, false, KeyPress::AutoRepeat, now);
+  app->key_pressed(Key::of(KeyCode::Up), {}, KeyPress::AutoRepeat, now);
+  app->key_pressed(Key::of(KeyCode::Control), {}, KeyPress::AutoRepeat, now);
   EXPECT_TRUE(game.held_directions.empty());
   EXPECT_FALSE(game.attack_held);
   press(KeyCode::Up);
@@ -385,26 +385,52 @@ TEST_F(AppTest, RepeatsInPlayAreDropped) {
 
 TEST_F(AppTest, TheVolumeAndTheBeepChangedInPlayAreKeptInTheSettings) {
   Game& game = start_game(Computer::Amd, Difficulty::Easy);
-  app->settings.volume = 3;
+  app->front.settings.volume = 3;
   press(KeyCode::PageUp);
-  EXPECT_EQ(game.volume, 4u);
-  EXPECT_EQ(app->settings.volume, 4u);
+  EXPECT_EQ(game.volume(), 4u);
+  EXPECT_EQ(app->front.settings.volume, 4u);
   EXPECT_EQ(last_spoken(), "Volume 4 of 10.");
   letter('t');
-  EXPECT_FALSE(game.beep_on);
-  EXPECT_FALSE(app->settings.targeting_beep_easy);
-  EXPECT_FALSE(app->settings.targeting_beep);
+  EXPECT_FALSE(game.beep_on());
+  EXPECT_FALSE(app->front.settings.targeting_beep_easy);
+  EXPECT_FALSE(app->front.settings.targeting_beep);
   EXPECT_EQ(last_spoken(), "Targeting beep off.");
 }
 
-TEST_F(AppTest, TheSettingsAreCopiedIntoTheGameBeforeEveryKeyInPlay) {
+TEST_F(AppTest, TheGameReadsTheVolumeAndTheBeepOfItsGroupFromTheSettings) {
   Game& game = start_game(Computer::Amd, Difficulty::Hard);
-  game.volume = 1;
-  game.beep_on = true;
+  app->front.settings.volume = 2;
+  app->front.settings.targeting_beep = true;
+  app->front.settings.targeting_beep_easy = false;
+  EXPECT_EQ(game.volume(), 2u);
+  EXPECT_TRUE(game.beep_on());
   press(KeyCode::PageDown);
-  EXPECT_EQ(game.volume, 7u);
-  EXPECT_EQ(app->settings.volume, 7u);
-  EXPECT_FALSE(app->settings.targeting_beep);
+  EXPECT_EQ(app->front.settings.volume, 1u);
+  EXPECT_EQ(game.volume(), 1u);
+  letter('t');
+  EXPECT_FALSE(app->front.settings.targeting_beep);
+  EXPECT_FALSE(app->front.settings.targeting_beep_easy);
+  EXPECT_FALSE(game.beep_on());
+}
+
+TEST_F(AppTest, ACopyOfTheHeldGameNeitherSpeaksNorChangesTheSettings) {
+  Game& game = start_game();
+  app->front.settings.volume = 5;
+  Game copy = game;
+  EXPECT_EQ(copy.volume(), 5u);
+  copy.set_volume(9);
+  copy.set_beep_on(!game.beep_on());
+  copy.say("from the copy", Interrupt::No);
+  Game moved = std::move(copy);
+  moved.say("from the moved copy", Interrupt::No);
+  EXPECT_EQ(app->front.settings.volume, 5u);
+  EXPECT_NE(moved.beep_on(), game.beep_on());
+  app->services(now);
+  EXPECT_TRUE(spoken().empty());
+  ASSERT_EQ(moved.outputs.size(), 2u);
+  game.say("from the game", Interrupt::No);
+  app->services(now);
+  EXPECT_EQ(spoken(), Items{"from the game"});
 }
 
 TEST_F(AppTest, VersionNames) {

@@ -58,11 +58,11 @@ TEST_F(AutoSaveTest, AfterLevelsFiveAndTenBothFilesOfSlotFiveHoldTheGameForFree)
   for (const uint32_t level : {5u, 10u}) {
     Game& game = start_game(Computer::Intel, Difficulty::Insane);
     finish_level(game, level, 321);
-    ASSERT_TRUE(showing<screen::Shop>(app->screen));
+    ASSERT_TRUE(showing<screen::Shop>(app->front.screen));
     EXPECT_EQ(played(), (std::vector<std::string>{"auto_save", "enter_shop"}));
     ASSERT_EQ(spoken().size(), 2u);
     EXPECT_EQ(spoken()[0], "Your game was saved in slot 5, the auto-save.");
-    EXPECT_EQ(app->game->money, 321);
+    EXPECT_EQ(app->front.game()->money, 321);
     const seal_check::Valid* five = slot_five();
     ASSERT_NE(five, nullptr);
     EXPECT_FALSE(five->edited);
@@ -97,7 +97,8 @@ TEST_F(AutoSaveTest, KeepsTheStrikesOfTheSlotAndUnlocksALockedOne) {
     EXPECT_EQ(five->strikes, c.after);
     EXPECT_EQ(five->data.computer, Computer::Amd);
     EXPECT_EQ(five->data.level_done, 10u);
-    EXPECT_EQ(slot_lines(*app, {}, 5).back(), "Slot 5, the auto-save, level 10 done, Normal, AMD");
+    EXPECT_EQ(slot_lines(app->front, {}, 5).back(),
+              "Slot 5, the auto-save, level 10 done, Normal, AMD");
   }
 }
 
@@ -106,7 +107,7 @@ TEST_F(AutoSaveTest, OnlyTheFifthAndTenthLevelsAreSavedAndNotAfterLoading) {
   for (const uint32_t level : {1u, 4u, 6u, 9u}) {
     Game& game = start_game();
     finish_level(game, level, 10);
-    ASSERT_TRUE(showing<screen::Shop>(app->screen));
+    ASSERT_TRUE(showing<screen::Shop>(app->front.screen));
     EXPECT_EQ(played(), std::vector<std::string>{"enter_shop"});
   }
   EXPECT_FALSE(has_save(saves.path(), 5));
@@ -120,7 +121,7 @@ TEST_F(AutoSaveTest, OnlyTheFifthAndTenthLevelsAreSavedAndNotAfterLoading) {
   press(KeyCode::End);
   clear();
   press(KeyCode::Enter);
-  ASSERT_TRUE(showing<screen::Shop>(app->screen));
+  ASSERT_TRUE(showing<screen::Shop>(app->front.screen));
   EXPECT_EQ(read_file(slot_file(saves.path(), 5), SAVE_READ_LIMIT), before);
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "enter_shop"}));
 }

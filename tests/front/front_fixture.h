@@ -120,10 +120,10 @@ class FrontTest : public ::testing::Test {
   Game& start_game(Computer computer = Computer::Amd, Difficulty difficulty = Difficulty::Normal) {
     if (!app)
       start_quietly();
-    start_new_game(*app, computer, difficulty);
+    start_new_game(app->front, computer, difficulty);
     app->services(now);
     clear();
-    return *app->game;
+    return *app->front.game();
   }
 
   // The shop after a level, as loading a save opens it (no automatic save), with what that said
@@ -133,9 +133,8 @@ class FrontTest : public ::testing::Test {
     game.level = level;
     game.money = money;
     game.state = game_state::LevelDone{0.0};
-    game.ready_for_shop = true;
-    game.outputs.clear();
-    enter_shop(*app, ShopVisit::AfterLoading);
+    (void)app->front.take_outputs();
+    enter_shop(app->front, ShopVisit::AfterLoading);
     app->services(now);
     clear();
     return game;
@@ -150,7 +149,7 @@ class FrontTest : public ::testing::Test {
   }
 
   void press(Key key, bool shift = false, bool ctrl = false) {
-    app->key_pressed(key, shift, ctrl, KeyPress::Fresh, now);
+    app->key_pressed(key, {.shift = shift, .ctrl = ctrl}, KeyPress::Fresh, now);
   }
   void press(KeyCode code, bool shift = false, bool ctrl = false) {
     press(Key::of(code), shift, ctrl);

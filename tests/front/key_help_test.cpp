@@ -78,16 +78,16 @@ class KeyHelpTest : public FrontTest {
 
   // Whether the key did anything the player could notice.
   bool acts(Key key, bool shift, bool ctrl) {
-    const auto before = app->screen.index();
-    const uint32_t* cursor = cursor_of(app->screen);
+    const auto before = app->front.screen.index();
+    const uint32_t* cursor = cursor_of(app->front.screen);
     const uint32_t cursor_before = cursor ? *cursor : 0;
     const std::vector<std::string> loops_before = loop_keys();
     clear();
     press(key, shift, ctrl);
-    const uint32_t* cursor_after = cursor_of(app->screen);
+    const uint32_t* cursor_after = cursor_of(app->front.screen);
     return !speech.said.empty() || !sound.played.empty() || app->take_manual_request() ||
-           app->screen.index() != before || (cursor_after && *cursor_after != cursor_before) ||
-           loop_keys() != loops_before;
+           app->front.screen.index() != before ||
+           (cursor_after && *cursor_after != cursor_before) || loop_keys() != loops_before;
   }
 
   std::vector<std::string> loop_keys() const {
@@ -131,8 +131,8 @@ TEST_F(KeyHelpTest, OnEveryScreenTheListNamesExactlyTheKeysThatDoSomething) {
     SCOPED_TRACE(setup.name);
     open(setup);
     press(KeyCode::F2);
-    ASSERT_TRUE(showing<screen::KeyHelp>(app->screen));
-    const Items lines = screen_items(*app);
+    ASSERT_TRUE(showing<screen::KeyHelp>(app->front.screen));
+    const Items lines = screen_items(app->front);
     ASSERT_GT(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Escape: close this list and go back");
     EXPECT_TRUE(speech.said.back().text.ends_with("Escape: close this list and go back, 1 of " +
@@ -156,7 +156,7 @@ TEST_F(KeyHelpTest, OnEveryScreenTheListNamesExactlyTheKeysThatDoSomething) {
 TEST_F(KeyHelpTest, ALineSaysWhatItsKeyDoes) {
   start_game();
   press(KeyCode::F2);
-  const Items lines = screen_items(*app);
+  const Items lines = screen_items(app->front);
   EXPECT_EQ(spoken().back(), "Keys in play. Escape: close this list and go back, 1 of " +
                                  std::to_string(lines.size()));
   for (const char* line : {"Shift+R: the doors of the room", "H: your health",
@@ -190,13 +190,13 @@ TEST_F(KeyHelpTest, InPlayTheGameStandsStillAndEscapeGoesBackToIt) {
   EXPECT_FALSE(sound.continuous.back().empty());
   press(KeyCode::Down);
   EXPECT_EQ(last_spoken(), "Shift+Up: turn north without a step, 2 of " +
-                               std::to_string(screen_items(*app).size()));
+                               std::to_string(screen_items(app->front).size()));
   clear();
   press(KeyCode::Escape);
   EXPECT_EQ(played(), Items{"resume"});
   EXPECT_EQ(spoken(), Items{"Go on"});
-  EXPECT_TRUE(showing<screen::Playing>(app->screen));
-  EXPECT_FALSE(app->before_key_help);
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+  EXPECT_FALSE(app->front.before_key_help);
 }
 
 TEST_F(KeyHelpTest, OnAMenuEscapeGoesBackToTheSameItem) {
@@ -205,15 +205,15 @@ TEST_F(KeyHelpTest, OnAMenuEscapeGoesBackToTheSameItem) {
   press(KeyCode::Down);
   press(KeyCode::F2);
   EXPECT_EQ(last_spoken(), "Keys of the main menu. Escape: close this list and go back, 1 of " +
-                               std::to_string(screen_items(*app).size()));
+                               std::to_string(screen_items(app->front).size()));
   press(KeyCode::End);
   press(KeyCode::F2);  // the list is not opened again over itself
-  EXPECT_TRUE(app->before_key_help && showing<screen::MainMenu>(*app->before_key_help));
+  EXPECT_TRUE(app->front.before_key_help && showing<screen::MainMenu>(*app->front.before_key_help));
   clear();
   press(KeyCode::Escape);
   EXPECT_EQ(played(), Items{"menu_back"});
   EXPECT_EQ(spoken(), Items{"Read the manual, 3 of 6"});
-  EXPECT_EQ(std::get<screen::MainMenu>(app->screen).index, 2u);
+  EXPECT_EQ(std::get<screen::MainMenu>(app->front.screen).index, 2u);
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ TEST_F(MainMenuTest, ItemsFollowTheSavesTheUpdateAndZonix) {
       std::ofstream(folder.path() / "Slot 4.txt") << "x";
     App menu(AppSetup{folder.path(), c.on_zonix, 1, 0.0}, speech, sound, workers);
     if (c.update_known)
-      menu.update_version = "Beta 0.4";
-    EXPECT_EQ(screen_items(menu), c.items);
+      menu.front.update_version = "Beta 0.4";
+    EXPECT_EQ(screen_items(menu.front), c.items);
   }
 }
 
@@ -73,22 +73,22 @@ TEST_F(MainMenuTest, AnyOfTheFiveSlotFilesOffersLoadGame) {
   for (uint32_t slot = 1; slot <= 5; ++slot) {
     TemporaryFolder folder;
     std::ofstream(folder.path() / ("Slot " + std::to_string(slot) + ".txt")) << "x";
-    app->saves_folder = folder.path();
-    EXPECT_EQ(screen_items(*app)[1], "Load game") << slot;
+    app->front.saves_folder = folder.path();
+    EXPECT_EQ(screen_items(app->front)[1], "Load game") << slot;
   }
   TemporaryFolder folder;
   std::ofstream(folder.path() / "Slot 6.txt") << "x";
   std::ofstream(folder.path() / "Slot 1 backup.dat") << "x";
-  app->saves_folder = folder.path();
-  EXPECT_EQ(screen_items(*app)[1], "Settings");
+  app->front.saves_folder = folder.path();
+  EXPECT_EQ(screen_items(app->front)[1], "Settings");
 }
 
 TEST_F(MainMenuTest, ASecondAnnouncementReplacesTheUpdateItem) {
   start_quietly();
   app->worker_message(newer_version("0.4.0"), now);
   app->worker_message(newer_version("0.5.2"), now);
-  EXPECT_EQ(screen_items(*app)[5], "Update to Beta 0.5.2");
-  EXPECT_EQ(screen_items(*app).size(), 7u);
+  EXPECT_EQ(screen_items(app->front)[5], "Update to Beta 0.5.2");
+  EXPECT_EQ(screen_items(app->front).size(), 7u);
 }
 
 // "New game", "Settings", "Read the manual", "Learn the sounds", "Practice", then "Update to ..."
@@ -111,20 +111,20 @@ TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
     start_quietly();
     if (c.update_before)
       app->worker_message(newer_version("0.3.9"), now);
-    app->screen = screen::MainMenu{c.from};
+    app->front.screen = screen::MainMenu{c.from};
     app->worker_message(c.change, now);
-    const std::vector<std::string> items = screen_items(*app);
+    const std::vector<std::string> items = screen_items(app->front);
     EXPECT_EQ(items.size(), c.update_before ? 6u : 7u);
-    EXPECT_EQ(items.at(std::get<screen::MainMenu>(app->screen).index), c.stays_on);
+    EXPECT_EQ(items.at(std::get<screen::MainMenu>(app->front.screen).index), c.stays_on);
   }
   // Enter on Quit quits, however the list changed under it.
   start_quietly();
-  app->screen = screen::MainMenu{5};
+  app->front.screen = screen::MainMenu{5};
   app->worker_message(newer_version("0.4.0"), now);
   clear();
   press(KeyCode::Enter);
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
-  EXPECT_TRUE(showing<screen::Closing>(app->screen));
+  EXPECT_TRUE(showing<screen::Closing>(app->front.screen));
   app->services(now);
   EXPECT_TRUE(workers.downloads.empty());
 }
@@ -132,20 +132,20 @@ TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
 TEST_F(MainMenuTest, TheNewestVersionDropsTheUpdateFoundEarlier) {
   start_quietly();
   app->worker_message(newer_version("0.4.0"), now);
-  app->screen = screen::SettingsMenu{false, 0};
+  app->front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu, .index = 0};
   wait(0.02);
   clear();
   app->worker_message(CheckResult{CheckKind::Asked, check_outcome::NoNewerVersion{}}, now);
   wait(0.02);
   EXPECT_EQ(spoken(), Items{"You have the newest version."});
-  EXPECT_FALSE(app->update_info);
-  app->screen = screen::MainMenu{0};
-  EXPECT_EQ(screen_items(*app), (Items{"New game", "Settings", "Read the manual",
-                                       "Learn the sounds", "Practice", "Quit"}));
+  EXPECT_FALSE(app->front.update_info);
+  app->front.screen = screen::MainMenu{0};
+  EXPECT_EQ(screen_items(app->front), (Items{"New game", "Settings", "Read the manual",
+                                             "Learn the sounds", "Practice", "Quit"}));
   // A check that fails says nothing about the update: it stays.
   app->worker_message(newer_version("0.4.0"), now);
   app->worker_message(CheckResult{CheckKind::Asked, check_outcome::Failure{"No network."}}, now);
-  EXPECT_EQ(screen_items(*app).at(5), "Update to Beta 0.4");
+  EXPECT_EQ(screen_items(app->front).at(5), "Update to Beta 0.4");
 }
 
 // A refusal that the same listed package would earn again drops the item; a failure of the
@@ -172,9 +172,9 @@ TEST_F(MainMenuTest, AFailedDownloadDropsTheUpdateOnlyWhenTryingAgainCannotHelp)
     SCOPED_TRACE(c.text);
     start_quietly();
     app->worker_message(newer_version("0.4.0"), now);
-    app->screen = screen::MainMenu{5};
+    app->front.screen = screen::MainMenu{5};
     press(KeyCode::Enter);
-    ASSERT_TRUE(showing<screen::Downloading>(app->screen));
+    ASSERT_TRUE(showing<screen::Downloading>(app->front.screen));
     clear();
     app->worker_message(InstallFinished{install_outcome::Failure{
                             .text = std::string(c.text),
@@ -183,7 +183,7 @@ TEST_F(MainMenuTest, AFailedDownloadDropsTheUpdateOnlyWhenTryingAgainCannotHelp)
     wait(0.02);
     EXPECT_EQ(spoken(), (Items{std::string(c.text), "Main menu. New game, 1 of " +
                                                         std::string(c.still_offered ? "7" : "6")}));
-    EXPECT_EQ(app->update_info.has_value(), c.still_offered);
+    EXPECT_EQ(app->front.update_info.has_value(), c.still_offered);
   }
 }
 
@@ -196,7 +196,7 @@ TEST_F(MainMenuTest, NewGameOpensTheComputerList) {
             Items{"Pick your computer. AMD: strongest hits and a cheap shop, but it has to watch "
                   "the heat, 1 of 3"});
   EXPECT_TRUE(speech.said[0].interrupt);
-  EXPECT_EQ(screen_items(*app),
+  EXPECT_EQ(screen_items(app->front),
             (Items{"AMD: strongest hits and a cheap shop, but it has to watch the heat",
                    "Intel: fastest and easiest, but it costs more",
                    "Apple: hardest to kill, but fewer shop choices"}));
@@ -206,18 +206,18 @@ TEST_F(MainMenuTest, EachComputerPlaysItsSoundAndOffersNormalFirst) {
   const char* sounds[] = {"pick_amd", "pick_intel", "pick_apple"};
   for (uint32_t i = 0; i < 3; ++i) {
     start_quietly();
-    app->screen = screen::PickComputer{i};
+    app->front.screen = screen::PickComputer{i};
     press(KeyCode::Enter);
     ASSERT_EQ(played(), std::vector<std::string>{sounds[i]});
     EXPECT_FLOAT_EQ(sound.played[0].volume, 0.9f);
-    const auto* pick = std::get_if<screen::PickDifficulty>(&app->screen);
+    const auto* pick = std::get_if<screen::PickDifficulty>(&app->front.screen);
     ASSERT_NE(pick, nullptr);
     EXPECT_EQ(pick->computer, static_cast<Computer>(i));
     EXPECT_EQ(spoken(), Items{"Pick how hard it is. Normal: what a normal game would be. A fair "
                               "fight, 2 of 4"});
     EXPECT_FALSE(speech.said[0].interrupt);
   }
-  EXPECT_EQ(screen_items(*app),
+  EXPECT_EQ(screen_items(app->front),
             (Items{"Easy: very easy, but not too easy",
                    "Normal: what a normal game would be. A fair fight", "Hard: rather hard",
                    "Insane: you'll be calling for your mommy"}));
@@ -230,10 +230,10 @@ TEST_F(MainMenuTest, AppleAndEnterAtOnceStartsANormalGame) {
   press(KeyCode::Enter);  // Apple
   clear();
   press(KeyCode::Enter);
-  ASSERT_TRUE(app->game.has_value());
-  EXPECT_TRUE(showing<screen::Playing>(app->screen));
-  EXPECT_EQ(app->game->computer, Computer::Apple);
-  EXPECT_EQ(app->game->difficulty, Difficulty::Normal);
+  ASSERT_TRUE(app->front.has_game());
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+  EXPECT_EQ(app->front.game()->computer, Computer::Apple);
+  EXPECT_EQ(app->front.game()->difficulty, Difficulty::Normal);
   ASSERT_FALSE(played().empty());
   EXPECT_EQ(played()[0], "pick_difficulty");
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.9f);
@@ -244,15 +244,15 @@ TEST_F(MainMenuTest, AppleAndEnterAtOnceStartsANormalGame) {
 
 TEST_F(MainMenuTest, TheGameSeedIsTheNextDrawOfTheProgramGenerator) {
   start_quietly(false, 1234);
-  app->screen = screen::PickDifficulty{Computer::Intel, 3};
+  app->front.screen = screen::PickDifficulty{Computer::Intel, 3};
   press(KeyCode::Enter);
   Rng program(1234);
   const Game expected = new_game(Computer::Intel, Difficulty::Insane, program.next_u64());
-  ASSERT_TRUE(app->game.has_value());
-  EXPECT_EQ(app->game->rng.state(), expected.rng.state());
-  EXPECT_EQ(app->game->rooms.size(), expected.rooms.size());
-  EXPECT_EQ(app->game->lives, 1);
-  EXPECT_EQ(app->rng.state(), program.state());
+  ASSERT_TRUE(app->front.has_game());
+  EXPECT_EQ(app->front.game()->rng.state(), expected.rng.state());
+  EXPECT_EQ(app->front.game()->rooms.size(), expected.rooms.size());
+  EXPECT_EQ(app->front.game()->lives, 1);
+  EXPECT_EQ(app->front.rng.state(), program.state());
 }
 
 TEST_F(MainMenuTest, ANewGameTakesTheBeepOfItsDifficultyAndTheVolume) {
@@ -269,52 +269,52 @@ TEST_F(MainMenuTest, ANewGameTakesTheBeepOfItsDifficultyAndTheVolume) {
                         {Difficulty::Insane, false, true, true}};
   for (const Case& c : cases) {
     start_quietly();
-    app->settings.targeting_beep_easy = c.beep_easy;
-    app->settings.targeting_beep = c.beep_others;
-    app->settings.volume = 3;
-    start_new_game(*app, Computer::Amd, c.difficulty);
-    EXPECT_EQ(app->game->beep_on, c.expected);
-    EXPECT_EQ(app->game->volume, 3u);
-    EXPECT_EQ(app->game->saves_folder, saves.path());
+    app->front.settings.targeting_beep_easy = c.beep_easy;
+    app->front.settings.targeting_beep = c.beep_others;
+    app->front.settings.volume = 3;
+    start_new_game(app->front, Computer::Amd, c.difficulty);
+    EXPECT_EQ(app->front.game()->beep_on(), c.expected);
+    EXPECT_EQ(app->front.game()->volume(), 3u);
+    EXPECT_EQ(app->front.game()->saves_folder, saves.path());
   }
 }
 
 TEST_F(MainMenuTest, ANewGameReplacesTheOldOne) {
   Game& first = start_game(Computer::Amd, Difficulty::Easy);
   first.money = 999;
-  app->screen = screen::PickDifficulty{Computer::Intel, 2};
+  app->front.screen = screen::PickDifficulty{Computer::Intel, 2};
   press(KeyCode::Enter);
-  EXPECT_EQ(app->game->computer, Computer::Intel);
-  EXPECT_EQ(app->game->difficulty, Difficulty::Hard);
-  EXPECT_EQ(app->game->money, 0);
+  EXPECT_EQ(app->front.game()->computer, Computer::Intel);
+  EXPECT_EQ(app->front.game()->difficulty, Difficulty::Hard);
+  EXPECT_EQ(app->front.game()->money, 0);
 }
 
 TEST_F(MainMenuTest, LoadGameAndSettingsOpenTheirScreens) {
   put_slot_file(2);
   start_quietly();
-  app->screen = screen::MainMenu{1};
+  app->front.screen = screen::MainMenu{1};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
-  EXPECT_TRUE(showing<screen::LoadGame>(app->screen));
+  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
   clear();
-  app->screen = screen::MainMenu{2};
+  app->front.screen = screen::MainMenu{2};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
-  const auto* settings = std::get_if<screen::SettingsMenu>(&app->screen);
+  const auto* settings = std::get_if<screen::SettingsMenu>(&app->front.screen);
   ASSERT_NE(settings, nullptr);
-  EXPECT_FALSE(settings->from_game);
+  EXPECT_EQ(settings->opened_from, OpenedFrom::MainMenu);
   EXPECT_EQ(spoken(), Items{"Settings. Targeting beep on Easy: on, 1 of 8"});
   EXPECT_TRUE(speech.said[0].interrupt);
 }
 
 TEST_F(MainMenuTest, ReadTheManualOnlyAsksForIt) {
   start_quietly();
-  app->screen = screen::MainMenu{2};
+  app->front.screen = screen::MainMenu{2};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_TRUE(spoken().empty());
   EXPECT_TRUE(app->take_manual_request());
-  EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
 }
 
 TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
@@ -322,12 +322,12 @@ TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
   app->worker_message(newer_version("0.4.0"), now);
   app->services(now);
   clear();
-  app->screen = screen::MainMenu{5};
+  app->front.screen = screen::MainMenu{5};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_EQ(spoken(), Items{"Downloading the update. This can take a few minutes."});
   EXPECT_TRUE(speech.said[0].interrupt);
-  EXPECT_TRUE(showing<screen::Downloading>(app->screen));
+  EXPECT_TRUE(showing<screen::Downloading>(app->front.screen));
   ASSERT_EQ(workers.downloads.size(), 1u);
   EXPECT_EQ(workers.downloads[0].version, "0.4.0");
 }
@@ -338,7 +338,7 @@ TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
 TEST_F(MainMenuTest, TheDownloadSaysHowFarItIsAndEscapeStopsIt) {
   start_quietly();
   app->worker_message(newer_version("0.4.0"), now);
-  app->screen = screen::MainMenu{5};
+  app->front.screen = screen::MainMenu{5};
   press(KeyCode::Enter);
   clear();
   workers.progress = DownloadProgress{.received = 4, .size = 10};
@@ -364,7 +364,7 @@ TEST_F(MainMenuTest, TheDownloadSaysHowFarItIsAndEscapeStopsIt) {
   EXPECT_EQ(spoken(), (Items{"Download stopped.", "Main menu. Update to Beta 0.4, 6 of 7"}));
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_FALSE(speech.said[1].interrupt);
-  EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
   clear();
   app->worker_message(InstallFinished{install_outcome::Stopped{}}, now);
   wait(20);
@@ -394,18 +394,18 @@ TEST(DownloadProgressSentence, WholePercentOfTheAnnouncedSizeNeverPastAHundred) 
 
 TEST_F(MainMenuTest, QuitClosesTheWindowOneAndAHalfSecondsLater) {
   start_quietly();
-  app->screen = screen::MainMenu{5};
+  app->front.screen = screen::MainMenu{5};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
   EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);
   EXPECT_TRUE(spoken().empty());
-  EXPECT_TRUE(showing<screen::Closing>(app->screen));
+  EXPECT_TRUE(showing<screen::Closing>(app->front.screen));
   ASSERT_TRUE(app->close_at.has_value());
   EXPECT_DOUBLE_EQ(*app->close_at, now + 1.5);
   const double start = now;
   wait(1.4);
-  EXPECT_FALSE(app->timer_tick(start + 1.49, HeldKeys{}, nullptr));
-  EXPECT_TRUE(app->timer_tick(start + 1.5, HeldKeys{}, nullptr));
+  EXPECT_EQ(app->timer_tick(start + 1.49, HeldKeys{}, nullptr), WindowFate::Stays);
+  EXPECT_EQ(app->timer_tick(start + 1.5, HeldKeys{}, nullptr), WindowFate::Destroy);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ TEST_F(MenuTest, OpensOnTheMainMenuWithTheGreetingAfterThePowerOnSound) {
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.9f);
   EXPECT_FLOAT_EQ(sound.played[0].pan, 0.0f);
   EXPECT_FLOAT_EQ(sound.played[0].pitch, 1.0f);
-  EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
-  EXPECT_FALSE(app->game.has_value());
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+  EXPECT_FALSE(app->front.has_game());
 }
 
 TEST_F(MenuTest, TheGreetingCountsTheItemsThatAreThere) {
@@ -71,8 +71,8 @@ TEST_F(MenuTest, EscapeOnTheMainMenuLandsOnQuitWithoutQuitting) {
   EXPECT_EQ(played(), std::vector<std::string>{"menu_move"});
   press(KeyCode::Escape);
   EXPECT_EQ(spoken(), (std::vector<std::string>{"Quit, 6 of 6", "Quit, 6 of 6"}));
-  EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
-  EXPECT_TRUE(app->requests.empty());
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+  EXPECT_TRUE(app->front.requests().empty());
   EXPECT_FALSE(app->close_at.has_value());
 }
 
@@ -88,9 +88,9 @@ TEST_F(MenuTest, PageUpAndDownChangeTheVolumeWithinItsRangeOnAnyMenu) {
                         {0, KeyCode::PageDown, 0}, {5, KeyCode::PageDown, 4}};
   for (const Case& c : cases) {
     clear();
-    app->settings.volume = c.before;
+    app->front.settings.volume = c.before;
     press(c.key);
-    EXPECT_EQ(app->settings.volume, c.after);
+    EXPECT_EQ(app->front.settings.volume, c.after);
     EXPECT_EQ(spoken(), std::vector<std::string>{"Volume " + std::to_string(c.after) + " of 10."});
     EXPECT_TRUE(speech.said.back().interrupt);
     ASSERT_EQ(played(), std::vector<std::string>{"volume"});
@@ -98,7 +98,7 @@ TEST_F(MenuTest, PageUpAndDownChangeTheVolumeWithinItsRangeOnAnyMenu) {
     // The services hand the new volume to the sound engine at once.
     EXPECT_FLOAT_EQ(sound.master_volumes.back(), static_cast<float>(c.after) / 10.0f);
   }
-  EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
 }
 
 TEST_F(MenuTest, PageUpWorksOnEveryMenuScreen) {
@@ -107,11 +107,11 @@ TEST_F(MenuTest, PageUpWorksOnEveryMenuScreen) {
   clear();
   press(KeyCode::PageUp);
   EXPECT_EQ(spoken(), std::vector<std::string>{"Volume 9 of 10."});
-  EXPECT_TRUE(showing<screen::PickComputer>(app->screen));
+  EXPECT_TRUE(showing<screen::PickComputer>(app->front.screen));
   open_shop(Computer::Amd, Difficulty::Normal, 2, 0);
   press(KeyCode::PageDown);
   EXPECT_EQ(spoken(), std::vector<std::string>{"Volume 8 of 10."});
-  EXPECT_TRUE(showing<screen::Shop>(app->screen));
+  EXPECT_TRUE(showing<screen::Shop>(app->front.screen));
 }
 
 TEST_F(MenuTest, F1AsksForTheManualOnEveryScreenButNotOnZonix) {
@@ -119,11 +119,11 @@ TEST_F(MenuTest, F1AsksForTheManualOnEveryScreenButNotOnZonix) {
                             screen::Downloading{}, screen::Closing{}, screen::SettingsMenu{}};
   start_quietly();
   for (const Screen& s : screens) {
-    app->screen = s;
+    app->front.screen = s;
     press(KeyCode::F1);
     EXPECT_TRUE(app->take_manual_request()) << s.index();
     EXPECT_TRUE(spoken().empty());
-    EXPECT_EQ(app->screen.index(), s.index());
+    EXPECT_EQ(app->front.screen.index(), s.index());
   }
   start_quietly(true);
   press(KeyCode::F1);
@@ -134,15 +134,15 @@ TEST_F(MenuTest, F1AsksForTheManualOnEveryScreenButNotOnZonix) {
 TEST_F(MenuTest, DownloadingAndClosingIgnoreEveryKeyButF1AndTheDownloadsEscape) {
   start_quietly();
   for (const Screen& s : {Screen(screen::Downloading{}), Screen(screen::Closing{})}) {
-    app->screen = s;
+    app->front.screen = s;
     for (KeyCode code : {KeyCode::Up, KeyCode::Down, KeyCode::Enter, KeyCode::PageUp, KeyCode::Home,
                          KeyCode::Left})
       press(code);
     if (showing<screen::Closing>(s))
       press(KeyCode::Escape);
     letter('s');
-    EXPECT_EQ(app->screen.index(), s.index());
-    EXPECT_EQ(app->settings.volume, 8u);
+    EXPECT_EQ(app->front.screen.index(), s.index());
+    EXPECT_EQ(app->front.settings.volume, 8u);
   }
   EXPECT_TRUE(spoken().empty());
   EXPECT_TRUE(played().empty());
@@ -150,19 +150,19 @@ TEST_F(MenuTest, DownloadingAndClosingIgnoreEveryKeyButF1AndTheDownloadsEscape) 
 
 TEST_F(MenuTest, KeyboardRepeatsScrollMenusWithUpAndDownOnly) {
   start_quietly();
-  app->key_pressed(Key::of(KeyCode::Down), false, false, KeyPress::AutoRepeat, now);
-  app->key_pressed(Key::of(KeyCode::Down), false, false, KeyPress::AutoRepeat, now);
-  app->key_pressed(Key::of(KeyCode::Up), false, false, KeyPress::AutoRepeat, now);
+  app->key_pressed(Key::of(KeyCode::Down), {}, KeyPress::AutoRepeat, now);
+  app->key_pressed(Key::of(KeyCode::Down), {}, KeyPress::AutoRepeat, now);
+  app->key_pressed(Key::of(KeyCode::Up), {}, KeyPress::AutoRepeat, now);
   EXPECT_EQ(spoken(), (std::vector<std::string>{"Settings, 2 of 6", "Read the manual, 3 of 6",
                                                 "Settings, 2 of 6"}));
   clear();
   for (KeyCode code : {KeyCode::Enter, KeyCode::Home, KeyCode::End, KeyCode::PageUp,
                        KeyCode::Escape, KeyCode::Tab})
-    app->key_pressed(Key::of(code), false, false, KeyPress::AutoRepeat, now);
-  app->key_pressed(Key::of_letter('a'), false, false, KeyPress::AutoRepeat, now);
+    app->key_pressed(Key::of(code), {}, KeyPress::AutoRepeat, now);
+  app->key_pressed(Key::of_letter('a'), {}, KeyPress::AutoRepeat, now);
   EXPECT_TRUE(spoken().empty());
   EXPECT_TRUE(played().empty());
-  EXPECT_EQ(app->settings.volume, 8u);
+  EXPECT_EQ(app->front.settings.volume, 8u);
 }
 
 TEST_F(MenuTest, KeysThatMenusDoNotUseAreIgnored) {
@@ -174,32 +174,32 @@ TEST_F(MenuTest, KeysThatMenusDoNotUseAreIgnored) {
   letter('h');
   EXPECT_TRUE(spoken().empty());
   EXPECT_TRUE(played().empty());
-  EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
 }
 
 TEST_F(MenuTest, AnIndexPastAShrunkenListIsClampedToTheLastItemBeforeMovingOrSpeaking) {
   start_quietly();
-  app->screen = screen::MainMenu{9};
+  app->front.screen = screen::MainMenu{9};
   press(KeyCode::Up);
   EXPECT_EQ(last_spoken(), "Practice, 5 of 6");
-  app->screen = screen::MainMenu{9};
+  app->front.screen = screen::MainMenu{9};
   press(KeyCode::Down);
   EXPECT_EQ(last_spoken(), "New game, 1 of 6");
-  app->screen = screen::MainMenu{9};
-  speak_menu(*app, "Main menu.", Interrupt::No);
-  EXPECT_EQ(std::get<screen::MainMenu>(app->screen).index, 5u);
+  app->front.screen = screen::MainMenu{9};
+  speak_menu(app->front, "Main menu.", Interrupt::No);
+  EXPECT_EQ(std::get<screen::MainMenu>(app->front.screen).index, 5u);
 }
 
 TEST_F(MenuTest, EnterOnAnIndexPastTheListDoesNothing) {
   start_quietly();
-  app->screen = screen::MainMenu{7};
+  app->front.screen = screen::MainMenu{7};
   press(KeyCode::Enter);
-  app->screen = screen::PickComputer{3};
+  app->front.screen = screen::PickComputer{3};
   press(KeyCode::Enter);
   EXPECT_TRUE(played().empty());
   EXPECT_TRUE(spoken().empty());
-  EXPECT_TRUE(showing<screen::PickComputer>(app->screen));
-  EXPECT_TRUE(app->requests.empty());
+  EXPECT_TRUE(showing<screen::PickComputer>(app->front.screen));
+  EXPECT_TRUE(app->front.requests().empty());
 }
 
 TEST_F(MenuTest, EscapeFromTheComputerListReturnsToTheMainMenuOnItsFirstItem) {
@@ -235,7 +235,7 @@ TEST_F(MenuTest, EscapeFromTheSettingsOpenedFromTheMainMenuLandsOnSettings) {
   press(KeyCode::Down);
   press(KeyCode::Down);
   press(KeyCode::Enter);
-  ASSERT_TRUE(showing<screen::SettingsMenu>(app->screen));
+  ASSERT_TRUE(showing<screen::SettingsMenu>(app->front.screen));
   clear();
   press(KeyCode::Escape);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
@@ -246,18 +246,18 @@ TEST_F(MenuTest, EscapeFromTheSlotListsLandsOnLoadGame) {
   put_slot_file(5);
   start_quietly();
   for (const Screen& s : {Screen(screen::LoadGame{2}), Screen(screen::LoadYourSave{1})}) {
-    app->screen = s;
+    app->front.screen = s;
     clear();
     press(KeyCode::Escape);
     EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
     EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. Load game, 2 of 7"});
-    EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
+    EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
   }
 }
 
 TEST_F(MenuTest, EscapeFromTheLoadListWithNoSaveLeftLandsOnTheFirstItem) {
   start_quietly();
-  app->screen = screen::LoadGame{0};
+  app->front.screen = screen::LoadGame{0};
   press(KeyCode::Escape);
   EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. New game, 1 of 6"});
 }
@@ -265,23 +265,23 @@ TEST_F(MenuTest, EscapeFromTheLoadListWithNoSaveLeftLandsOnTheFirstItem) {
 TEST_F(MenuTest, LoadYourSaveYesGoesToTheLoadListAndNoToTheMainMenu) {
   put_slot_file(2);
   start_quietly();
-  app->screen = screen::LoadYourSave{1};
+  app->front.screen = screen::LoadYourSave{1};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
   EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. New game, 1 of 7"});
   EXPECT_TRUE(speech.said[0].interrupt);
   clear();
-  app->screen = screen::LoadYourSave{0};
+  app->front.screen = screen::LoadYourSave{0};
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
-  EXPECT_TRUE(showing<screen::LoadGame>(app->screen));
-  EXPECT_EQ(std::get<screen::LoadGame>(app->screen).index, 0u);
+  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
+  EXPECT_EQ(std::get<screen::LoadGame>(app->front.screen).index, 0u);
 }
 
 TEST_F(MenuTest, LoadYourSaveListsYesAndNo) {
   start_quietly();
-  app->screen = screen::LoadYourSave{0};
-  EXPECT_EQ(screen_items(*app), (std::vector<std::string>{"Yes", "No"}));
+  app->front.screen = screen::LoadYourSave{0};
+  EXPECT_EQ(screen_items(app->front), (std::vector<std::string>{"Yes", "No"}));
   press(KeyCode::Down);
   EXPECT_EQ(last_spoken(), "No, 2 of 2");
   press(KeyCode::Down);
@@ -292,9 +292,9 @@ TEST_F(MenuTest, ScreensWithoutAMenuHaveNoItems) {
   start_quietly();
   for (const Screen& s : {Screen(screen::Playing{}), Screen(screen::Downloading{}),
                           Screen(screen::Closing{}), Screen(screen::Shop{})}) {
-    app->screen = s;
-    EXPECT_TRUE(screen_items(*app).empty()) << s.index();
-    speak_menu(*app, "Title.", Interrupt::No);
+    app->front.screen = s;
+    EXPECT_TRUE(screen_items(app->front).empty()) << s.index();
+    speak_menu(app->front, "Title.", Interrupt::No);
   }
   app->services(now);
   EXPECT_TRUE(spoken().empty());

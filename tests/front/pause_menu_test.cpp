@@ -20,11 +20,11 @@ class PauseMenuTest : public FrontTest {
     start_game(Computer::Amd, difficulty);
     press(KeyCode::Escape);
     clear();
-    return *app->game;
+    return *app->front.game();
   }
 
   const game_state::Paused* paused() const {
-    return app->game ? std::get_if<game_state::Paused>(&app->game->state) : nullptr;
+    return app->front.game() ? std::get_if<game_state::Paused>(&app->front.game()->state) : nullptr;
   }
 };
 
@@ -41,7 +41,7 @@ TEST_F(PauseMenuTest, EscapeInPlayPausesOnGoOnAndStopsTheWalk) {
   EXPECT_EQ(played(), std::vector<std::string>{"pause"});
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.8f);
   EXPECT_EQ(spoken(), Items{"Paused. Go on, 1 of 4"});
-  EXPECT_TRUE(showing<screen::Playing>(app->screen));
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
 }
 
 TEST_F(PauseMenuTest, RowsWrapAndHomeAndEndJump) {
@@ -65,7 +65,7 @@ TEST_F(PauseMenuTest, GoOnAndEscapeBothResume) {
   for (KeyCode key : {KeyCode::Enter, KeyCode::Escape}) {
     paused_game();
     press(key);
-    EXPECT_TRUE(game_is_playing(*app->game));
+    EXPECT_TRUE(game_is_playing(*app->front.game()));
     EXPECT_EQ(played(), (std::vector<std::string>{
                             key == KeyCode::Enter ? "menu_select" : "menu_back", "resume"}));
     EXPECT_FLOAT_EQ(sound.played[1].volume, 0.8f);
@@ -110,13 +110,12 @@ TEST_F(PauseMenuTest, YesQuitDropsTheGameAndReturnsToTheMainMenuWithoutSaving) {
   press(KeyCode::Enter);
   clear();
   press(KeyCode::Enter);
-  EXPECT_FALSE(app->game.has_value());
-  EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
+  EXPECT_FALSE(app->front.has_game());
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
   EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);
   EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
   EXPECT_FALSE(speech.said[0].interrupt);
-  EXPECT_FALSE(app->quit_signal);
   EXPECT_TRUE(std::filesystem::is_empty(saves.path()));
 }
 
@@ -133,9 +132,9 @@ TEST_F(PauseMenuTest, EveryOtherKeyIsIgnoredWhilePausedTheVolumeKeysToo) {
   letter('t');
   EXPECT_TRUE(spoken().empty());
   EXPECT_TRUE(played().empty());
-  EXPECT_EQ(app->settings.volume, 8u);
-  EXPECT_EQ(game.volume, 8u);
-  EXPECT_FALSE(app->settings.targeting_beep);
+  EXPECT_EQ(app->front.settings.volume, 8u);
+  EXPECT_EQ(game.volume(), 8u);
+  EXPECT_FALSE(app->front.settings.targeting_beep);
   ASSERT_NE(paused(), nullptr);
   EXPECT_EQ(paused()->selected_row, 0u);
 }
@@ -148,11 +147,11 @@ TEST_F(PauseMenuTest, SettingsRowOpensTheSettingsScreenForThisGame) {
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "menu_select"}));
   EXPECT_EQ(spoken(), Items{"Settings. Targeting beep: off, 1 of 7"});
   EXPECT_TRUE(speech.said[0].interrupt);
-  const auto* menu = std::get_if<screen::SettingsMenu>(&app->screen);
+  const auto* menu = std::get_if<screen::SettingsMenu>(&app->front.screen);
   ASSERT_NE(menu, nullptr);
-  EXPECT_TRUE(menu->from_game);
+  EXPECT_EQ(menu->opened_from, OpenedFrom::PauseMenu);
   EXPECT_EQ(
-      screen_items(*app),
+      screen_items(app->front),
       (Items{"Targeting beep: off", "Game sound volume: 8 of 10", "Headphone mode: off",
              "Speech for extra messages: on", "Check for new versions when the game starts: on",
              "Check for a new version now", "Pause when the game is left: off"}));
@@ -166,18 +165,20 @@ TEST_F(PauseMenuTest, BackFromSettingsLandsOnTheSettingsRowWithTheNewValuesInThe
   press(KeyCode::Right);  // the beep of this game's group
   EXPECT_EQ(played(), std::vector<std::string>{"targeting_on"});
   EXPECT_EQ(spoken(), Items{"Targeting beep: on, 1 of 7"});
-  EXPECT_TRUE(app->settings.targeting_beep);
-  EXPECT_TRUE(app->settings.targeting_beep_easy);
-  EXPECT_TRUE(game.beep_on);
+  EXPECT_TRUE(app->front.settings.targeting_beep);
+  EXPECT_TRUE(app->front.settings.targeting_beep_easy);
+  EXPECT_TRUE(game.beep_on());
   press(KeyCode::Down);
   press(KeyCode::Left);
-  EXPECT_EQ(game.volume, 7u);
+  EXPECT_EQ(game.volume(), 7u);
   clear();
   press(KeyCode::Escape);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
   EXPECT_EQ(spoken(), Items{"Paused. Settings, 2 of 4"});
-  EXPECT_TRUE(showing<screen::Playing>(app->screen));
-  EXPECT_FALSE(game.settings_requested);
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+  // The settings were asked for once: the next step does not open them again.
+  wait(0.02);
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
   ASSERT_NE(paused(), nullptr);
   EXPECT_EQ(paused()->selected_row, 1u);
   press(KeyCode::Up);
@@ -195,15 +196,15 @@ TEST_F(PauseMenuTest, AnEasyGameShowsAndFlipsTheEasyBeep) {
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"targeting_off"});
   EXPECT_EQ(spoken(), Items{"Targeting beep: off, 1 of 7"});
-  EXPECT_FALSE(app->settings.targeting_beep_easy);
-  EXPECT_FALSE(app->settings.targeting_beep);
-  EXPECT_FALSE(game.beep_on);
+  EXPECT_FALSE(app->front.settings.targeting_beep_easy);
+  EXPECT_FALSE(app->front.settings.targeting_beep);
+  EXPECT_FALSE(game.beep_on());
 }
 
 TEST_F(PauseMenuTest, TheRoomKeepsSoundingWhilePausedButNotInTheSettings) {
   paused_game();
   app->services(now);
-  EXPECT_EQ(sound.continuous.back().size(), app->game->loop_list().size());
+  EXPECT_EQ(sound.continuous.back().size(), app->front.game()->loop_list().size());
   press(KeyCode::Down);
   press(KeyCode::Enter);
   EXPECT_TRUE(sound.continuous.back().empty());

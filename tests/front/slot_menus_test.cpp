@@ -66,7 +66,7 @@ class SlotsTest : public FrontTest {
   // The load list, opened from the main menu.
   void open_load_list(uint32_t index = 0) {
     start_quietly();
-    app->screen = screen::LoadGame{index};
+    app->front.screen = screen::LoadGame{index};
   }
 
   // A folder that cannot be made: its parent is a file.
@@ -87,7 +87,7 @@ TEST_F(SlotsTest, TheLoadListShowsEverySlotAsItIs) {
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_move", "menu_select"}));
   EXPECT_EQ(last_spoken(), "Load game. Slot 1, level 3 done, Normal, Intel, 1 of 5");
   EXPECT_TRUE(speech.said.back().interrupt);
-  EXPECT_EQ(screen_items(*app),
+  EXPECT_EQ(screen_items(app->front),
             (Items{"Slot 1, level 3 done, Normal, Intel", "Slot 2, empty", "Slot 3, locked",
                    "Slot 4, can't be used", "Slot 5, the auto-save, level 5 done, Normal, AMD"}));
   press(KeyCode::Up);
@@ -101,8 +101,8 @@ TEST_F(SlotsTest, AnEmptySlotSaysSoAndStaysOnTheList) {
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.8f);
   EXPECT_EQ(spoken(), Items{"Empty"});
   EXPECT_TRUE(speech.said[0].interrupt);
-  EXPECT_TRUE(showing<screen::LoadGame>(app->screen));
-  EXPECT_FALSE(app->game.has_value());
+  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
+  EXPECT_FALSE(app->front.has_game());
 }
 
 TEST_F(SlotsTest, ALockedSlotSaysHowToUnlockIt) {
@@ -111,7 +111,7 @@ TEST_F(SlotsTest, ALockedSlotSaysHowToUnlockIt) {
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"not_allowed"});
   EXPECT_EQ(spoken(), Items{"This slot is locked. Save over it from the game to use it again."});
-  EXPECT_FALSE(app->game.has_value());
+  EXPECT_FALSE(app->front.has_game());
 }
 
 TEST_F(SlotsTest, AnUnusableSlotRaisesTheLoadNotice) {
@@ -122,21 +122,21 @@ TEST_F(SlotsTest, AnUnusableSlotRaisesTheLoadNotice) {
   EXPECT_TRUE(spoken().empty());
   EXPECT_EQ(app->box_queue,
             std::deque<std::string>{std::string(QUIP) + " This save can't be used."});
-  EXPECT_TRUE(showing<screen::LoadGame>(app->screen));
-  EXPECT_FALSE(app->game.has_value());
+  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
+  EXPECT_FALSE(app->front.has_game());
 }
 
 TEST_F(SlotsTest, LoadingASaveLandsInTheShopAfterTheSavedLevel) {
   put_save(2, intel_after_level_3());
   open_load_list(1);
-  app->settings.volume = 4;
-  app->settings.targeting_beep = true;
-  Rng program = app->rng;
+  app->front.settings.volume = 4;
+  app->front.settings.targeting_beep = true;
+  Rng program = app->front.rng;
   program.next_u64();
   press(KeyCode::Enter);
-  ASSERT_TRUE(app->game.has_value());
-  const Game& game = *app->game;
-  EXPECT_EQ(app->rng.state(), program.state());
+  ASSERT_TRUE(app->front.has_game());
+  const Game& game = *app->front.game();
+  EXPECT_EQ(app->front.rng.state(), program.state());
   EXPECT_EQ(game.computer, Computer::Intel);
   EXPECT_EQ(game.level, 3u);
   EXPECT_EQ(game.money, 420);
@@ -144,8 +144,10 @@ TEST_F(SlotsTest, LoadingASaveLandsInTheShopAfterTheSavedLevel) {
   EXPECT_EQ(game.top_health, 110);
   EXPECT_EQ(game.ammo[index_of(AmmoKind::FloppyDisks)], 25);
   EXPECT_EQ(game.upgrades[index_of(UpgradeKind::FasterCpu)], 1u);
-  EXPECT_EQ(game.volume, 4u);
-  EXPECT_TRUE(game.beep_on);
+  ASSERT_TRUE(std::holds_alternative<game_state::LevelDone>(game.state));
+  EXPECT_EQ(std::get<game_state::LevelDone>(game.state).seconds_left, 0.0);
+  EXPECT_EQ(game.volume(), 4u);
+  EXPECT_TRUE(game.beep_on());
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "enter_shop"}));
   EXPECT_EQ(spoken(), (Items{"Slot 2 loaded.",
                              "The shop. You have 420 dollars. Hammer, 165 dollars. A close-up "
@@ -157,8 +159,8 @@ TEST_F(SlotsTest, LoadingASaveLandsInTheShopAfterTheSavedLevel) {
   EXPECT_FALSE(std::filesystem::exists(slot_file(saves.path(), 5)));
   clear();
   press(KeyCode::Escape);
-  EXPECT_EQ(app->game->level, 4u);
-  EXPECT_TRUE(showing<screen::Playing>(app->screen));
+  EXPECT_EQ(app->front.game()->level, 4u);
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
 }
 
 TEST_F(SlotsTest, ALoadedAutoSaveIsNotSavedAgain) {
@@ -175,13 +177,13 @@ TEST_F(SlotsTest, ASaveWithoutFistsGetsThemBackInFront) {
   put_save(1, data);
   open_load_list(0);
   press(KeyCode::Enter);
-  EXPECT_EQ(app->game->weapons,
+  EXPECT_EQ(app->front.game()->weapons,
             (std::vector<Weapon>{Weapon::Fists, Weapon::Hammer, Weapon::PowerCord, Weapon::Cds}));
   data.weapons = {Weapon::Sledge};
   put_save(1, data);
-  app->screen = screen::LoadGame{0};
+  app->front.screen = screen::LoadGame{0};
   press(KeyCode::Enter);
-  EXPECT_EQ(app->game->weapons,
+  EXPECT_EQ(app->front.game()->weapons,
             (std::vector<Weapon>{Weapon::Fists, Weapon::PowerCord, Weapon::Sledge}));
 }
 
@@ -190,15 +192,15 @@ TEST_F(SlotsTest, AnEditedSaveLoadsWhatWasSealedAndTellsWhy) {
   edit_slot(1, "money=420", "money=9999");
   open_load_list(0);
   press(KeyCode::Enter);
-  ASSERT_TRUE(app->game.has_value());
-  EXPECT_EQ(app->game->money, 420);
+  ASSERT_TRUE(app->front.has_game());
+  EXPECT_EQ(app->front.game()->money, 420);
   EXPECT_EQ(app->box_queue,
             std::deque<std::string>{std::string(QUIP) +
                                     " Your money is back to 420 dollars. Your save is back to "
                                     "what you really saved. That's strike 1. Two more, and this "
                                     "slot is locked."});
   EXPECT_EQ(spoken()[0], "Slot 1 loaded.");
-  EXPECT_TRUE(showing<screen::Shop>(app->screen));
+  EXPECT_TRUE(showing<screen::Shop>(app->front.screen));
 }
 
 TEST_F(SlotsTest, TheThirdStrikeLocksTheSlotWithoutLoading) {
@@ -206,14 +208,14 @@ TEST_F(SlotsTest, TheThirdStrikeLocksTheSlotWithoutLoading) {
   edit_slot(1, "points=1875", "points=1");
   open_load_list(0);
   press(KeyCode::Enter);
-  EXPECT_FALSE(app->game.has_value());
+  EXPECT_FALSE(app->front.has_game());
   EXPECT_EQ(played(), std::vector<std::string>{"not_allowed"});
   EXPECT_EQ(app->box_queue,
             std::deque<std::string>{std::string(QUIP) +
                                     " Strike 3, you're out! This slot is locked. Save over it "
                                     "from the game to use it again."});
-  EXPECT_TRUE(showing<screen::LoadGame>(app->screen));
-  EXPECT_EQ(screen_items(*app)[0], "Slot 1, locked");
+  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
+  EXPECT_EQ(screen_items(app->front)[0], "Slot 1, locked");
 }
 
 // The slot files are read when a list opens, not at every key: a file changed behind an open
@@ -241,7 +243,7 @@ TEST_F(SlotsTest, TheListsReadTheSlotsWhenTheyOpenNotAtEveryKey) {
   put_save(2, intel_after_level_3(), 2);
   edit_slot(2, "points=1875", "points=1");
   press(KeyCode::Enter);
-  EXPECT_TRUE(showing<screen::LoadGame>(app->screen));
+  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
   press(KeyCode::Home);
   press(KeyCode::Down);
   EXPECT_EQ(last_spoken(), "Slot 2, locked, 2 of 5");
@@ -275,8 +277,8 @@ TEST_F(SlotsTest, TheSaveListOffersTheFourBoughtSlots) {
   letter('s');
   EXPECT_EQ(spoken(), Items{"Save in which slot? Slot 1, empty, 1 of 4"});
   EXPECT_TRUE(speech.said[0].interrupt);
-  EXPECT_EQ(screen_items(*app), (Items{"Slot 1, empty", "Slot 2, level 3 done, Normal, Intel",
-                                       "Slot 3, empty", "Slot 4, empty"}));
+  EXPECT_EQ(screen_items(app->front), (Items{"Slot 1, empty", "Slot 2, level 3 done, Normal, Intel",
+                                             "Slot 3, empty", "Slot 4, empty"}));
 }
 
 TEST_F(SlotsTest, SavingIntoAnEmptySlotPaysAndWritesBothFiles) {
@@ -289,8 +291,8 @@ TEST_F(SlotsTest, SavingIntoAnEmptySlotPaysAndWritesBothFiles) {
   EXPECT_EQ(spoken(), Items{"Saved in slot 1. 250 dollars left."});
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_EQ(game.money, 250);
-  ASSERT_TRUE(showing<screen::Shop>(app->screen));
-  EXPECT_EQ(std::get<screen::Shop>(app->screen).index, 28u);  // the save entry
+  ASSERT_TRUE(showing<screen::Shop>(app->front.screen));
+  EXPECT_EQ(std::get<screen::Shop>(app->front.screen).index, 28u);  // the save entry
   EXPECT_TRUE(std::filesystem::exists(backup_file(saves.path(), 1)));
   const SealCheck check = check_file(slot_file(saves.path(), 1));
   const auto* valid = std::get_if<seal_check::Valid>(&check);
@@ -324,7 +326,7 @@ TEST_F(SlotsTest, SavingOverASaveAsksFirst) {
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_EQ(spoken(),
             Items{"Something is already saved here. Are you sure? Yes, save here, 1 of 2"});
-  const auto* confirm = std::get_if<screen::ConfirmOverwrite>(&app->screen);
+  const auto* confirm = std::get_if<screen::ConfirmOverwrite>(&app->front.screen);
   ASSERT_NE(confirm, nullptr);
   EXPECT_EQ(confirm->slot, 2u);
   press(KeyCode::Down);
@@ -337,9 +339,9 @@ TEST_F(SlotsTest, SavingOverASaveAsksFirst) {
   clear();
   press(KeyCode::Enter);  // Yes, save here
   EXPECT_EQ(spoken(), Items{"Saved in slot 2. 250 dollars left."});
-  EXPECT_EQ(screen_items(*app).size(), 31u);
-  app->screen = screen::SaveSlot{0};
-  EXPECT_EQ(screen_items(*app)[1], "Slot 2, level 3 done, Normal, Intel");
+  EXPECT_EQ(screen_items(app->front).size(), 31u);
+  app->front.screen = screen::SaveSlot{0};
+  EXPECT_EQ(screen_items(app->front)[1], "Slot 2, level 3 done, Normal, Intel");
 }
 
 TEST_F(SlotsTest, SavingOverALockedSlotAsksAndUnlocksIt) {
@@ -347,7 +349,7 @@ TEST_F(SlotsTest, SavingOverALockedSlotAsksAndUnlocksIt) {
   open_shop(Computer::Intel, Difficulty::Normal, 3, 400);
   letter('s');
   press(KeyCode::Enter);
-  ASSERT_TRUE(showing<screen::ConfirmOverwrite>(app->screen));
+  ASSERT_TRUE(showing<screen::ConfirmOverwrite>(app->front.screen));
   press(KeyCode::Enter);
   EXPECT_EQ(last_spoken(), "Saved in slot 1. 250 dollars left.");
   const SealCheck check = check_file(slot_file(saves.path(), 1));
@@ -363,13 +365,13 @@ TEST_F(SlotsTest, MoneyGoneByTheTimeTheSlotIsChosenIsRefusedInTheShop) {
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"cannot_afford"});
   EXPECT_EQ(spoken(), Items{"You need 150 dollars. You have 100 dollars."});
-  EXPECT_EQ(std::get<screen::Shop>(app->screen).index, 0u);
+  EXPECT_EQ(std::get<screen::Shop>(app->front.screen).index, 0u);
   EXPECT_FALSE(std::filesystem::exists(slot_file(saves.path(), 1)));
 }
 
 TEST_F(SlotsTest, AFailedSaveGivesTheMoneyBack) {
   Game& game = open_shop(Computer::Intel, Difficulty::Normal, 3, 400);
-  app->saves_folder = unwritable_folder();
+  app->front.saves_folder = unwritable_folder();
   letter('s');
   clear();
   press(KeyCode::Enter);
@@ -381,7 +383,7 @@ TEST_F(SlotsTest, AFailedSaveGivesTheMoneyBack) {
   // The menu line follows the failure instead of cutting it off.
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_FALSE(speech.said[1].interrupt);
-  EXPECT_EQ(std::get<screen::Shop>(app->screen).index, 28u);
+  EXPECT_EQ(std::get<screen::Shop>(app->front.screen).index, 28u);
 }
 
 TEST_F(SlotsTest, EveryFifthLevelIsSavedIntoTheAutoSaveSlotForFree) {
@@ -415,7 +417,7 @@ TEST_F(SlotsTest, OtherLevelsAreNotSavedOnTheWayIntoTheShop) {
 
 TEST_F(SlotsTest, AFailedAutoSaveIsOnlyTold) {
   Game& game = start_game();
-  app->saves_folder = unwritable_folder();
+  app->front.saves_folder = unwritable_folder();
   game.level = 5;
   game.state = game_state::LevelDone{0.0};
   wait(0.02);
@@ -425,17 +427,17 @@ TEST_F(SlotsTest, AFailedAutoSaveIsOnlyTold) {
             "Your game couldn't be saved. The folder My saves, next to the game, couldn't be "
             "written.");
   EXPECT_FALSE(speech.said[0].interrupt);
-  EXPECT_TRUE(showing<screen::Shop>(app->screen));
+  EXPECT_TRUE(showing<screen::Shop>(app->front.screen));
 }
 
 TEST_F(SlotsTest, TheSettingsFileIsReadAtStart) {
   write_all(saves.path() / "Settings.txt",
             "Tinbrawl settings\r\nvolume=3\r\ncheck_for_updates=0\r\ntargeting_beep_easy=0\r\n");
   start();
-  EXPECT_EQ(app->settings.volume, 3u);
+  EXPECT_EQ(app->front.settings.volume, 3u);
   EXPECT_TRUE(workers.checks.empty());
   EXPECT_FLOAT_EQ(sound.master_volumes.back(), 0.3f);
-  EXPECT_FALSE(start_game(Computer::Amd, Difficulty::Easy).beep_on);
+  EXPECT_FALSE(start_game(Computer::Amd, Difficulty::Easy).beep_on());
 }
 
 TEST_F(SlotsTest, NoSettingsFileIsWrittenUntilASettingChanges) {
@@ -451,7 +453,7 @@ TEST_F(SlotsTest, NoSettingsFileIsWrittenUntilASettingChanges) {
 
 TEST_F(SlotsTest, EveryChangeIsWrittenToTheSettingsFile) {
   start_quietly();
-  app->screen = screen::SettingsMenu{false, 4};
+  app->front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu, .index = 4};
   press(KeyCode::Right);
   EXPECT_FALSE(load_settings(saves.path()).extra_speech);
   start_game(Computer::Amd, Difficulty::Hard);
@@ -466,9 +468,9 @@ TEST_F(SlotsTest, EveryChangeIsWrittenToTheSettingsFile) {
 
 TEST_F(SlotsTest, AFailedSettingsWriteKeepsTheNewValueSilently) {
   start_quietly();
-  app->saves_folder = unwritable_folder();
+  app->front.saves_folder = unwritable_folder();
   press(KeyCode::PageUp);
-  EXPECT_EQ(app->settings.volume, 9u);
+  EXPECT_EQ(app->front.settings.volume, 9u);
   EXPECT_EQ(spoken(), Items{"Volume 9 of 10."});
 }
 

@@ -169,17 +169,17 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
   void press_checked(Key key, bool shift, bool ctrl) {
     const bool moves = key.code == KeyCode::Up || key.code == KeyCode::Down ||
                        key.code == KeyCode::Home || key.code == KeyCode::End;
-    const bool menu = cursor_of(app->screen) != nullptr;
-    const size_t before = app->screen.index();
+    const bool menu = cursor_of(app->front.screen) != nullptr;
+    const size_t before = app->front.screen.index();
     const size_t said_before = speech.said.size();
     const KeyPress press = chance(0.05) ? KeyPress::AutoRepeat : KeyPress::Fresh;
-    app->key_pressed(key, shift, ctrl, press, now);
-    if (!(moves && menu) || app->screen.index() != before)
+    app->key_pressed(key, {.shift = shift, .ctrl = ctrl}, press, now);
+    if (!(moves && menu) || app->front.screen.index() != before)
       return;
     if (press == KeyPress::AutoRepeat && key.code != KeyCode::Up && key.code != KeyCode::Down)
       return;
-    const std::vector<std::string> items = screen_items(*app);
-    const uint32_t index = *cursor_of(app->screen);
+    const std::vector<std::string> items = screen_items(app->front);
+    const uint32_t index = *cursor_of(app->front.screen);
     ASSERT_LT(index, items.size());
     ASSERT_EQ(speech.said.size(), said_before + 1) << "a move speaks one line";
     EXPECT_EQ(speech.said.back().text, items[index] + ", " + std::to_string(index + 1) + " of " +
@@ -189,13 +189,13 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
 
   // Loads the slot under the cursor, predicting from the files what it must do to them.
   void press_enter_on_load_list() {
-    const uint32_t slot = std::get<screen::LoadGame>(app->screen).index + 1;
+    const uint32_t slot = std::get<screen::LoadGame>(app->front.screen).index + 1;
     if (slot > SLOTS) {
       press_checked(Key::of(KeyCode::Enter), false, false);
       return;
     }
     const SlotOnDisk before = on_disk(slot);
-    app->key_pressed(Key::of(KeyCode::Enter), false, false, KeyPress::Fresh, now);
+    app->key_pressed(Key::of(KeyCode::Enter), {}, KeyPress::Fresh, now);
     const SlotOnDisk after = on_disk(slot);
     const bool untouched_main = before.valid_main() && !before.valid_main()->edited;
     const bool nothing_written = !before.main_bytes || before.strikes() == MOST_STRIKES ||
@@ -203,7 +203,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     if (nothing_written) {
       EXPECT_EQ(after.main_bytes, before.main_bytes) << "slot " << slot;
       EXPECT_EQ(after.backup_bytes, before.backup_bytes) << "slot " << slot;
-      EXPECT_EQ(showing<screen::Shop>(app->screen),
+      EXPECT_EQ(showing<screen::Shop>(app->front.screen),
                 untouched_main && before.strikes() < MOST_STRIKES);
       return;
     }
@@ -221,24 +221,22 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
       for (int64_t& n : expected.carried) n /= 2;
     }
     EXPECT_EQ(after.valid_main()->data, expected) << "slot " << slot;
-    EXPECT_EQ(showing<screen::Shop>(app->screen), strikes < MOST_STRIKES);
+    EXPECT_EQ(showing<screen::Shop>(app->front.screen), strikes < MOST_STRIKES);
     if (strikes < MOST_STRIKES) {
-      ASSERT_TRUE(app->game);
-      EXPECT_EQ(app->game->money, expected.money);
-      EXPECT_EQ(app->game->level, expected.level_done);
+      ASSERT_TRUE(app->front.game());
+      EXPECT_EQ(app->front.game()->money, expected.money);
+      EXPECT_EQ(app->front.game()->level, expected.level_done);
     }
   }
 
-  void tap(KeyCode code) { app->key_pressed(Key::of(code), false, false, KeyPress::Fresh, now); }
-  void tap_letter(char c) {
-    app->key_pressed(Key::of_letter(c), false, false, KeyPress::Fresh, now);
-  }
+  void tap(KeyCode code) { app->key_pressed(Key::of(code), {}, KeyPress::Fresh, now); }
+  void tap_letter(char c) { app->key_pressed(Key::of_letter(c), {}, KeyPress::Fresh, now); }
 
   void press() {
     const Key key = random_key();
     const bool shift = chance(0.1);
     const bool ctrl = chance(key.code == KeyCode::Letter ? 0.3 : 0.05);
-    if (key.code == KeyCode::Enter && !shift && showing<screen::LoadGame>(app->screen))
+    if (key.code == KeyCode::Enter && !shift && showing<screen::LoadGame>(app->front.screen))
       press_enter_on_load_list();
     else
       press_checked(key, shift, ctrl);
@@ -263,7 +261,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
   // The level is over as if its boss were beaten, at a level of the test's choosing, so that
   // the next step enters the shop; or the last life is lost.
   void finish_level() {
-    Game& game = *app->game;
+    Game& game = *app->front.game();
     if (chance(0.2)) {
       game.state = game_state::GameOver{};
       return;
@@ -271,7 +269,6 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     game.level = 1 + static_cast<uint32_t>(below(10));
     game.money = static_cast<int64_t>(below(3000));
     game.state = game_state::LevelDone{0.0};
-    game.ready_for_shop = true;
   }
 
   void worker_message() {
@@ -361,33 +358,33 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
   }
 
   void check_screen() {
-    SCOPED_TRACE("screen " + std::to_string(app->screen.index()));
-    ASSERT_FALSE(app->screen.valueless_by_exception());
+    SCOPED_TRACE("screen " + std::to_string(app->front.screen.index()));
+    ASSERT_FALSE(app->front.screen.valueless_by_exception());
     // The key help stands in front of the screen it returns to, and never in front of itself.
-    ASSERT_EQ(showing<screen::KeyHelp>(app->screen), app->before_key_help.has_value());
-    const Screen& s = app->before_key_help ? *app->before_key_help : app->screen;
+    ASSERT_EQ(showing<screen::KeyHelp>(app->front.screen), app->front.before_key_help.has_value());
+    const Screen& s = app->front.before_key_help ? *app->front.before_key_help : app->front.screen;
     ASSERT_FALSE(showing<screen::KeyHelp>(s));
     const bool shop_screen = showing<screen::Shop>(s) || showing<screen::SaveSlot>(s) ||
                              showing<screen::ConfirmOverwrite>(s);
     if (showing<screen::Playing>(s) || shop_screen) {
-      ASSERT_TRUE(app->game) << "no game behind the playing or a shop screen";
-    } else if (app->game) {
+      ASSERT_TRUE(app->front.game()) << "no game behind the playing or a shop screen";
+    } else if (app->front.game()) {
       if (const auto* learn = std::get_if<screen::LearnSounds>(&s)) {
-        EXPECT_TRUE(learn->from_game) << "a game outlived its screens";
+        EXPECT_EQ(learn->opened_from, OpenedFrom::PauseMenu) << "a game outlived its screens";
       } else {
         ASSERT_TRUE(showing<screen::SettingsMenu>(s)) << "a game outlived its screens";
-        EXPECT_TRUE(std::get<screen::SettingsMenu>(s).from_game);
+        EXPECT_EQ(std::get<screen::SettingsMenu>(s).opened_from, OpenedFrom::PauseMenu);
       }
     }
     if (shop_screen) {
-      EXPECT_TRUE(std::holds_alternative<game_state::LevelDone>(app->game->state));
+      EXPECT_TRUE(std::holds_alternative<game_state::LevelDone>(app->front.game()->state));
     }
-    if (const auto* confirm = std::get_if<screen::ConfirmOverwrite>(&app->screen)) {
+    if (const auto* confirm = std::get_if<screen::ConfirmOverwrite>(&app->front.screen)) {
       EXPECT_TRUE(confirm->slot >= 1 && confirm->slot <= BOUGHT_SLOTS_IN_SHOP);
     }
 
-    const uint32_t* cursor = cursor_of(app->screen);
-    const std::vector<std::string> items = screen_items(*app);
+    const uint32_t* cursor = cursor_of(app->front.screen);
+    const std::vector<std::string> items = screen_items(app->front);
     if (!cursor) {
       EXPECT_TRUE(items.empty());
       return;
@@ -399,9 +396,9 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     }
     // A list shows the slots as they were when it read them: on opening, or after a strike.
     const screen::SlotLines* kept = nullptr;
-    if (const auto* load = std::get_if<screen::LoadGame>(&app->screen))
+    if (const auto* load = std::get_if<screen::LoadGame>(&app->front.screen))
       kept = &load->slots;
-    if (const auto* save = std::get_if<screen::SaveSlot>(&app->screen))
+    if (const auto* save = std::get_if<screen::SaveSlot>(&app->front.screen))
       kept = &save->slots;
     if (kept && kept->lines != list_read) {
       list_read = kept->lines;
@@ -412,7 +409,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     if (kept) {
       EXPECT_EQ(items, list_shown);
     }
-    if (showing<screen::MainMenu>(app->screen)) {
+    if (showing<screen::MainMenu>(app->front.screen)) {
       bool any = false;
       for (uint32_t slot = 1; slot <= SLOTS; ++slot)
         any = any || files[slot_name(slot)].has_value();
@@ -428,7 +425,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
         d.main_bytes != seen[slot_name(slot)] || d.backup_bytes != seen[backup_name(slot)];
     if (!changed)
       return;
-    const std::string line = slot_lines(*app, {}, slot).back();
+    const std::string line = slot_lines(app->front, {}, slot).back();
     EXPECT_EQ(line, expected_slot_line(slot, d)) << "at step " << step;
     EXPECT_EQ(has_save(saves.path(), slot), d.main_bytes.has_value());
   }
@@ -439,7 +436,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
       EXPECT_NE(entry.path().extension(), ".new")
           << "half-written file " << entry.path().filename() << " at step " << step;
     if (const std::optional<std::string>& settings = files[std::string(SETTINGS_FILE_NAME)]) {
-      EXPECT_EQ(*settings, with_crlf(settings_text(app->settings)));
+      EXPECT_EQ(*settings, with_crlf(settings_text(app->front.settings)));
     }
 
     for (uint32_t slot = 1; slot <= SLOTS; ++slot) {
@@ -473,10 +470,10 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
   int shops = 0, loads = 0, saves_bought = 0, games = 0;
   for (step = 0; step < STEPS && !HasFatalFailure(); ++step) {
     const uint64_t pick = below(100);
-    const bool was_shop = showing<screen::Shop>(app->screen);
+    const bool was_shop = showing<screen::Shop>(app->front.screen);
     const int strikes_before_5 =
         slot_of(seen[slot_name(AUTO_SAVE_SLOT)], seen[backup_name(AUTO_SAVE_SLOT)]).strikes();
-    if (showing<screen::Closing>(app->screen) || pick < 1) {
+    if (showing<screen::Closing>(app->front.screen) || pick < 1) {
       start_app();
     } else if (pick < 4) {
       edit_a_file();
@@ -485,12 +482,12 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
       remember_files();
     } else if (pick < 6) {
       worker_message();
-    } else if (pick < 12 && app->game && showing<screen::Playing>(app->screen) &&
-               std::holds_alternative<game_state::Playing>(app->game->state)) {
+    } else if (pick < 12 && app->front.game() && showing<screen::Playing>(app->front.screen) &&
+               std::holds_alternative<game_state::Playing>(app->front.game()->state)) {
       finish_level();
     } else if (pick < 30) {
       wait();
-    } else if (pick < 36 && showing<screen::MainMenu>(app->screen)) {
+    } else if (pick < 36 && showing<screen::MainMenu>(app->front.screen)) {
       // Keys that lead from the main menu into a new game or the load list, so that the run
       // does not idle there.
       tap(KeyCode::Home);
@@ -504,17 +501,17 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
         if (chance(0.7))
           tap(KeyCode::Enter);
       }
-    } else if (pick < 45 && showing<screen::LoadGame>(app->screen)) {
+    } else if (pick < 45 && showing<screen::LoadGame>(app->front.screen)) {
       for (uint64_t downs = below(5); downs > 0; --downs) tap(KeyCode::Down);
       press_enter_on_load_list();
-    } else if (pick < 40 && showing<screen::Shop>(app->screen)) {
+    } else if (pick < 40 && showing<screen::Shop>(app->front.screen)) {
       // Save into a slot, over a used one too.
       tap_letter('s');
       for (uint64_t downs = below(4); downs > 0; --downs) tap(KeyCode::Down);
       tap(KeyCode::Enter);
       tap(KeyCode::Enter);
-    } else if (pick < 50 && (showing<screen::SaveSlot>(app->screen) ||
-                             showing<screen::ConfirmOverwrite>(app->screen))) {
+    } else if (pick < 50 && (showing<screen::SaveSlot>(app->front.screen) ||
+                             showing<screen::ConfirmOverwrite>(app->front.screen))) {
       // The slot lists are left soon.
       tap(chance(0.5) ? KeyCode::Enter : KeyCode::Escape);
     } else {
@@ -527,7 +524,7 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
       notices += 1;
       app->box_closed(now);
     }
-    if (app->game && showing<screen::Shop>(app->screen) && !was_shop)
+    if (app->front.game() && showing<screen::Shop>(app->front.screen) && !was_shop)
       ++shops;
     observe();
     const bool auto_saved = std::any_of(speech.said.begin(), speech.said.end(), [](const auto& s) {
@@ -537,7 +534,7 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
       // The automatic save after levels 5 and 10 keeps strikes and unlocks a locked slot.
       const SlotOnDisk five = observed(AUTO_SAVE_SLOT);
       ASSERT_TRUE(five.valid_main());
-      EXPECT_EQ(five.valid_main()->data.level_done, app->game->level);
+      EXPECT_EQ(five.valid_main()->data.level_done, app->front.game()->level);
       EXPECT_EQ(five.valid_main()->strikes,
                 strikes_before_5 == MOST_STRIKES ? 0 : strikes_before_5);
     }

@@ -16,8 +16,8 @@ TEST_F(TickTest, GameOverWithoutASaveReturnsToTheMainMenu) {
   Game& game = start_game();
   game.state = game_state::GameOver{};
   wait(0.02);
-  EXPECT_FALSE(app->game.has_value());
-  EXPECT_TRUE(showing<screen::MainMenu>(app->screen));
+  EXPECT_FALSE(app->front.has_game());
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
   EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
   EXPECT_FALSE(speech.said[0].interrupt);
 }
@@ -27,11 +27,11 @@ TEST_F(TickTest, GameOverWithAnySaveAsksToLoadIt) {
     testing_support::TemporaryFolder folder;
     std::ofstream(folder.path() / ("Slot " + std::to_string(slot) + ".txt")) << "x";
     Game& game = start_game();
-    app->saves_folder = folder.path();
+    app->front.saves_folder = folder.path();
     game.state = game_state::GameOver{};
     wait(0.02);
-    EXPECT_FALSE(app->game.has_value());
-    const auto* prompt = std::get_if<screen::LoadYourSave>(&app->screen);
+    EXPECT_FALSE(app->front.has_game());
+    const auto* prompt = std::get_if<screen::LoadYourSave>(&app->front.screen);
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->index, 0u);
     EXPECT_EQ(spoken(), Items{"Load your save? Yes, 1 of 2"});
@@ -43,7 +43,7 @@ TEST_F(TickTest, TheLastLevelWonReturnsToTheMainMenu) {
   Game& game = start_game();
   game.state = game_state::Won{};
   wait(0.02);
-  EXPECT_FALSE(app->game.has_value());
+  EXPECT_FALSE(app->front.has_game());
   EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
 }
 
@@ -54,8 +54,8 @@ TEST_F(TickTest, PlayPausedAndDyingLeaveTheScreenAlone) {
         GameState(game_state::Dying{10.0}), GameState(game_state::LevelDone{10.0})}) {
     game.state = state;
     wait(0.02);
-    EXPECT_TRUE(showing<screen::Playing>(app->screen));
-    ASSERT_TRUE(app->game.has_value());
+    EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+    ASSERT_TRUE(app->front.has_game());
   }
 }
 
@@ -64,9 +64,9 @@ TEST_F(TickTest, TheShopOpensOnceTheLevelDoneDelayHasRunOut) {
   game.level = 2;
   game.state = game_state::LevelDone{0.1};
   wait(0.06);
-  EXPECT_TRUE(showing<screen::Playing>(app->screen));
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
   wait(0.06);
-  EXPECT_TRUE(showing<screen::Shop>(app->screen));
+  EXPECT_TRUE(showing<screen::Shop>(app->front.screen));
   EXPECT_EQ(played(), std::vector<std::string>{"enter_shop"});
   // It stays open: the step does nothing on the shop screens.
   clear();
@@ -76,32 +76,35 @@ TEST_F(TickTest, TheShopOpensOnceTheLevelDoneDelayHasRunOut) {
 
 TEST_F(TickTest, TheStepRunsOnlyOnThePlayingScreen) {
   Game& game = start_game();
-  app->screen = screen::SettingsMenu{true, 0};
+  app->front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu, .index = 0};
   game.state = game_state::GameOver{};
-  front_tick(*app);
-  EXPECT_TRUE(app->game.has_value());
-  app->quit_signal = true;
-  front_tick(*app);
-  EXPECT_TRUE(app->quit_signal);
-  EXPECT_TRUE(app->game.has_value());
+  front_tick(app->front, GameRequest::None);
+  EXPECT_TRUE(app->front.has_game());
+  game.state = game_state::LevelDone{0.0};
+  front_tick(app->front, GameRequest::OpenShop);
+  EXPECT_TRUE(showing<screen::SettingsMenu>(app->front.screen));
+  EXPECT_TRUE(app->front.has_game());
 }
 
-TEST_F(TickTest, AQuitSignalWithoutAGameStillReturnsToTheMainMenu) {
-  start_quietly();
-  app->screen = screen::Playing{};
-  app->quit_signal = true;
-  wait(0.02);
-  EXPECT_FALSE(app->quit_signal);
-  EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
+TEST_F(TickTest, AQuitFromThePauseMenuLeavesNothingBehindForTheNextGame) {
+  start_game();
+  for (const KeyCode code : {KeyCode::Escape, KeyCode::End, KeyCode::Enter, KeyCode::Enter})
+    press(code);
+  EXPECT_EQ(spoken().back(), "Main menu. New game, 1 of 6");
+  ASSERT_FALSE(app->front.has_game());
+  start_game();
+  wait(0.1);
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+  EXPECT_TRUE(app->front.has_game());
 }
 
 TEST_F(TickTest, TheGameIsNotUpdatedOnTheSettingsScreenOpenedFromIt) {
   Game& game = start_game();
   game.state = game_state::Dying{1.0};
-  app->screen = screen::SettingsMenu{true, 0};
+  app->front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu, .index = 0};
   wait(0.5);
   EXPECT_DOUBLE_EQ(std::get<game_state::Dying>(game.state).seconds_left, 1.0);
-  app->screen = screen::Playing{};
+  app->front.screen = screen::Playing{};
   wait(0.1);
   EXPECT_NEAR(std::get<game_state::Dying>(game.state).seconds_left, 0.9, 1e-9);
 }

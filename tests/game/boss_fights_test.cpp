@@ -249,9 +249,9 @@ TEST_P(BossFight, ComesOutIsFoundAndIsBeatenWithTheWholeFanfare) {
   game.key_down(Key::of_letter('h'), false);
   EXPECT_EQ(spoken(game).size(), 1u);
   tick(game, 4.9);
-  EXPECT_FALSE(game.ready_for_shop);
+  EXPECT_EQ(game.update(0.0), GameRequest::None);
   tick(game, 0.2);
-  EXPECT_TRUE(game.ready_for_shop);
+  EXPECT_EQ(game.update(0.0), GameRequest::OpenShop);
 }
 
 // The hidden door belongs to the last room: a player who walks out while the boss is on its way

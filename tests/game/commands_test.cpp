@@ -155,9 +155,9 @@ TEST(KeyDown, PageUpAndDownChangeTheVolumeWithinItsRange) {
   };
   for (const auto& c : cases) {
     Game game = office();
-    game.volume = c.volume;
+    game.set_volume(c.volume);
     game.key_down(Key::of(c.key), false);
-    EXPECT_EQ(game.volume, c.after);
+    EXPECT_EQ(game.volume(), c.after);
     expect_sound(game, "volume", 0.8);
     EXPECT_EQ(said(game), c.words);
   }
@@ -192,7 +192,7 @@ TEST(KeyDown, KeysAreIgnoredOutsidePlay) {
     EXPECT_TRUE(game.outputs.empty());
     EXPECT_EQ(game.y, 4);
     EXPECT_EQ(game.weapon, Weapon::Fists);
-    EXPECT_EQ(game.volume, 10u);
+    EXPECT_EQ(game.volume(), 10u);
   }
 }
 
@@ -306,16 +306,16 @@ TEST(Command, InventoryListsTheCarriedKinds) {
 
 TEST(Command, TTogglesTheTargetingBeep) {
   Game game = office();
-  game.beep_on = false;
+  game.set_beep_on(false);
   game.beep_active = true;
   game.command('t', false);
-  EXPECT_TRUE(game.beep_on);
+  EXPECT_TRUE(game.beep_on());
   EXPECT_FALSE(game.beep_active);
   expect_sound(game, "targeting_on", 0.8);
   EXPECT_EQ(said(game), "Targeting beep on.");
   game.outputs.clear();
   game.command('t', true);
-  EXPECT_FALSE(game.beep_on);
+  EXPECT_FALSE(game.beep_on());
   expect_sound(game, "targeting_off", 0.8);
   EXPECT_EQ(said(game), "Targeting beep off.");
 }

@@ -334,7 +334,7 @@ std::vector<PlaySound> beeps_over(Game& game, int ticks) {
 
 TEST(TargetingBeep, OffItIsSilentForThingsButTheBossStillTones) {
   Game game = room_game(9, 9, 4, 4);
-  game.beep_on = false;
+  game.set_beep_on(false);
   game.current_room().things.push_back(thing_at(ThingKind::Printer, 4, 5));
   EXPECT_TRUE(beeps_over(game, 50).empty());
   EXPECT_EQ(game.beep_state, 0u);
@@ -351,7 +351,7 @@ TEST(TargetingBeep, OffItIsSilentForThingsButTheBossStillTones) {
 
 TEST(TargetingBeep, APrinterThreeAheadBeepsSlowlyThenFastWhenNear) {
   Game game = room_game(9, 9, 4, 1);
-  game.beep_on = true;
+  game.set_beep_on(true);
   game.current_room().things.push_back(thing_at(ThingKind::Printer, 4, 4));
   const std::vector<PlaySound> slow = beeps_over(game, 100);  // two seconds
   ASSERT_EQ(slow.size(), 2u);
@@ -370,14 +370,14 @@ TEST(TargetingBeep, APrinterThreeAheadBeepsSlowlyThenFastWhenNear) {
 
 TEST(TargetingBeep, FourAheadIsOutOfTheSlowBeep) {
   Game game = room_game(9, 9, 4, 0);
-  game.beep_on = true;
+  game.set_beep_on(true);
   game.current_room().things.push_back(thing_at(ThingKind::Printer, 4, 4));
   EXPECT_TRUE(beeps_over(game, 60).empty());
 }
 
 TEST(TargetingBeep, AShelfAheadGivesTheSlowBeepToACloseWeapon) {
   Game game = room_game(9, 9, 4, 4);
-  game.beep_on = true;
+  game.set_beep_on(true);
   Thing cards = thing_at(ThingKind::PunchCards, 4, 5);
   cards.up_high = true;
   game.current_room().things.push_back(cards);
@@ -388,7 +388,7 @@ TEST(TargetingBeep, AShelfAheadGivesTheSlowBeepToACloseWeapon) {
 
 TEST(TargetingBeep, AThrownWeaponBeepsFastOverItsReachAndNeverSlowly) {
   Game game = room_game(9, 12, 4, 0);
-  game.beep_on = true;
+  game.set_beep_on(true);
   game.weapons.push_back(Weapon::Cds);
   game.weapon = Weapon::Cds;
   game.current_room().things.push_back(thing_at(ThingKind::Printer, 4, 4));
@@ -404,7 +404,7 @@ TEST(TargetingBeep, AThrownWeaponBeepsFastOverItsReachAndNeverSlowly) {
 
 TEST(TargetingBeep, ClearingItRestartsTheBeepAtOnce) {
   Game game = room_game(9, 9, 4, 4);
-  game.beep_on = true;
+  game.set_beep_on(true);
   game.current_room().things.push_back(thing_at(ThingKind::Printer, 4, 5));
   EXPECT_EQ(beeps_over(game, 5).size(), 1u);
   game.beep_active = false;

@@ -129,7 +129,6 @@ TEST(StartLevel, ARestartTellsTheLevelAgainAndKeepsPossessions) {
   game.stun_timer = 1.0;
   game.jump_timer = 0.3;
   game.beep_active = true;
-  game.ready_for_shop = true;
   game.state = game_state::Dying{0.0};
 
   game.start_level(1, LevelStart::Restart);
@@ -143,7 +142,6 @@ TEST(StartLevel, ARestartTellsTheLevelAgainAndKeepsPossessions) {
   EXPECT_DOUBLE_EQ(game.stun_timer, 0.0);
   EXPECT_DOUBLE_EQ(game.jump_timer, 0.0);
   EXPECT_FALSE(game.beep_active);
-  EXPECT_FALSE(game.ready_for_shop);
   EXPECT_TRUE(std::holds_alternative<game_state::Playing>(game.state));
   EXPECT_EQ(game.money, 40);
   EXPECT_EQ(game.points, 300);
@@ -584,11 +582,9 @@ TEST(LevelDone, TheShopIsReadyFiveSecondsLater) {
   Game game = boss_fight(1, Difficulty::Normal, 1);
   game.hit_boss(5, std::nullopt, 0.0);
   game.outputs.clear();
-  for (int i = 0; i < 49; ++i) game.update(0.1);
-  EXPECT_FALSE(game.ready_for_shop);
+  for (int i = 0; i < 49; ++i) EXPECT_EQ(game.update(0.1), GameRequest::None);
   game.update(0.1);
-  game.update(0.1);
-  EXPECT_TRUE(game.ready_for_shop);
+  EXPECT_EQ(game.update(0.1), GameRequest::OpenShop);
   EXPECT_TRUE(game.outputs.empty());
   EXPECT_TRUE(std::holds_alternative<game_state::LevelDone>(game.state));
 }
@@ -603,13 +599,11 @@ TEST(NextLevel, GoesOnWithFullHealthOnlyOnEasyAndNormal) {
     game.top_health = 110;
     game.health = 30;
     game.state = game_state::LevelDone{0.0};
-    game.ready_for_shop = true;
     game.outputs.clear();
     game.next_level();
     EXPECT_EQ(game.level, 2u);
     EXPECT_EQ(game.health, health);
     EXPECT_EQ(game.rooms.size(), 3u);
-    EXPECT_FALSE(game.ready_for_shop);
     EXPECT_TRUE(std::holds_alternative<game_state::Playing>(game.state));
     EXPECT_EQ(spoken(game)[0], "Level 2. The Apple II is waiting in the last room.");
   }
@@ -703,8 +697,9 @@ TEST(LevelFlow, AGeneratedLevelFromFirstRoomToTheShopAndOn) {
   EXPECT_EQ(spoken(game)[0], "You beat the Intel 8086! 500 points.");
   EXPECT_EQ(spoken(game)[5], "Level 1 complete!");
 
-  for (int i = 0; i < 251 && !game.ready_for_shop; ++i) game.update(0.02);
-  EXPECT_TRUE(game.ready_for_shop);
+  GameRequest asked = GameRequest::None;
+  for (int i = 0; i < 251 && asked == GameRequest::None; ++i) asked = game.update(0.02);
+  EXPECT_EQ(asked, GameRequest::OpenShop);
   game.outputs.clear();
   game.next_level();
   EXPECT_EQ(game.level, 2u);

@@ -116,11 +116,13 @@ RunResult play_randomly(uint64_t seed, Computer computer, Difficulty difficulty,
   };
   record();
   std::array<bool, 5> down{};
+  bool shop_asked = false;
   for (int n = 0; n < actions && !::testing::Test::HasFailure(); ++n) {
     if (std::holds_alternative<game_state::GameOver>(game.state) ||
         std::holds_alternative<game_state::Won>(game.state))
       break;
-    if (game.ready_for_shop) {
+    if (shop_asked) {
+      shop_asked = false;
       game.next_level();
       ++result.levels_finished;
       record();
@@ -143,7 +145,8 @@ RunResult play_randomly(uint64_t seed, Computer computer, Difficulty difficulty,
     for (int t = 0; t < ticks; ++t) {
       before = game.state;
       game.poll_held_keys(down);
-      game.update(0.02);
+      if (game.update(0.02) == GameRequest::OpenShop)
+        shop_asked = true;
       check(before);
       record();
       (void)game.loop_list();

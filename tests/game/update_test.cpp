@@ -6,6 +6,7 @@
 #include "game/flow_fixture.h"
 #include "game/game.h"
 #include "game/game_fixture.h"
+#include "game/practice.h"
 
 namespace tinbrawl {
 namespace {
@@ -343,4 +344,41 @@ TEST(Update, HeldKeysWalkBeforeTheThingsAct) {
 }
 
 }  // namespace
+TEST(HolderRequest, TheGameAsksForWhatItsStateOfPlayNeeds) {
+  struct Case {
+    GameState state;
+    GameRequest asked;
+  };
+  const Case cases[] = {
+      {game_state::Playing{}, GameRequest::None},
+      {game_state::Paused{false, 1}, GameRequest::None},
+      {game_state::Dying{1.0}, GameRequest::None},
+      {game_state::GameOver{}, GameRequest::GameOver},
+      {game_state::LevelDone{0.5}, GameRequest::None},
+      {game_state::LevelDone{0.0}, GameRequest::OpenShop},
+      {game_state::LevelDone{-0.01}, GameRequest::OpenShop},
+      {game_state::Won{}, GameRequest::Won},
+  };
+  for (const Case& c : cases) {
+    Game game = new_game(Computer::Amd, Difficulty::Normal, 3);
+    game.state = c.state;
+    EXPECT_EQ(game.holder_request(), c.asked) << c.state.index();
+  }
+  // The end of a practice is asked for before anything else.
+  Game practice = practice_game(5);
+  EXPECT_EQ(practice.holder_request(), GameRequest::None);
+  practice.practice->lesson = 1000;
+  practice.state = game_state::GameOver{};
+  EXPECT_EQ(practice.holder_request(), GameRequest::EndPractice);
+}
+
+TEST(HolderRequest, TheTickHandsOverWhatTheGameAsksAfterIt) {
+  Game game = new_game(Computer::Amd, Difficulty::Normal, 3);
+  game.state = game_state::LevelDone{0.03};
+  EXPECT_EQ(game.update(0.02), GameRequest::None);
+  EXPECT_EQ(game.update(0.02), GameRequest::OpenShop);
+  // Asked again until the holder acts.
+  EXPECT_EQ(game.update(0.02), GameRequest::OpenShop);
+}
+
 }  // namespace tinbrawl

@@ -211,15 +211,13 @@ TEST(SaveBody, UpgradeCountsBeyondTheLimitAreSavedAtTheLimit) {
   EXPECT_EQ(parse_body(body_text(data, 0)), data);
 }
 
-TEST(SaveBody, AppliedToANewGameItWaitsForTheShop) {
+TEST(SaveBody, AppliedToANewGameItTakesThePossessionsAndTheLevel) {
   Game game;
   game.difficulty = Difficulty::Normal;
   game.computer = Computer::Intel;
   game.weapons = {Weapon::Fists, Weapon::PowerCord};
-  game.say("A new game on Normal, as an Intel computer.", Interrupt::No);
   const SaveData data = sample_save();
   apply_save_data(data, game);
-  EXPECT_TRUE(game.outputs.empty());
   EXPECT_EQ(game.level, 3u);
   EXPECT_EQ(game.money, 420);
   EXPECT_EQ(game.points, 1875);
@@ -232,9 +230,6 @@ TEST(SaveBody, AppliedToANewGameItWaitsForTheShop) {
   EXPECT_EQ(game.weapons, data.weapons);
   EXPECT_EQ(game.upgrades, (std::array<uint32_t, UPGRADE_KIND_COUNT>{0, 0, 1, 0, 0}));
   EXPECT_EQ(game.bosses_beaten, 3u);
-  ASSERT_TRUE(std::holds_alternative<game_state::LevelDone>(game.state));
-  EXPECT_EQ(std::get<game_state::LevelDone>(game.state).seconds_left, 0.0);
-  EXPECT_TRUE(game.ready_for_shop);
   EXPECT_EQ(save_data_from(game), data);
 }
 

@@ -369,6 +369,7 @@ TEST_F(Win32Restart, TheNewProgramStartsFromItsOwnFolderWhateverItsName) {
     fs::copy_file(probe(), program);
     start_quietly();
     app->worker_message(InstallFinished{install_outcome::Restart{program}}, now);
+    app->services(now);
     updates.restart_if_pending(app->pending_restart);
     // The game does not wait for the new process; the test waits for its sign of life, which the
     // probe leaves only when it was started without arguments.

@@ -84,7 +84,7 @@ TEST_F(UpdateServicesTest, FindsTheGameFolderFromTheProgram) {
 TEST_F(UpdateServicesTest, F1WritesTheManualOpensItAndSaysSo) {
   const auto updates = services();
   start_quietly();
-  app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
+  app->key_pressed(Key::of(KeyCode::F1), {}, KeyPress::Fresh, now);
   app->answer_manual_request(*updates, now);
   EXPECT_EQ(read_bytes(game / "manual.html"), built_in_manual());
   EXPECT_EQ(platform->opened, std::vector<fs::path>{game / "manual.html"});
@@ -99,13 +99,13 @@ TEST_F(UpdateServicesTest, TheOtherTwoManualMessages) {
   const auto updates = services();
   start_quietly();
   platform->browser_opens = false;
-  app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
+  app->key_pressed(Key::of(KeyCode::F1), {}, KeyPress::Fresh, now);
   app->answer_manual_request(*updates, now);
   platform->files.fails = [](std::string_view op, const fs::path&, const fs::path&) {
     return op == "write";
   };
   fs::remove(game / "manual.html");
-  app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
+  app->key_pressed(Key::of(KeyCode::F1), {}, KeyPress::Fresh, now);
   app->answer_manual_request(*updates, now);
   EXPECT_EQ(spoken_with_interrupt(),
             (std::vector<std::string>{
@@ -120,7 +120,7 @@ TEST_F(UpdateServicesTest, OnZonixTheManualIsNeverOpened) {
   const auto updates = services(true);
   EXPECT_FALSE(updates->open_manual(game / "manual.html"));
   start_quietly(true);
-  app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
+  app->key_pressed(Key::of(KeyCode::F1), {}, KeyPress::Fresh, now);
   app->answer_manual_request(*updates, now);
   EXPECT_TRUE(platform->opened.empty());
   EXPECT_TRUE(speech.said.empty());
@@ -240,7 +240,7 @@ TEST_F(UpdateServicesTest, WithoutAWebsiteNothingIsFetchedAndNoPlaceholderIsName
   platform->files.fails = [](std::string_view op, const fs::path&, const fs::path&) {
     return op == "write";
   };
-  app->key_pressed(Key::of(KeyCode::F1), false, false, KeyPress::Fresh, now);
+  app->key_pressed(Key::of(KeyCode::F1), {}, KeyPress::Fresh, now);
   app->answer_manual_request(*updates, now);
   EXPECT_EQ(spoken_with_interrupt(),
             std::vector<std::string>{
@@ -259,6 +259,7 @@ TEST_F(UpdateServicesTest, TheFinishedUpdateStartsTheNewProgram) {
     platform->started.clear();
     const fs::path program = game.path() / folder / "tinbrawl";
     app->worker_message(InstallFinished{install_outcome::Restart{program}}, now);
+    app->services(now);
     updates->restart_if_pending(app->pending_restart);
     ASSERT_EQ(platform->started.size(), 1u);
     EXPECT_EQ(platform->started[0].native(), program.native());
