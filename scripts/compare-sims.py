@@ -8,13 +8,16 @@ before it and of the commit after it, then
 
 Each script is drawn from its own seed (the run's seed and its number), so a difference found is
 reproduced with --first K --count 1; --keep DIR writes the script and both transcripts of every
-difference there. Each run gets a fresh, empty saves folder per simulator.
+difference there. Each run gets a fresh, empty saves folder per simulator. A change that is meant
+to alter one known thing is compared with --mask REGEX (as often as needed): what the expression
+matches is blanked in both transcripts before they are compared.
 """
 
 import argparse
 import concurrent.futures
 import os
 import random
+import re
 import subprocess
 import sys
 import tempfile
@@ -103,6 +106,9 @@ def compare(number, args):
     script = random_script(rng)
     old = run(args.old, options, script, args.timeout)
     new = run(args.new, options, script, args.timeout)
+    for mask in args.mask:
+        old = (old[0], re.sub(mask, b"", old[1]), old[2])
+        new = (new[0], re.sub(mask, b"", new[1]), new[2])
     if old[:2] == new[:2] and old[0] != "timed out":
         return None
     if args.keep:
@@ -132,6 +138,8 @@ def main():
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--timeout", type=float, default=300.0)
     parser.add_argument("--keep", help="folder for the scripts and transcripts that differ")
+    parser.add_argument("--mask", action="append", default=[], type=lambda text: text.encode(),
+                        help="a regular expression blanked in both transcripts")
     args = parser.parse_args()
 
     differences = []
