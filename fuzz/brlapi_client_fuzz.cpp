@@ -4,6 +4,8 @@
 //   a byte C, then: C & 0x40, the answer brltty would give (a 40-cell display); otherwise
 //   ((C & 0x3F) << 8 | the next byte) raw bytes, headers and all. C & 0x80 hangs up after it.
 // The server hangs up when the input runs out, or when the client waits for more than it gave.
+// Until the connection is open no exception packet is played: libbrlapi puts its own handler,
+// which ends the program, on the handle as it opens it, and no client can set another before.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +42,33 @@ FakeBrlapiServer::Reply honest(uint32_t type) {
   }
 }
 
+uint32_t big_endian_word(std::string_view bytes, size_t at) {
+  uint32_t word = 0;
+  for (size_t i = 0; i < 4; ++i) word = word << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return word;
+}
+
+// Whether the packets of a connection's stream so far, read as the client reads them, hold an
+// exception.
+bool holds_exception(std::string_view stream) {
+  for (size_t at = 0; at + 8 <= stream.size();) {
+    if (big_endian_word(stream, at + 4) == 'E')
+      return true;
+    at += 8 + static_cast<size_t>(big_endian_word(stream, at));
+  }
+  return false;
+}
+
+// The server's side of a connection while the client opens it.
+struct Opening {
+  std::string said;
+  bool open = false;
+};
+
+bool opens_connection(uint32_t type) {
+  return type == 0 || type == 'v' || type == 'a';
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,7 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       [&input] {
         // Each connection hears the same talk from its start.
         auto at = std::make_shared<size_t>(0);
-        return [&input, at](uint32_t type, std::string_view) -> FakeBrlapiServer::Reply {
+        auto opening = std::make_shared<Opening>();
+        return [&input, at, opening](uint32_t type, std::string_view) -> FakeBrlapiServer::Reply {
           if (*at >= input.size())
             return {"", true};
           const auto control = static_cast<uint8_t>(input[(*at)++]);
@@ -64,6 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             *at += reply.bytes.size();
           }
           reply.hang_up = (control & 0x80) != 0;
+          if (!opening->open && opens_connection(type)) {
+            if (holds_exception(opening->said + reply.bytes))
+              reply.bytes = honest(type).bytes;
+            if (holds_exception(opening->said + reply.bytes))
+              return {"", true};
+            opening->said += reply.bytes;
+          } else {
+            opening->open = true;
+          }
           return reply;
         };
       },
