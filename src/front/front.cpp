@@ -313,7 +313,7 @@ void play_key(FrontEnd& front, Key key, KeyModifiers modifiers) {
         return;
       }
     } else {
-      game.key_down(key, modifiers.shift);
+      game.key_down(key, modifiers);
     }
     if (game.volume() != volume_before || game.beep_on() != beep_before)
       write_settings(front);
@@ -475,12 +475,10 @@ void front_release_held_keys(FrontEnd& front) {
 }
 
 void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
-  const bool shift = modifiers.shift;
-  const bool ctrl = modifiers.ctrl;
   if (key.code == KeyCode::Letter)
     key.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(key.letter)));
-  const GlobalBinding* global =
-      find_binding<GlobalAction>(GLOBAL_KEYS, key, {.shift = shift, .ctrl = ctrl});
+  const GlobalBinding* global = find_binding<GlobalAction>(
+      GLOBAL_KEYS, key, {.shift = modifiers.shift, .ctrl = modifiers.ctrl});
   if (global && global->action == GlobalAction::Manual) {
     if (!front.on_zonix) {
       front.ask(AppRequest::OpenManual);
@@ -506,8 +504,8 @@ void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
     play_key(front, key, modifiers);
     return;
   }
-  const MenuBinding* row =
-      find_binding<MenuAction>(menu_keys(front.screen), key, {.shift = shift, .ctrl = ctrl});
+  const MenuBinding* row = find_binding<MenuAction>(
+      menu_keys(front.screen), key, {.shift = modifiers.shift, .ctrl = modifiers.ctrl});
   if (!row)
     return;
   switch (row->action) {
@@ -537,7 +535,7 @@ void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
       break;
     case MenuAction::GameCommand:
       if (front.game())
-        front.game()->command(key.letter, shift);
+        front.game()->command(key.letter, modifiers);
       break;
     case MenuAction::ShopReplay:
       replay_from_shop(front);
