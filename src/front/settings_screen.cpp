@@ -45,7 +45,7 @@ std::vector<SettingsItem> settings_items(const FrontEnd& front, OpenedFrom opene
 }
 
 std::string settings_text(const FrontEnd& front, SettingsItem item) {
-  const Settings& s = front.settings;
+  const Settings& s = front.settings();
   switch (item) {
     case SettingsItem::BeepThisGame: {
       const bool on =
@@ -74,7 +74,7 @@ std::string settings_text(const FrontEnd& front, SettingsItem item) {
 }
 
 void settings_enter(FrontEnd& front) {
-  const auto& menu = std::get<screen::SettingsMenu>(front.screen);
+  const auto& menu = front.shown<screen::SettingsMenu>();
   const std::vector<SettingsItem> items = settings_items(front, menu.opened_from);
   if (menu.index >= items.size())
     return;
@@ -93,53 +93,56 @@ void settings_enter(FrontEnd& front) {
 }
 
 void settings_change(FrontEnd& front, Change change) {
-  const auto& menu = std::get<screen::SettingsMenu>(front.screen);
+  const auto& menu = front.shown<screen::SettingsMenu>();
   const std::vector<SettingsItem> items = settings_items(front, menu.opened_from);
   if (menu.index >= items.size())
     return;
-  Settings& s = front.settings;
-  switch (items[menu.index]) {
-    case SettingsItem::BeepThisGame:
-      flip_beep(front,
-                front.game() ? beep_setting_for(s, front.game()->difficulty) : s.targeting_beep);
-      break;
-    case SettingsItem::BeepEasy:
-      flip_beep(front, s.targeting_beep_easy);
-      break;
-    case SettingsItem::BeepOthers:
-      flip_beep(front, s.targeting_beep);
-      break;
-    case SettingsItem::Volume:
-      s.volume =
-          stepped_volume(s.volume, change == Change::Raise ? VolumeStep::Up : VolumeStep::Down);
-      front.play(Cue::Volume);
-      break;
-    case SettingsItem::Headphones:
-      s.headphones = !s.headphones;
-      front.play(Cue::MenuSelect);
-      break;
-    case SettingsItem::ExtraSpeech:
-      s.extra_speech = !s.extra_speech;
-      front.play(Cue::MenuSelect);
-      break;
-    case SettingsItem::CheckAtStart:
-      s.check_for_updates = !s.check_for_updates;
-      front.play(Cue::MenuSelect);
-      break;
-    case SettingsItem::PauseWhenLeft:
-      s.pause_when_left = !s.pause_when_left;
-      front.play(Cue::MenuSelect);
-      break;
-    case SettingsItem::CheckNow:
-      return;
-  }
-  write_settings(front);
+  const SettingsItem item = items[menu.index];
+  if (item == SettingsItem::CheckNow)
+    return;
+  front.change_settings([&](Settings& s) {
+    switch (item) {
+      case SettingsItem::BeepThisGame:
+        flip_beep(front,
+                  front.game() ? beep_setting_for(s, front.game()->difficulty) : s.targeting_beep);
+        break;
+      case SettingsItem::BeepEasy:
+        flip_beep(front, s.targeting_beep_easy);
+        break;
+      case SettingsItem::BeepOthers:
+        flip_beep(front, s.targeting_beep);
+        break;
+      case SettingsItem::Volume:
+        s.volume =
+            stepped_volume(s.volume, change == Change::Raise ? VolumeStep::Up : VolumeStep::Down);
+        front.play(Cue::Volume);
+        break;
+      case SettingsItem::Headphones:
+        s.headphones = !s.headphones;
+        front.play(Cue::MenuSelect);
+        break;
+      case SettingsItem::ExtraSpeech:
+        s.extra_speech = !s.extra_speech;
+        front.play(Cue::MenuSelect);
+        break;
+      case SettingsItem::CheckAtStart:
+        s.check_for_updates = !s.check_for_updates;
+        front.play(Cue::MenuSelect);
+        break;
+      case SettingsItem::PauseWhenLeft:
+        s.pause_when_left = !s.pause_when_left;
+        front.play(Cue::MenuSelect);
+        break;
+      case SettingsItem::CheckNow:
+        break;
+    }
+  });
   speak_menu(front, std::nullopt, Interrupt::Yes);
 }
 
 void back_to_pause_menu(FrontEnd& front) {
   front.play(Cue::MenuBack);
-  front.screen = screen::Playing{};
+  front.show(screen::Playing{});
   Game& game = *front.game();
   game.show_pause_row(game_state::Paused{false, PAUSE_SETTINGS_ROW});
   front.say("Paused. " + pause_row_line(game), Interrupt::Yes);
