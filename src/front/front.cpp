@@ -8,6 +8,7 @@
 #include "front/learn_sounds.h"
 #include "front/main_menu.h"
 #include "front/pause_menu.h"
+#include "front/screen_context.h"
 #include "front/settings_screen.h"
 #include "front/shop.h"
 #include "front/slot_menus.h"
@@ -174,8 +175,9 @@ void enter(FrontEnd& front, const screen::PickComputer&) {
 void enter(FrontEnd& front, const screen::PickDifficulty&) {
   pick_difficulty_enter(front);
 }
-void enter(FrontEnd& front, const screen::SettingsMenu&) {
-  settings_enter(front);
+void enter(FrontEnd& front, const screen::SettingsMenu& menu) {
+  ScreenContext context(front);
+  settings_enter(menu, context);
 }
 void enter(FrontEnd& front, const screen::LoadGame&) {
   load_slot_enter(front);
@@ -217,7 +219,8 @@ void escape(FrontEnd& front, const screen::PickDifficulty& menu) {
 }
 void escape(FrontEnd& front, const screen::SettingsMenu& menu) {
   if (menu.opened_from == OpenedFrom::PauseMenu && front.game()) {
-    back_to_pause_menu(front);
+    ScreenContext context(front);
+    back_to_pause_menu(context);
   } else {
     front.play(Cue::MenuBack);
     main_menu_on(front, MainMenuItem::Settings);
@@ -510,10 +513,12 @@ void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
       move_cursor(front, row->action);
       break;
     case MenuAction::Lower:
-      settings_change(front, Change::Lower);
-      break;
     case MenuAction::Raise:
-      settings_change(front, Change::Raise);
+      if (const auto* menu = front.shown_if<screen::SettingsMenu>()) {
+        ScreenContext context(front);
+        settings_change(*menu, context,
+                        row->action == MenuAction::Raise ? Change::Raise : Change::Lower);
+      }
       break;
     case MenuAction::Choose:
       enter_key(front);

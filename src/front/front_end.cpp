@@ -64,7 +64,8 @@ void FrontEnd::hold_game(Game held) {
   game_ = std::move(held);
   for (OutputEvent& event : game_->outputs) outputs_.push_back(std::move(event));
   game_->outputs.clear();
-  game_->front_link.link(outputs_, settings_.volume, beep_setting_for(settings_, game_->difficulty));
+  game_->front_link.link(outputs_, settings_.volume,
+                         beep_setting_for(settings_, game_->difficulty));
 }
 
 void FrontEnd::write_settings() const {
