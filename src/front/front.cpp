@@ -169,8 +169,9 @@ void confirm_overwrite_enter(FrontEnd& front) {
 void enter(FrontEnd& front, const screen::MainMenu&) {
   main_menu_enter(front);
 }
-void enter(FrontEnd& front, const screen::PickComputer&) {
-  pick_computer_enter(front);
+void enter(FrontEnd& front, const screen::PickComputer& menu) {
+  ScreenContext context(front);
+  pick_computer_enter(menu, context);
 }
 void enter(FrontEnd& front, const screen::PickDifficulty&) {
   pick_difficulty_enter(front);

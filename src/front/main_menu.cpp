@@ -131,15 +131,15 @@ void main_menu_enter(FrontEnd& front) {
   }
 }
 
-void pick_computer_enter(FrontEnd& front) {
-  const uint32_t index = front.shown<screen::PickComputer>().index;
+void pick_computer_enter(const screen::PickComputer& menu, ScreenContext& context) {
+  const uint32_t index = menu.index;
   if (index >= COMPUTER_CHOICES.size())
     return;
   const auto computer = static_cast<Computer>(index);
-  front.play(COMPUTER_CHOICES[index].pick_sound);
+  context.play(COMPUTER_CHOICES[index].pick_sound);
   // Normal is offered first.
-  front.show(screen::PickDifficulty{computer, 1});
-  speak_menu(front, "Pick how hard it is.", Interrupt::No);
+  context.show(screen::PickDifficulty{computer, 1});
+  context.speak_menu("Pick how hard it is.", Interrupt::No);
 }
 
 void pick_difficulty_enter(FrontEnd& front) {
