@@ -104,7 +104,7 @@ void BM_HourOfRandomPlay(benchmark::State& state) {
                             Key::of(KeyCode::Control), Key::of(KeyCode::Space),
                             Key::of_letter('r')};
         const Key key = keys[random() % 7];
-        game.key_down(key, false);
+        game.key_down(key, {});
         game.key_up(key);
       }
       game.poll_held_keys(down);

@@ -72,7 +72,7 @@ WindowFate App::input(const Input& event, double now) {
           const std::optional<HistoryStep> step = history_step_of(e.key, e.modifiers.shift);
           const bool delivered = e.press == KeyPress::Fresh ||
                                  ((e.key.code == KeyCode::Up || e.key.code == KeyCode::Down) &&
-                                  !showing<screen::Playing>(front.screen)) ||
+                                  !showing<screen::Playing>(front.screen())) ||
                                  step == HistoryStep::Previous || step == HistoryStep::Next;
           if (delivered)
             key_down(e);
@@ -152,8 +152,8 @@ void App::hand_to_speech(std::string_view text, Interrupt interrupt) {
 }
 
 void App::services(double now) {
-  sound->set_master_volume(master_volume(front.settings.volume));
-  sound->set_headphones(front.settings.headphones ? Headphones::On : Headphones::Off);
+  sound->set_master_volume(master_volume(front.settings().volume));
+  sound->set_headphones(front.settings().headphones ? Headphones::On : Headphones::Off);
   hand_on_outputs(now);
   act_on_requests(now);
   speak_what_requests_said();
@@ -163,7 +163,7 @@ void App::services(double now) {
 
 void App::hand_on_outputs(double now) {
   for (const OutputEvent& event : front.take_outputs()) {
-    if (is_extra(event) && !front.settings.extra_speech)
+    if (is_extra(event) && !front.settings().extra_speech)
       continue;
     std::visit(
         [&](const auto& e) {
@@ -208,7 +208,7 @@ void App::act_on_requests(double now) {
           workers->start_download(*front.update_info);
         } else {
           front.say(std::string(update_texts::NO_WEBSITE), Interrupt::Yes);
-          if (showing<screen::Downloading>(front.screen))
+          if (showing<screen::Downloading>(front.screen()))
             back_to_main_menu(front);
         }
         break;
@@ -217,7 +217,7 @@ void App::act_on_requests(double now) {
         break;
       case AppRequest::SayDownloadProgress:
         if (const std::optional<DownloadProgress> progress = workers->download_progress();
-            progress && showing<screen::Downloading>(front.screen))
+            progress && showing<screen::Downloading>(front.screen()))
           front.say(download_progress_sentence(*progress), Interrupt::No);
         break;
       case AppRequest::CloseWindow:
@@ -239,7 +239,7 @@ void App::speak_what_requests_said() {
   // Only speech can have come from the requests.
   for (const OutputEvent& event : front.take_outputs())
     if (const auto* speak = std::get_if<Speak>(&event);
-        speak && (!speak->extra || front.settings.extra_speech))
+        speak && (!speak->extra || front.settings().extra_speech))
       hand_to_speech(speak->text, speak->interrupt);
 }
 

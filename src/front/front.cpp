@@ -8,6 +8,7 @@
 #include "front/learn_sounds.h"
 #include "front/main_menu.h"
 #include "front/pause_menu.h"
+#include "front/screen_context.h"
 #include "front/settings_screen.h"
 #include "front/shop.h"
 #include "front/slot_menus.h"
@@ -101,7 +102,7 @@ std::vector<std::string> items_of(const FrontEnd&, const S&) {
 
 void move_cursor(FrontEnd& front, MenuAction action) {
   const std::vector<std::string> items = screen_items(front);
-  uint32_t* cursor = cursor_of(front.screen);
+  uint32_t* cursor = front.cursor();
   if (items.empty() || !cursor)
     return;
   const auto count = static_cast<uint32_t>(items.size());
@@ -122,44 +123,42 @@ void move_cursor(FrontEnd& front, MenuAction action) {
   }
   front.play(Cue::MenuMove);
   speak_menu(front, std::nullopt, Interrupt::Yes);
-  if (auto* learn = std::get_if<screen::LearnSounds>(&front.screen); learn && learn->group)
+  if (auto* learn = front.shown_if<screen::LearnSounds>(); learn && learn->group)
     learn_sounds_moved(front);
 }
 
 void change_volume(FrontEnd& front, VolumeStep step) {
-  uint32_t& volume = front.settings.volume;
-  volume = stepped_volume(volume, step);
-  write_settings(front);
+  front.change_settings([step](Settings& s) { s.volume = stepped_volume(s.volume, step); });
   front.play(Cue::Volume);
-  front.say(volume_sentence(volume), Interrupt::Yes);
+  front.say(volume_sentence(front.settings().volume), Interrupt::Yes);
 }
 
 void main_menu_on(FrontEnd& front, MainMenuItem item) {
-  front.screen = screen::MainMenu{main_menu_position(front, item).value_or(0)};
+  front.show(screen::MainMenu{main_menu_position(front, item).value_or(0)});
   speak_menu(front, MAIN_MENU_TITLE, Interrupt::Yes);
 }
 
 void load_your_save_enter(FrontEnd& front) {
-  const uint32_t index = std::get<screen::LoadYourSave>(front.screen).index;
+  const uint32_t index = front.shown<screen::LoadYourSave>().index;
   if (index == YES) {
     front.play(Cue::MenuSelect);
-    front.screen = screen::LoadGame{0};
+    front.show(screen::LoadGame{0});
     speak_menu(front, "Load game.", Interrupt::Yes);
   } else if (index == NO) {
     front.play(Cue::MenuBack);
-    front.screen = screen::MainMenu{0};
+    front.show(screen::MainMenu{0});
     speak_menu(front, MAIN_MENU_TITLE, Interrupt::Yes);
   }
 }
 
 void back_to_slot_list(FrontEnd& front, uint32_t slot) {
   front.play(Cue::MenuBack);
-  front.screen = screen::SaveSlot{slot - 1};
+  front.show(screen::SaveSlot{slot - 1});
   speak_menu(front, "Save in which slot?", Interrupt::Yes);
 }
 
 void confirm_overwrite_enter(FrontEnd& front) {
-  const auto confirm = std::get<screen::ConfirmOverwrite>(front.screen);
+  const auto confirm = front.shown<screen::ConfirmOverwrite>();
   if (confirm.index == YES)
     buy_save(front, confirm.slot);
   else if (confirm.index == NO)
@@ -170,14 +169,16 @@ void confirm_overwrite_enter(FrontEnd& front) {
 void enter(FrontEnd& front, const screen::MainMenu&) {
   main_menu_enter(front);
 }
-void enter(FrontEnd& front, const screen::PickComputer&) {
-  pick_computer_enter(front);
+void enter(FrontEnd& front, const screen::PickComputer& menu) {
+  ScreenContext context(front);
+  pick_computer_enter(menu, context);
 }
 void enter(FrontEnd& front, const screen::PickDifficulty&) {
   pick_difficulty_enter(front);
 }
-void enter(FrontEnd& front, const screen::SettingsMenu&) {
-  settings_enter(front);
+void enter(FrontEnd& front, const screen::SettingsMenu& menu) {
+  ScreenContext context(front);
+  settings_enter(menu, context);
 }
 void enter(FrontEnd& front, const screen::LoadGame&) {
   load_slot_enter(front);
@@ -203,7 +204,7 @@ void enter(FrontEnd&, const S&) {}
 void escape(FrontEnd& front, const screen::MainMenu&) {
   // Lands on Quit without quitting.
   const std::vector<std::string> items = screen_items(front);
-  std::get<screen::MainMenu>(front.screen).index = static_cast<uint32_t>(items.size() - 1);
+  front.shown<screen::MainMenu>().index = static_cast<uint32_t>(items.size() - 1);
   front.play(Cue::MenuMove);
   speak_menu(front, std::nullopt, Interrupt::Yes);
 }
@@ -214,12 +215,13 @@ void escape(FrontEnd& front, const screen::PickComputer&) {
 void escape(FrontEnd& front, const screen::PickDifficulty& menu) {
   const Computer computer = menu.computer;
   front.play(Cue::MenuBack);
-  front.screen = screen::PickComputer{static_cast<uint32_t>(index_of(computer))};
+  front.show(screen::PickComputer{static_cast<uint32_t>(index_of(computer))});
   speak_menu(front, "Pick your computer.", Interrupt::Yes);
 }
 void escape(FrontEnd& front, const screen::SettingsMenu& menu) {
   if (menu.opened_from == OpenedFrom::PauseMenu && front.game()) {
-    back_to_pause_menu(front);
+    ScreenContext context(front);
+    back_to_pause_menu(context);
   } else {
     front.play(Cue::MenuBack);
     main_menu_on(front, MainMenuItem::Settings);
@@ -240,8 +242,8 @@ void escape(FrontEnd& front, const screen::Shop&) {
 }
 void escape(FrontEnd& front, const screen::SaveSlot&) {
   front.play(Cue::MenuBack);
-  front.screen = screen::Shop{
-      front.game() ? shop_position(*front.game(), ShopEntryKind::SaveGame).value_or(0) : 0};
+  front.show(screen::Shop{
+      front.game() ? shop_position(*front.game(), ShopEntryKind::SaveGame).value_or(0) : 0});
   speak_menu(front, std::nullopt, Interrupt::Yes);
 }
 void escape(FrontEnd& front, const screen::ConfirmOverwrite& confirm) {
@@ -252,7 +254,7 @@ void escape(FrontEnd& front, const screen::Downloading&) {
   front.play(Cue::MenuBack);
   front.ask(AppRequest::StopDownload);
   front.say("Download stopped.", Interrupt::Yes);
-  front.screen = screen::MainMenu{main_menu_position(front, MainMenuItem::Update).value_or(0)};
+  front.show(screen::MainMenu{main_menu_position(front, MainMenuItem::Update).value_or(0)});
   speak_menu(front, MAIN_MENU_TITLE, Interrupt::No);
 }
 void escape(FrontEnd& front, const screen::LearnSounds&) {
@@ -266,19 +268,19 @@ void escape(FrontEnd&, const S&) {}
 
 // The handlers may replace the screen they were given, so each is handed a copy of it.
 void enter_key(FrontEnd& front) {
-  const Screen current = front.screen;
+  const Screen current = front.screen();
   std::visit([&front](const auto& s) { enter(front, s); }, current);
 }
 
 void escape_key(FrontEnd& front) {
-  const Screen current = front.screen;
+  const Screen current = front.screen();
   std::visit([&front](const auto& s) { escape(front, s); }, current);
 }
 
 void act_on_pause_request(FrontEnd& front, PauseRequest request) {
   switch (request) {
     case PauseRequest::OpenSettings:
-      front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu};
+      front.show(screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu});
       front.play(Cue::MenuSelect);
       speak_menu(front, "Settings.", Interrupt::Yes);
       break;
@@ -313,10 +315,10 @@ void play_key(FrontEnd& front, Key key, KeyModifiers modifiers) {
         return;
       }
     } else {
-      game.key_down(key, modifiers.shift);
+      game.key_down(key, modifiers);
     }
     if (game.volume() != volume_before || game.beep_on() != beep_before)
-      write_settings(front);
+      front.write_settings();
   }
   front_tick(front, front.game() ? front.game()->holder_request() : GameRequest::None);
 }
@@ -341,7 +343,7 @@ void check_result(FrontEnd& front, const CheckResult& result) {
     if (!asked)
       return;
     front.say(failure->text, Interrupt::Yes);
-    if (showing<screen::Downloading>(front.screen))
+    if (showing<screen::Downloading>(front.screen()))
       back_to_main_menu(front);
   }
 }
@@ -350,13 +352,13 @@ void install_finished(FrontEnd& front, const InstallFinished& finished) {
   if (const auto* restart = std::get_if<install_outcome::Restart>(&finished.outcome)) {
     front.installed_program = restart->program_path;
     front.ask(AppRequest::RestartIntoUpdate);
-    front.screen = screen::Closing{};
+    front.show(screen::Closing{});
     front.say("The update is in place. Tinbrawl starts again now.", Interrupt::Yes);
   } else if (const auto* failure = std::get_if<install_outcome::Failure>(&finished.outcome)) {
     if (failure->offer == UpdateOffer::Dropped)
       change_main_menu(front, [&front] { forget_update(front); });
     front.say(failure->text, Interrupt::Yes);
-    if (showing<screen::Downloading>(front.screen))
+    if (showing<screen::Downloading>(front.screen()))
       back_to_main_menu(front);
   }
 }
@@ -364,12 +366,12 @@ void install_finished(FrontEnd& front, const InstallFinished& finished) {
 }  // namespace
 
 std::vector<std::string> screen_items(const FrontEnd& front) {
-  return std::visit([&front](const auto& s) { return items_of(front, s); }, front.screen);
+  return std::visit([&front](const auto& s) { return items_of(front, s); }, front.screen());
 }
 
 void speak_menu(FrontEnd& front, std::optional<std::string_view> title, Interrupt interrupt) {
   const std::vector<std::string> items = screen_items(front);
-  uint32_t* cursor = cursor_of(front.screen);
+  uint32_t* cursor = front.cursor();
   if (items.empty() || !cursor)
     return;
   const auto count = static_cast<uint32_t>(items.size());
@@ -387,7 +389,8 @@ std::string greeting() {
 void greet(FrontEnd& front) {
   front.play(Cue::PowerOn);
   speak_menu(front, fill("{} {}", greeting(), MAIN_MENU_TITLE), Interrupt::No);
-  if (!front.on_zonix && front.website == WebsiteSetting::Given && front.settings.check_for_updates)
+  if (!front.on_zonix && front.website == WebsiteSetting::Given &&
+      front.settings().check_for_updates)
     front.ask(AppRequest::AutomaticUpdateCheck);
 }
 
@@ -414,23 +417,18 @@ void say_why_silent(FrontEnd& front, SoundSilence silence) {
 }
 
 void back_to_main_menu(FrontEnd& front) {
-  front.screen = screen::MainMenu{0};
+  front.show(screen::MainMenu{0});
   speak_menu(front, MAIN_MENU_TITLE, Interrupt::No);
-}
-
-void write_settings(const FrontEnd& front) {
-  // A setting whose write failed stays in effect for this run; nothing is said.
-  (void)save_settings(front.settings, front.saves_folder);
 }
 
 std::vector<LoopRequest> front_loops(const FrontEnd& front) {
   // The key help opened in play keeps the room around the player, as the pause menu does.
-  const Screen& shown = showing<screen::KeyHelp>(front.screen) && front.before_key_help
+  const Screen& shown = showing<screen::KeyHelp>(front.screen()) && front.before_key_help
                             ? *front.before_key_help
-                            : front.screen;
+                            : front.screen();
   if (front.game() && showing<screen::Playing>(shown))
     return front.game()->loop_list();
-  if (const auto* learn = std::get_if<screen::LearnSounds>(&front.screen))
+  if (const auto* learn = front.shown_if<screen::LearnSounds>())
     return learn_sounds_loops(*learn);
   return {};
 }
@@ -438,7 +436,7 @@ std::vector<LoopRequest> front_loops(const FrontEnd& front) {
 namespace {
 
 void download_advance(FrontEnd& front, double dt) {
-  auto* downloading = std::get_if<screen::Downloading>(&front.screen);
+  auto* downloading = front.shown_if<screen::Downloading>();
   if (!downloading)
     return;
   downloading->seconds += dt;
@@ -453,34 +451,32 @@ void download_advance(FrontEnd& front, double dt) {
 
 void front_advance(FrontEnd& front, double dt) {
   const GameRequest request =
-      front.game() && game_runs_on(front.screen) ? front.game()->update(dt) : GameRequest::None;
+      front.game() && game_runs_on(front.screen()) ? front.game()->update(dt) : GameRequest::None;
   learn_sounds_advance(front, dt);
   download_advance(front, dt);
   front_tick(front, request);
 }
 
 void front_key_up(FrontEnd& front, Key key) {
-  if (front.game() && showing<screen::Playing>(front.screen))
+  if (front.game() && showing<screen::Playing>(front.screen()))
     front.game()->key_up(key);
 }
 
 void front_poll_held_keys(FrontEnd& front, const HeldKeys& physically_down) {
-  if (front.game() && showing<screen::Playing>(front.screen))
+  if (front.game() && showing<screen::Playing>(front.screen()))
     front.game()->poll_held_keys(physically_down);
 }
 
 void front_release_held_keys(FrontEnd& front) {
-  if (front.game() && showing<screen::Playing>(front.screen))
+  if (front.game() && showing<screen::Playing>(front.screen()))
     front.game()->release_held_keys();
 }
 
 void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
-  const bool shift = modifiers.shift;
-  const bool ctrl = modifiers.ctrl;
   if (key.code == KeyCode::Letter)
     key.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(key.letter)));
-  const GlobalBinding* global =
-      find_binding<GlobalAction>(GLOBAL_KEYS, key, {.shift = shift, .ctrl = ctrl});
+  const GlobalBinding* global = find_binding<GlobalAction>(
+      GLOBAL_KEYS, key, {.shift = modifiers.shift, .ctrl = modifiers.ctrl});
   if (global && global->action == GlobalAction::Manual) {
     if (!front.on_zonix) {
       front.ask(AppRequest::OpenManual);
@@ -490,24 +486,24 @@ void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
     return;
   }
   // A download can only be stopped; while closing nothing is left to do.
-  if (showing<screen::Downloading>(front.screen)) {
+  if (showing<screen::Downloading>(front.screen())) {
     if (key.code == KeyCode::Escape)
       escape_key(front);
     return;
   }
-  if (showing<screen::Closing>(front.screen))
+  if (showing<screen::Closing>(front.screen()))
     return;
   if (global && global->action == GlobalAction::KeyHelp) {
-    if (!showing<screen::KeyHelp>(front.screen))
+    if (!showing<screen::KeyHelp>(front.screen()))
       open_key_help(front);
     return;
   }
-  if (showing<screen::Playing>(front.screen)) {
+  if (showing<screen::Playing>(front.screen())) {
     play_key(front, key, modifiers);
     return;
   }
-  const MenuBinding* row =
-      find_binding<MenuAction>(menu_keys(front.screen), key, {.shift = shift, .ctrl = ctrl});
+  const MenuBinding* row = find_binding<MenuAction>(
+      menu_keys(front.screen()), key, {.shift = modifiers.shift, .ctrl = modifiers.ctrl});
   if (!row)
     return;
   switch (row->action) {
@@ -518,10 +514,12 @@ void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
       move_cursor(front, row->action);
       break;
     case MenuAction::Lower:
-      settings_change(front, Change::Lower);
-      break;
     case MenuAction::Raise:
-      settings_change(front, Change::Raise);
+      if (const auto* menu = front.shown_if<screen::SettingsMenu>()) {
+        ScreenContext context(front);
+        settings_change(*menu, context,
+                        row->action == MenuAction::Raise ? Change::Raise : Change::Lower);
+      }
       break;
     case MenuAction::Choose:
       enter_key(front);
@@ -537,7 +535,7 @@ void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
       break;
     case MenuAction::GameCommand:
       if (front.game())
-        front.game()->command(key.letter, shift);
+        front.game()->command(key.letter, modifiers);
       break;
     case MenuAction::ShopReplay:
       replay_from_shop(front);
@@ -549,13 +547,14 @@ void front_key_down(FrontEnd& front, Key key, KeyModifiers modifiers) {
 }
 
 void front_focus_lost(FrontEnd& front) {
-  if (!front.settings.pause_when_left || !front.game() || !showing<screen::Playing>(front.screen))
+  if (!front.settings().pause_when_left || !front.game() ||
+      !showing<screen::Playing>(front.screen()))
     return;
   front.game()->pause();
 }
 
 void front_tick(FrontEnd& front, GameRequest request) {
-  if (!showing<screen::Playing>(front.screen) || !front.game())
+  if (!showing<screen::Playing>(front.screen()) || !front.game())
     return;
   switch (request) {
     case GameRequest::EndPractice:
@@ -564,7 +563,7 @@ void front_tick(FrontEnd& front, GameRequest request) {
     case GameRequest::GameOver:
       front.drop_game();
       if (any_slot_saved(front)) {
-        front.screen = screen::LoadYourSave{0};
+        front.show(screen::LoadYourSave{0});
         speak_menu(front, "Load your save?", Interrupt::No);
       } else {
         back_to_main_menu(front);

@@ -69,7 +69,4 @@ void speak_menu(FrontEnd& front, std::optional<std::string_view> title, Interrup
 // way back after a game ends or an update fails.
 void back_to_main_menu(FrontEnd& front);
 
-// Writes the settings file. A failed write is ignored: the values stay in effect for this run.
-void write_settings(const FrontEnd& front);
-
 }  // namespace tinbrawl

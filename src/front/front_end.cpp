@@ -28,7 +28,7 @@ bool beep_setting_for(const Settings& settings, Difficulty difficulty) {
 }
 
 FrontEnd::FrontEnd(const FrontEndSetup& setup)
-    : settings(setup.settings ? *setup.settings : load_settings(setup.saves_folder)),
+    : settings_(setup.settings ? *setup.settings : load_settings(setup.saves_folder)),
       on_zonix(setup.on_zonix),
       website(setup.website),
       rng(setup.seed),
@@ -64,7 +64,13 @@ void FrontEnd::hold_game(Game held) {
   game_ = std::move(held);
   for (OutputEvent& event : game_->outputs) outputs_.push_back(std::move(event));
   game_->outputs.clear();
-  game_->front_link.link(outputs_, settings.volume, beep_setting_for(settings, game_->difficulty));
+  game_->front_link.link(outputs_, settings_.volume,
+                         beep_setting_for(settings_, game_->difficulty));
+}
+
+void FrontEnd::write_settings() const {
+  // A setting whose write failed stays in effect for this run; nothing is said.
+  (void)save_settings(settings_, saves_folder);
 }
 
 void FrontEnd::play_begins_at(size_t first) {

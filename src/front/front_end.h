@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "front/screen.h"
@@ -43,6 +45,8 @@ struct FrontEndSetup {
   std::optional<Settings> settings = std::nullopt;
 };
 
+enum class SettingsWrite : uint8_t { ToFile, ThisRunOnly };
+
 // The targeting beep setting a game of this difficulty uses.
 bool& beep_setting_for(Settings& settings, Difficulty difficulty);
 bool beep_setting_for(const Settings& settings, Difficulty difficulty);
@@ -60,10 +64,43 @@ class FrontEnd {
   FrontEnd& operator=(FrontEnd&&) = delete;
   ~FrontEnd() = default;
 
-  Screen screen = screen::MainMenu{};
+  // The screen shown; a handler edits only the state of the screen it handles.
+  [[nodiscard]] const Screen& screen() const { return screen_; }
+  template <typename Shown>
+  [[nodiscard]] Shown& shown() {
+    return std::get<Shown>(screen_);
+  }
+  template <typename Shown>
+  [[nodiscard]] const Shown& shown() const {
+    return std::get<Shown>(screen_);
+  }
+  template <typename Shown>
+  [[nodiscard]] Shown* shown_if() {
+    return std::get_if<Shown>(&screen_);
+  }
+  template <typename Shown>
+  [[nodiscard]] const Shown* shown_if() const {
+    return std::get_if<Shown>(&screen_);
+  }
+  void show(Screen next) { screen_ = std::move(next); }
+  // The list cursor of the screen shown, for the moves every menu shares; none without a list.
+  [[nodiscard]] uint32_t* cursor() { return cursor_of(screen_); }
+
+  // The settings in effect. A change is written to the settings file once, after the edit, unless
+  // it holds for this run only (a command-line override); a failed write leaves it in effect.
+  [[nodiscard]] const Settings& settings() const { return settings_; }
+  template <typename Edit>
+  void change_settings(Edit&& edit, SettingsWrite write = SettingsWrite::ToFile) {
+    std::forward<Edit>(edit)(settings_);
+    if (write == SettingsWrite::ToFile)
+      write_settings();
+  }
+  // Writes the settings as they stand: after the held game changed its volume or beep through
+  // its link.
+  void write_settings() const;
+
   // Where the key help returns to, exactly as it was left; only while the key help is shown.
   std::optional<Screen> before_key_help;
-  Settings settings;
   std::optional<std::string> update_version;  // the name the Update item shows
   std::optional<UpdateInfo> update_info;      // what the download fetches
   // The program a finished update put in place, to start once the window is gone.
@@ -99,6 +136,8 @@ class FrontEnd {
   void drop_game() { game_.reset(); }
 
  private:
+  Screen screen_ = screen::MainMenu{};
+  Settings settings_;
   std::optional<Game> game_;
   // The one ordered queue: the screens' outputs and the held game's, in the order they came.
   std::vector<OutputEvent> outputs_;

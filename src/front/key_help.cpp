@@ -187,7 +187,7 @@ std::vector<std::string> key_help_lines(const FrontEnd& front, const Screen& of)
 }
 
 void open_key_help(FrontEnd& front) {
-  if (showing<screen::Playing>(front.screen) && front.game() &&
+  if (showing<screen::Playing>(front.screen()) && front.game() &&
       std::holds_alternative<game_state::Playing>(front.game()->state)) {
     // As the pause menu does: no key stays held while the game stands still.
     front.game()->release_held_keys();
@@ -195,18 +195,18 @@ void open_key_help(FrontEnd& front) {
   } else {
     front.play(Cue::MenuSelect);
   }
-  const std::string_view title = title_of(front, front.screen);
-  front.before_key_help = front.screen;
-  front.screen = screen::KeyHelp{};
+  const std::string_view title = title_of(front, front.screen());
+  front.before_key_help = front.screen();
+  front.show(screen::KeyHelp{});
   speak_menu(front, title, Interrupt::Yes);
 }
 
 void close_key_help(FrontEnd& front) {
   if (!front.before_key_help)
     return;
-  front.screen = *front.before_key_help;
+  front.show(*front.before_key_help);
   front.before_key_help.reset();
-  if (!showing<screen::Playing>(front.screen)) {
+  if (!showing<screen::Playing>(front.screen())) {
     front.play(Cue::MenuBack);
     speak_menu(front, std::nullopt, Interrupt::Yes);
   } else if (front.game() && std::holds_alternative<game_state::Paused>(front.game()->state)) {

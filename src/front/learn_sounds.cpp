@@ -415,23 +415,23 @@ std::vector<LoopRequest> learn_sounds_loops(const screen::LearnSounds& learn) {
 }
 
 void open_learn_sounds(FrontEnd& front, OpenedFrom opened_from) {
-  front.screen = screen::LearnSounds{.opened_from = opened_from};
+  front.show(screen::LearnSounds{.opened_from = opened_from});
   speak_menu(front, LEARN_TITLE, Interrupt::Yes);
 }
 
 void learn_sounds_moved(FrontEnd& front) {
-  auto& learn = std::get<screen::LearnSounds>(front.screen);
+  auto& learn = front.shown<screen::LearnSounds>();
   learn.replays = 0;
   start_line(front, learn, AFTER_CLICK_SECONDS);
 }
 
 void learn_sounds_advance(FrontEnd& front, double dt) {
-  if (auto* learn = std::get_if<screen::LearnSounds>(&front.screen))
+  if (auto* learn = front.shown_if<screen::LearnSounds>())
     learn->seconds += dt;
 }
 
 void learn_sounds_enter(FrontEnd& front) {
-  auto& learn = std::get<screen::LearnSounds>(front.screen);
+  auto& learn = front.shown<screen::LearnSounds>();
   if (learn.group) {
     // Again, from the start.
     ++learn.replays;
@@ -445,11 +445,11 @@ void learn_sounds_enter(FrontEnd& front) {
   learn.group = group;
   learn.index = 0;
   speak_menu(front, fill("{}.", GROUPS[group].title), Interrupt::Yes);
-  start_line(front, std::get<screen::LearnSounds>(front.screen), AFTER_CLICK_SECONDS);
+  start_line(front, front.shown<screen::LearnSounds>(), AFTER_CLICK_SECONDS);
 }
 
 void learn_sounds_escape(FrontEnd& front) {
-  auto& learn = std::get<screen::LearnSounds>(front.screen);
+  auto& learn = front.shown<screen::LearnSounds>();
   front.play(Cue::MenuBack);
   if (learn.group) {
     learn.index = *learn.group;
@@ -458,12 +458,12 @@ void learn_sounds_escape(FrontEnd& front) {
     return;
   }
   if (learn.opened_from == OpenedFrom::PauseMenu && front.game()) {
-    front.screen = screen::Playing{};
+    front.show(screen::Playing{});
     front.game()->show_pause_row(game_state::Paused{false, PAUSE_LEARN_ROW});
     front.say("Paused. " + pause_row_line(*front.game()), Interrupt::Yes);
     return;
   }
-  front.screen = screen::MainMenu{main_menu_position(front, MainMenuItem::LearnSounds).value_or(0)};
+  front.show(screen::MainMenu{main_menu_position(front, MainMenuItem::LearnSounds).value_or(0)});
   speak_menu(front, MAIN_MENU_TITLE, Interrupt::Yes);
 }
 

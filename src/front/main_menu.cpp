@@ -60,7 +60,7 @@ std::optional<uint32_t> main_menu_position(const FrontEnd& front, MainMenuItem i
 
 void change_main_menu(FrontEnd& front, const std::function<void()>& change) {
   // The key help keeps the main menu it was opened on to return to.
-  auto* menu = std::get_if<screen::MainMenu>(&front.screen);
+  auto* menu = front.shown_if<screen::MainMenu>();
   if (!menu && front.before_key_help)
     menu = std::get_if<screen::MainMenu>(&*front.before_key_help);
   if (!menu) {
@@ -90,21 +90,21 @@ void forget_update(FrontEnd& front) {
 
 void main_menu_enter(FrontEnd& front) {
   const std::vector<MainMenuItem> items = main_menu_items(front);
-  const uint32_t index = std::get<screen::MainMenu>(front.screen).index;
+  const uint32_t index = front.shown<screen::MainMenu>().index;
   if (index >= items.size())
     return;
   front.play(Cue::MenuSelect);
   switch (items[index]) {
     case MainMenuItem::NewGame:
-      front.screen = screen::PickComputer{0};
+      front.show(screen::PickComputer{0});
       speak_menu(front, "Pick your computer.", Interrupt::Yes);
       break;
     case MainMenuItem::LoadGame:
-      front.screen = screen::LoadGame{0};
+      front.show(screen::LoadGame{0});
       speak_menu(front, "Load game.", Interrupt::Yes);
       break;
     case MainMenuItem::Settings:
-      front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu};
+      front.show(screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu});
       speak_menu(front, "Settings.", Interrupt::Yes);
       break;
     case MainMenuItem::LearnSounds:
@@ -115,7 +115,7 @@ void main_menu_enter(FrontEnd& front) {
       front.ask(AppRequest::OpenManual);
       break;
     case MainMenuItem::Update:
-      front.screen = screen::Downloading{};
+      front.show(screen::Downloading{});
       front.say("Downloading the update. This can take a few minutes.", Interrupt::Yes);
       front.ask(AppRequest::StartDownload);
       break;
@@ -124,26 +124,26 @@ void main_menu_enter(FrontEnd& front) {
       break;
     case MainMenuItem::Quit:
       // Nothing is saved on the way out.
-      front.screen = screen::Closing{};
+      front.show(screen::Closing{});
       front.play(Cue::Quit);
       front.ask(AppRequest::CloseWindow);
       break;
   }
 }
 
-void pick_computer_enter(FrontEnd& front) {
-  const uint32_t index = std::get<screen::PickComputer>(front.screen).index;
+void pick_computer_enter(const screen::PickComputer& menu, ScreenContext& context) {
+  const uint32_t index = menu.index;
   if (index >= COMPUTER_CHOICES.size())
     return;
   const auto computer = static_cast<Computer>(index);
-  front.play(COMPUTER_CHOICES[index].pick_sound);
+  context.play(COMPUTER_CHOICES[index].pick_sound);
   // Normal is offered first.
-  front.screen = screen::PickDifficulty{computer, 1};
-  speak_menu(front, "Pick how hard it is.", Interrupt::No);
+  context.show(screen::PickDifficulty{computer, 1});
+  context.speak_menu("Pick how hard it is.", Interrupt::No);
 }
 
 void pick_difficulty_enter(FrontEnd& front) {
-  const auto& pick = std::get<screen::PickDifficulty>(front.screen);
+  const auto& pick = front.shown<screen::PickDifficulty>();
   if (pick.index >= DIFFICULTY_CHOICES.size())
     return;
   start_new_game(front, pick.computer, static_cast<Difficulty>(pick.index));
@@ -156,20 +156,20 @@ void start_new_game(FrontEnd& front, Computer computer, Difficulty difficulty) {
   game.saves_folder = front.saves_folder;
   const size_t first = front.outputs().size();
   front.hold_game(std::move(game));
-  front.screen = screen::Playing{};
+  front.show(screen::Playing{});
   front.play_begins_at(first);
 }
 
 void start_practice(FrontEnd& front) {
   const size_t first = front.outputs().size();
   front.hold_game(practice_game(front.rng.next_u64()));
-  front.screen = screen::Playing{};
+  front.show(screen::Playing{});
   front.play_begins_at(first);
 }
 
 void end_practice(FrontEnd& front, PracticeEnd how) {
   front.drop_game();
-  front.screen = screen::MainMenu{main_menu_position(front, MainMenuItem::Practice).value_or(0)};
+  front.show(screen::MainMenu{main_menu_position(front, MainMenuItem::Practice).value_or(0)});
   if (how == PracticeEnd::Left) {
     front.play(Cue::MenuBack);
     speak_menu(front, MAIN_MENU_TITLE, Interrupt::Yes);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "front/front_end.h"
+#include "front/screen.h"
+#include "front/screen_context.h"
 #include "things/enums.h"
 #include "things/sound_cues.h"
 
@@ -61,7 +63,7 @@ inline constexpr std::array<std::string_view, DIFFICULTY_COUNT> DIFFICULTY_CHOIC
 };
 
 void main_menu_enter(FrontEnd& front);
-void pick_computer_enter(FrontEnd& front);
+void pick_computer_enter(const screen::PickComputer& menu, ScreenContext& context);
 void pick_difficulty_enter(FrontEnd& front);
 
 // Enter on the difficulty list: a new game replaces any old one and play starts.

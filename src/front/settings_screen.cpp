@@ -17,8 +17,8 @@ bool opened_from_running_game(const FrontEnd& front, OpenedFrom opened_from) {
   return opened_from == OpenedFrom::PauseMenu && front.has_game();
 }
 
-void flip_beep(FrontEnd& front, bool& beep) {
-  front.play(beep ? Cue::TargetingOff : Cue::TargetingOn);
+void flip_beep(ScreenContext& context, bool& beep) {
+  context.play(beep ? Cue::TargetingOff : Cue::TargetingOn);
   beep = !beep;
 }
 
@@ -45,7 +45,7 @@ std::vector<SettingsItem> settings_items(const FrontEnd& front, OpenedFrom opene
 }
 
 std::string settings_text(const FrontEnd& front, SettingsItem item) {
-  const Settings& s = front.settings;
+  const Settings& s = front.settings();
   switch (item) {
     case SettingsItem::BeepThisGame: {
       const bool on =
@@ -73,76 +73,77 @@ std::string settings_text(const FrontEnd& front, SettingsItem item) {
   return {};
 }
 
-void settings_enter(FrontEnd& front) {
-  const auto& menu = std::get<screen::SettingsMenu>(front.screen);
-  const std::vector<SettingsItem> items = settings_items(front, menu.opened_from);
+void settings_enter(const screen::SettingsMenu& menu, ScreenContext& context) {
+  const std::vector<SettingsItem> items = settings_items(context.front(), menu.opened_from);
   if (menu.index >= items.size())
     return;
   if (items[menu.index] != SettingsItem::CheckNow) {
-    settings_change(front, Change::Raise);
+    settings_change(menu, context, Change::Raise);
     return;
   }
-  front.play(Cue::MenuSelect);
-  if (front.website == WebsiteSetting::None) {
-    front.say(std::string(update_texts::WITHOUT_WEBSITE), Interrupt::Yes);
+  context.play(Cue::MenuSelect);
+  if (context.front().website == WebsiteSetting::None) {
+    context.say(std::string(update_texts::WITHOUT_WEBSITE), Interrupt::Yes);
     return;
   }
   // The answer is spoken when the worker reports back; the cursor stays.
-  front.say("Checking for a new version.", Interrupt::Yes);
-  front.ask(AppRequest::AskedUpdateCheck);
+  context.say("Checking for a new version.", Interrupt::Yes);
+  context.ask(AppRequest::AskedUpdateCheck);
 }
 
-void settings_change(FrontEnd& front, Change change) {
-  const auto& menu = std::get<screen::SettingsMenu>(front.screen);
-  const std::vector<SettingsItem> items = settings_items(front, menu.opened_from);
+void settings_change(const screen::SettingsMenu& menu, ScreenContext& context, Change change) {
+  const std::vector<SettingsItem> items = settings_items(context.front(), menu.opened_from);
   if (menu.index >= items.size())
     return;
-  Settings& s = front.settings;
-  switch (items[menu.index]) {
-    case SettingsItem::BeepThisGame:
-      flip_beep(front,
-                front.game() ? beep_setting_for(s, front.game()->difficulty) : s.targeting_beep);
-      break;
-    case SettingsItem::BeepEasy:
-      flip_beep(front, s.targeting_beep_easy);
-      break;
-    case SettingsItem::BeepOthers:
-      flip_beep(front, s.targeting_beep);
-      break;
-    case SettingsItem::Volume:
-      s.volume =
-          stepped_volume(s.volume, change == Change::Raise ? VolumeStep::Up : VolumeStep::Down);
-      front.play(Cue::Volume);
-      break;
-    case SettingsItem::Headphones:
-      s.headphones = !s.headphones;
-      front.play(Cue::MenuSelect);
-      break;
-    case SettingsItem::ExtraSpeech:
-      s.extra_speech = !s.extra_speech;
-      front.play(Cue::MenuSelect);
-      break;
-    case SettingsItem::CheckAtStart:
-      s.check_for_updates = !s.check_for_updates;
-      front.play(Cue::MenuSelect);
-      break;
-    case SettingsItem::PauseWhenLeft:
-      s.pause_when_left = !s.pause_when_left;
-      front.play(Cue::MenuSelect);
-      break;
-    case SettingsItem::CheckNow:
-      return;
-  }
-  write_settings(front);
-  speak_menu(front, std::nullopt, Interrupt::Yes);
+  const SettingsItem item = items[menu.index];
+  if (item == SettingsItem::CheckNow)
+    return;
+  context.change_settings([&](Settings& s) {
+    switch (item) {
+      case SettingsItem::BeepThisGame:
+        flip_beep(context, context.game() ? beep_setting_for(s, context.game()->difficulty)
+                                          : s.targeting_beep);
+        break;
+      case SettingsItem::BeepEasy:
+        flip_beep(context, s.targeting_beep_easy);
+        break;
+      case SettingsItem::BeepOthers:
+        flip_beep(context, s.targeting_beep);
+        break;
+      case SettingsItem::Volume:
+        s.volume =
+            stepped_volume(s.volume, change == Change::Raise ? VolumeStep::Up : VolumeStep::Down);
+        context.play(Cue::Volume);
+        break;
+      case SettingsItem::Headphones:
+        s.headphones = !s.headphones;
+        context.play(Cue::MenuSelect);
+        break;
+      case SettingsItem::ExtraSpeech:
+        s.extra_speech = !s.extra_speech;
+        context.play(Cue::MenuSelect);
+        break;
+      case SettingsItem::CheckAtStart:
+        s.check_for_updates = !s.check_for_updates;
+        context.play(Cue::MenuSelect);
+        break;
+      case SettingsItem::PauseWhenLeft:
+        s.pause_when_left = !s.pause_when_left;
+        context.play(Cue::MenuSelect);
+        break;
+      case SettingsItem::CheckNow:
+        break;
+    }
+  });
+  context.speak_menu(std::nullopt, Interrupt::Yes);
 }
 
-void back_to_pause_menu(FrontEnd& front) {
-  front.play(Cue::MenuBack);
-  front.screen = screen::Playing{};
-  Game& game = *front.game();
+void back_to_pause_menu(ScreenContext& context) {
+  context.play(Cue::MenuBack);
+  context.show(screen::Playing{});
+  Game& game = *context.game();
   game.show_pause_row(game_state::Paused{false, PAUSE_SETTINGS_ROW});
-  front.say("Paused. " + pause_row_line(game), Interrupt::Yes);
+  context.say("Paused. " + pause_row_line(game), Interrupt::Yes);
 }
 
 }  // namespace tinbrawl

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "front/front_end.h"
+#include "front/screen.h"
+#include "front/screen_context.h"
 
 // The settings screen, opened from the main menu or from the pause menu of a running game.
 namespace tinbrawl {
@@ -25,12 +27,12 @@ enum class SettingsItem : uint8_t {
 std::vector<SettingsItem> settings_items(const FrontEnd& front, OpenedFrom opened_from);
 std::string settings_text(const FrontEnd& front, SettingsItem item);
 
-void settings_enter(FrontEnd& front);
+void settings_enter(const screen::SettingsMenu& menu, ScreenContext& context);
 // Left and Right change the item at the cursor; only the volume knows which way.
 enum class Change : uint8_t { Lower, Raise };
-void settings_change(FrontEnd& front, Change change);
+void settings_change(const screen::SettingsMenu& menu, ScreenContext& context, Change change);
 
 // Escape on a settings screen opened from the pause menu: back there, on its Settings row.
-void back_to_pause_menu(FrontEnd& front);
+void back_to_pause_menu(ScreenContext& context);
 
 }  // namespace tinbrawl

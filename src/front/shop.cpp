@@ -364,7 +364,7 @@ void enter_shop(FrontEnd& front, ShopVisit visit) {
   Game& game = *front.game();
   if (visit == ShopVisit::AfterLevel && auto_saved_level(game))
     auto_save(front);
-  front.screen = screen::Shop{0};
+  front.show(screen::Shop{0});
   front.play(Cue::EnterShop);
   speak_menu(front, shop_title(dollars(game.money)), Interrupt::No);
 }
@@ -373,7 +373,7 @@ void shop_enter(FrontEnd& front) {
   if (!front.game())
     return;
   const std::vector<ShopEntry> entries = shop_entries(*front.game());
-  const uint32_t index = std::get<screen::Shop>(front.screen).index;
+  const uint32_t index = front.shown<screen::Shop>().index;
   if (index >= entries.size())
     return;
   const ShopEntry entry = entries[index];
@@ -456,7 +456,7 @@ void save_from_shop(FrontEnd& front) {
     return;
   }
   front.play(Cue::MenuSelect);
-  front.screen = screen::SaveSlot{0};
+  front.show(screen::SaveSlot{0});
   speak_menu(front, "Save in which slot?", Interrupt::Yes);
 }
 
@@ -469,7 +469,7 @@ void replay_from_shop(FrontEnd& front) {
   front.play(Cue::Replay);
   const size_t first = front.outputs().size();
   game.replay_level();
-  front.screen = screen::Playing{};
+  front.show(screen::Playing{});
   front.play_begins_at(first);
 }
 
@@ -477,7 +477,7 @@ void next_level_from_shop(FrontEnd& front) {
   front.play(Cue::MenuSelect);
   const size_t first = front.outputs().size();
   front.game()->next_level();
-  front.screen = screen::Playing{};
+  front.show(screen::Playing{});
   front.play_begins_at(first);
   // After the last level this ends the game and returns to the main menu.
   front_tick(front, front.game()->holder_request());

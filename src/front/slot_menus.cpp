@@ -102,7 +102,7 @@ bool any_slot_saved(const FrontEnd& front) {
 }
 
 void load_slot_enter(FrontEnd& front) {
-  const uint32_t slot = std::get<screen::LoadGame>(front.screen).index + 1;
+  const uint32_t slot = front.shown<screen::LoadGame>().index + 1;
   if (slot > LOAD_SLOTS)
     return;
   const LoadResult result = load_slot(front.saves_folder, slot, *front.file_attributes);
@@ -120,19 +120,19 @@ void load_slot_enter(FrontEnd& front) {
     load_notice(front, "This save can't be used.");
   else if (const auto* locked_now = std::get_if<load_result::LockedNow>(&result)) {
     // The third strike rewrote the slot's files: the list reads them again.
-    std::get<screen::LoadGame>(front.screen).slots.lines.reset();
+    front.shown<screen::LoadGame>().slots.lines.reset();
     load_notice(front, locked_now->message);
   }
 }
 
 void save_slot_enter(FrontEnd& front) {
-  const uint32_t slot = std::get<screen::SaveSlot>(front.screen).index + 1;
+  const uint32_t slot = front.shown<screen::SaveSlot>().index + 1;
   if (slot > BOUGHT_SLOTS)
     return;
   // A locked or broken save counts as something to overwrite too.
   if (has_save(front.saves_folder, slot)) {
     front.play(Cue::MenuSelect);
-    front.screen = screen::ConfirmOverwrite{slot, 0};
+    front.show(screen::ConfirmOverwrite{slot, 0});
     speak_menu(front, "Something is already saved here. Are you sure?", Interrupt::Yes);
     return;
   }
@@ -143,7 +143,7 @@ void buy_save(FrontEnd& front, uint32_t slot) {
   Game& game = *front.game();
   const int64_t price = save_price(game);
   if (game.money < price) {
-    front.screen = screen::Shop{0};
+    front.show(screen::Shop{0});
     front.play(Cue::CannotAfford);
     front.say(cannot_afford_sentence(dollars(price), dollars(game.money)), Interrupt::Yes);
     return;
@@ -152,7 +152,7 @@ void buy_save(FrontEnd& front, uint32_t slot) {
   game.money -= price;
   const WriteResult written =
       save_into_slot(front.saves_folder, slot, save_data_from(game), *front.file_attributes);
-  front.screen = screen::Shop{save_entry_position(game)};
+  front.show(screen::Shop{save_entry_position(game)});
   if (written == WriteResult::Written) {
     front.play(Cue::SavePaid);
     front.say(save_bought_sentence(slot, dollars(game.money)), Interrupt::Yes);

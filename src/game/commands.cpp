@@ -350,16 +350,16 @@ void act(Game& game, const KeyActionInfo& row) {
   }
 }
 
-void act_on_key(Game& game, const KeyMap& keys, Key key, bool shift) {
+void act_on_key(Game& game, const KeyMap& keys, Key key, KeyModifiers modifiers) {
   // A lesson of the practice waits for a letter command, known or not.
   if (game.practice && key.code == KeyCode::Letter)
-    game.practice->command = HeardCommand{.letter = key.letter, .shift = shift};
+    game.practice->command = HeardCommand{.letter = key.letter, .shift = modifiers.shift};
   // Escape is no key of the map: the way out of play never moves.
   if (key.code == KeyCode::Escape) {
     game.pause();
     return;
   }
-  const std::optional<KeyAction> action = keys.action_for(key, shift);
+  const std::optional<KeyAction> action = keys.action_for(key, modifiers);
   if (action && info(*action).scope == ActionScope::Play)
     act(game, info(*action));
 }
@@ -390,18 +390,18 @@ void Game::wait_between_levels() {
   state = game_state::LevelDone{0.0};
 }
 
-void Game::key_down(Key key, bool shift) {
+void Game::key_down(Key key, KeyModifiers modifiers) {
   if (!std::holds_alternative<game_state::Playing>(state))
     return;
   if (key.code == KeyCode::Letter)
     key.letter = static_cast<char>(std::tolower(static_cast<unsigned char>(key.letter)));
-  act_on_key(*this, keys, key, shift);
+  act_on_key(*this, keys, key, modifiers);
 }
 
 // The shop names its letters itself, so they keep their own keys.
-void Game::command(char letter, bool shift) {
+void Game::command(char letter, KeyModifiers modifiers) {
   static const KeyMap DEFAULT_KEYS;
-  act_on_key(*this, DEFAULT_KEYS, Key::of_letter(letter), shift);
+  act_on_key(*this, DEFAULT_KEYS, Key::of_letter(letter), modifiers);
 }
 
 }  // namespace tinbrawl

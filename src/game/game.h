@@ -323,8 +323,8 @@ struct Game : Possessions {
   void use_item();
 
   // Commands (commands.cpp): every key in play, and the letter commands (the shop uses some).
-  void key_down(Key key, bool shift);
-  void command(char letter, bool shift);
+  void key_down(Key key, KeyModifiers modifiers);
+  void command(char letter, KeyModifiers modifiers);
   // The pause menu opens; only while playing, never over a lost life or a finished level.
   void pause();
   // The pause menu's own moves (commands.cpp): back to play with its cue and words; a row of

@@ -99,10 +99,10 @@ std::optional<KeyAction> KeyMap::holder_of(const PlayerKey& key) const {
   return std::nullopt;
 }
 
-std::optional<KeyAction> KeyMap::action_for(Key key, bool shift) const {
-  if (const std::optional<KeyAction> exact = holder_of({.key = key, .shift = shift}))
+std::optional<KeyAction> KeyMap::action_for(Key key, KeyModifiers modifiers) const {
+  if (const std::optional<KeyAction> exact = holder_of({.key = key, .shift = modifiers.shift}))
     return exact;
-  if (shift)
+  if (modifiers.shift)
     return holder_of({.key = key, .shift = false});
   return std::nullopt;
 }

@@ -282,7 +282,7 @@ class KeyMap {
 
   // The action of the exact key, or else, with Shift down, the action of the key without it (so
   // Shift+A still tells the ammunition while nothing has Shift+A).
-  [[nodiscard]] std::optional<KeyAction> action_for(Key key, bool shift) const;
+  [[nodiscard]] std::optional<KeyAction> action_for(Key key, KeyModifiers modifiers) const;
 
   // Gives the action the key. A key that another action had goes to that one in exchange for the
   // action's old key; the result says which action that was.

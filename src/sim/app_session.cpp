@@ -193,7 +193,8 @@ AppSession::AppSession(const SessionOptions& options, LineSink sink)
   if (updates_->start_notice())
     app_->front.say(*updates_->start_notice(), Interrupt::No);
   if (options.extra_speech)
-    app_->front.settings.extra_speech = *options.extra_speech;
+    app_->front.change_settings([&](Settings& s) { s.extra_speech = *options.extra_speech; },
+                                SettingsWrite::ThisRunOnly);
   app_->services(now());
   after_message();
   if (options.start_game) {

@@ -46,7 +46,7 @@ TEST_F(AppHistory, InTheMenuTheKeysReviewWhatWasSpokenAndTouchNothing) {
                    "Bottom. Settings, 2 of 6", std::string(GREETING), "Settings, 2 of 6"}));
   expect_only_interrupting_speech();
   EXPECT_EQ(app->history.size(), 2u);
-  EXPECT_EQ(*cursor_of(app->front.screen), 1u);
+  EXPECT_EQ(*cursor_of(app->front.screen()), 1u);
 
   // The menu goes on where it was, and what it says next is the newest message.
   clear();
@@ -117,7 +117,8 @@ TEST_F(AppHistory, HoldingStepsThroughTheMessagesButNotTheJumps) {
 
 TEST_F(AppHistory, KeepsOnlyWhatReachedTheRouterExactlyAsItWent) {
   Game& game = start_game();
-  app->front.settings.extra_speech = false;
+  app->front.change_settings([&](Settings& s) { s.extra_speech = false; },
+                             SettingsWrite::ThisRunOnly);
   const size_t before = app->history.size();
   game.say_extra("Bottle of coolant.");
   game.say(" \t", Interrupt::No);
@@ -137,7 +138,7 @@ TEST_F(AppHistory, WorksOnTheScreensThatIgnoreKeysAndNotUnderABox) {
   app->front.say("Downloading the update.", Interrupt::Yes);
   app->services(now);
   for (const Screen& screen : {Screen{screen::Downloading{}}, Screen{screen::Closing{}}}) {
-    app->front.screen = screen;
+    app->front.show(screen);
     clear();
     period();
     EXPECT_EQ(spoken(), Items{"Bottom. Downloading the update."});

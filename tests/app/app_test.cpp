@@ -69,21 +69,23 @@ TEST_F(AppTest, ServicesHandOnTheHeadphoneSettingAndWhereEachSoundComesFrom) {
   Game& game = start_game();
   game.play_at(RoomSound{.group = "thud", .cell = {game.x - 2, game.y + 1}});
   game.play(Cue::Points);
-  app->front.settings.headphones = true;
+  app->front.change_settings([&](Settings& s) { s.headphones = true; }, SettingsWrite::ThisRunOnly);
   app->services(now);
   ASSERT_EQ(sound.played.size(), 2u);
   EXPECT_EQ(sound.played[0].offset, (SoundOffset{.x = -2, .y = 1}));
   EXPECT_EQ(sound.played[1].offset, std::nullopt);
   ASSERT_FALSE(sound.headphone_modes.empty());
   EXPECT_EQ(sound.headphone_modes.back(), Headphones::On);
-  app->front.settings.headphones = false;
+  app->front.change_settings([&](Settings& s) { s.headphones = false; },
+                             SettingsWrite::ThisRunOnly);
   app->services(now);
   EXPECT_EQ(sound.headphone_modes.back(), Headphones::Off);
 }
 
 TEST_F(AppTest, ExtraMessagesAreDroppedWhenExtraSpeechIsOffButTheirSoundsPlay) {
   Game& game = start_game();
-  app->front.settings.extra_speech = false;
+  app->front.change_settings([&](Settings& s) { s.extra_speech = false; },
+                             SettingsWrite::ThisRunOnly);
   game.say_extra("Bottle of coolant.");
   game.play(PlaySound{.group = "pickup_coolant", .volume = 0.8});
   game.say("Health 80 of 100.", Interrupt::Yes);
@@ -91,7 +93,8 @@ TEST_F(AppTest, ExtraMessagesAreDroppedWhenExtraSpeechIsOffButTheirSoundsPlay) {
   EXPECT_EQ(spoken(), Items{"Health 80 of 100."});
   EXPECT_EQ(played(), std::vector<std::string>{"pickup_coolant"});
   clear();
-  app->front.settings.extra_speech = true;
+  app->front.change_settings([&](Settings& s) { s.extra_speech = true; },
+                             SettingsWrite::ThisRunOnly);
   game.say_extra("Bottle of coolant.");
   app->services(now);
   EXPECT_EQ(spoken(), Items{"Bottle of coolant."});
@@ -157,13 +160,13 @@ TEST_F(AppTest, CloseSoonClosesTheWindowOneAndAHalfSecondsLater) {
 
 TEST_F(AppTest, ADownloadWithoutKnownUpdateFailsBackToTheMainMenu) {
   start_quietly();
-  app->front.screen = screen::Downloading{};
+  app->front.show(screen::Downloading{});
   app->front.ask(AppRequest::StartDownload);
   app->services(now);
   EXPECT_TRUE(workers.downloads.empty());
   EXPECT_EQ(spoken(), (Items{std::string(NO_WEBSITE), "Main menu. New game, 1 of 6"}));
   EXPECT_TRUE(speech.said[0].interrupt);
-  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen()));
   EXPECT_EQ(speech.flushes, 1);
 }
 
@@ -190,7 +193,7 @@ TEST_F(AppTest, TheSoundEngineHearsTheRoomOnlyOnThePlayingScreen) {
   app->services(now);
   ASSERT_EQ(sound.continuous.back().size(), game.loop_list().size());
   EXPECT_EQ(sound.continuous.back()[0].key, game.loop_list()[0].key);
-  app->front.screen = screen::Shop{0};
+  app->front.show(screen::Shop{0});
   app->services(now);
   EXPECT_TRUE(sound.continuous.back().empty());
 }
@@ -215,12 +218,12 @@ TEST_F(AppTest, AnAskedCheckSpeaksEveryOutcome) {
 
 TEST_F(AppTest, TheAutomaticCheckSpeaksOnlyANewVersion) {
   start_quietly();
-  app->front.screen = screen::Downloading{};
+  app->front.show(screen::Downloading{});
   app->worker_message(CheckResult{CheckKind::Automatic, check_outcome::NoNewerVersion{}}, now);
   app->worker_message(CheckResult{CheckKind::Automatic, check_outcome::Failure{"No luck."}}, now);
   app->services(now);
   EXPECT_TRUE(spoken().empty());
-  EXPECT_TRUE(showing<screen::Downloading>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Downloading>(app->front.screen()));
   app->worker_message(
       CheckResult{CheckKind::Automatic, check_outcome::NewerVersion{info_for("0.4.0")}}, now);
   app->services(now);
@@ -230,11 +233,11 @@ TEST_F(AppTest, TheAutomaticCheckSpeaksOnlyANewVersion) {
 
 TEST_F(AppTest, AFailedAskedCheckWhileDownloadingReturnsToTheMainMenu) {
   start_quietly();
-  app->front.screen = screen::Downloading{};
+  app->front.show(screen::Downloading{});
   app->worker_message(CheckResult{CheckKind::Asked, check_outcome::Failure{"No luck."}}, now);
   app->services(now);
   EXPECT_EQ(spoken(), (Items{"No luck.", "Main menu. New game, 1 of 6"}));
-  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen()));
 }
 
 // A player whose game lies in a folder named beyond ASCII finds the settings and the saves of
@@ -245,8 +248,7 @@ TEST_F(AppTest, ASavesFolderNamedBeyondAsciiKeepsTheSettingsAndTheSaves) {
   const fs::path folder = game_folder / "My saves";
   const AppSetup setup{folder, false, 1, now};
   app = std::make_unique<App>(setup, speech, sound, workers);
-  app->front.settings.volume = 3;
-  write_settings(app->front);
+  app->front.change_settings([](Settings& s) { s.volume = 3; });
   Game& game = start_game(Computer::Intel, Difficulty::Hard);
   EXPECT_EQ(game.saves_folder, folder);
   game.level = 5;
@@ -262,9 +264,9 @@ TEST_F(AppTest, ASavesFolderNamedBeyondAsciiKeepsTheSettingsAndTheSaves) {
   EXPECT_EQ(made, std::vector<fs::path>{game_folder});
 
   App again(setup, speech, sound, workers);
-  EXPECT_EQ(again.front.settings.volume, 3u);
+  EXPECT_EQ(again.front.settings().volume, 3u);
   EXPECT_TRUE(any_slot_saved(again.front));
-  again.front.screen = screen::LoadGame{4};
+  again.front.show(screen::LoadGame{4});
   load_slot_enter(again.front);
   ASSERT_TRUE(again.front.has_game());
   EXPECT_EQ(again.front.game()->level, 5u);
@@ -273,10 +275,10 @@ TEST_F(AppTest, ASavesFolderNamedBeyondAsciiKeepsTheSettingsAndTheSaves) {
 
 TEST_F(AppTest, AFinishedInstallClosesAndRestartsThreeSecondsLater) {
   start_quietly();
-  app->front.screen = screen::Downloading{};
+  app->front.show(screen::Downloading{});
   app->worker_message(InstallFinished{install_outcome::Restart{"C:/Games/Tinbrawl.exe"}}, now);
   app->services(now);
-  EXPECT_TRUE(showing<screen::Closing>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Closing>(app->front.screen()));
   EXPECT_EQ(spoken(), Items{"The update is in place. Tinbrawl starts again now."});
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_EQ(app->pending_restart, "C:/Games/Tinbrawl.exe");
@@ -285,12 +287,12 @@ TEST_F(AppTest, AFinishedInstallClosesAndRestartsThreeSecondsLater) {
   press(KeyCode::Enter);
   press(KeyCode::Escape);
   EXPECT_TRUE(spoken().empty());
-  EXPECT_TRUE(showing<screen::Closing>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Closing>(app->front.screen()));
 }
 
 TEST_F(AppTest, AFailedInstallIsSpokenAndReturnsToTheMainMenu) {
   start_quietly();
-  app->front.screen = screen::Downloading{};
+  app->front.show(screen::Downloading{});
   app->worker_message(InstallFinished{install_outcome::Failure{"The update couldn't be unpacked."}},
                       now);
   app->services(now);
@@ -350,12 +352,12 @@ TEST_F(AppTest, TimeInAMessageBoxNeverReachesTheGame) {
 TEST_F(AppTest, KeyUpsAndTheHeldKeyPollReachTheGameOnlyOnThePlayingScreen) {
   Game& game = start_game();
   game.held_directions = {Direction::North, Direction::East};
-  app->front.screen = screen::Shop{0};
+  app->front.show(screen::Shop{0});
   app->key_released(Key::of(KeyCode::Up), now);
   front_poll_held_keys(app->front, HeldKeys{});
   app->release_held_keys();
   EXPECT_EQ(game.held_directions.size(), 2u);
-  app->front.screen = screen::Playing{};
+  app->front.show(screen::Playing{});
   app->key_released(Key::of(KeyCode::Up), now);
   EXPECT_EQ(game.held_directions, std::vector<Direction>{Direction::East});
   app->release_held_keys();
@@ -385,37 +387,39 @@ TEST_F(AppTest, RepeatsInPlayAreDropped) {
 
 TEST_F(AppTest, TheVolumeAndTheBeepChangedInPlayAreKeptInTheSettings) {
   Game& game = start_game(Computer::Amd, Difficulty::Easy);
-  app->front.settings.volume = 3;
+  app->front.change_settings([&](Settings& s) { s.volume = 3; }, SettingsWrite::ThisRunOnly);
   press(KeyCode::PageUp);
   EXPECT_EQ(game.volume(), 4u);
-  EXPECT_EQ(app->front.settings.volume, 4u);
+  EXPECT_EQ(app->front.settings().volume, 4u);
   EXPECT_EQ(last_spoken(), "Volume 4 of 10.");
   letter('t');
   EXPECT_FALSE(game.beep_on());
-  EXPECT_FALSE(app->front.settings.targeting_beep_easy);
-  EXPECT_FALSE(app->front.settings.targeting_beep);
+  EXPECT_FALSE(app->front.settings().targeting_beep_easy);
+  EXPECT_FALSE(app->front.settings().targeting_beep);
   EXPECT_EQ(last_spoken(), "Targeting beep off.");
 }
 
 TEST_F(AppTest, TheGameReadsTheVolumeAndTheBeepOfItsGroupFromTheSettings) {
   Game& game = start_game(Computer::Amd, Difficulty::Hard);
-  app->front.settings.volume = 2;
-  app->front.settings.targeting_beep = true;
-  app->front.settings.targeting_beep_easy = false;
+  app->front.change_settings([&](Settings& s) { s.volume = 2; }, SettingsWrite::ThisRunOnly);
+  app->front.change_settings([&](Settings& s) { s.targeting_beep = true; },
+                             SettingsWrite::ThisRunOnly);
+  app->front.change_settings([&](Settings& s) { s.targeting_beep_easy = false; },
+                             SettingsWrite::ThisRunOnly);
   EXPECT_EQ(game.volume(), 2u);
   EXPECT_TRUE(game.beep_on());
   press(KeyCode::PageDown);
-  EXPECT_EQ(app->front.settings.volume, 1u);
+  EXPECT_EQ(app->front.settings().volume, 1u);
   EXPECT_EQ(game.volume(), 1u);
   letter('t');
-  EXPECT_FALSE(app->front.settings.targeting_beep);
-  EXPECT_FALSE(app->front.settings.targeting_beep_easy);
+  EXPECT_FALSE(app->front.settings().targeting_beep);
+  EXPECT_FALSE(app->front.settings().targeting_beep_easy);
   EXPECT_FALSE(game.beep_on());
 }
 
 TEST_F(AppTest, ACopyOfTheHeldGameNeitherSpeaksNorChangesTheSettings) {
   Game& game = start_game();
-  app->front.settings.volume = 5;
+  app->front.change_settings([&](Settings& s) { s.volume = 5; }, SettingsWrite::ThisRunOnly);
   Game copy = game;
   EXPECT_EQ(copy.volume(), 5u);
   copy.set_volume(9);
@@ -423,7 +427,7 @@ TEST_F(AppTest, ACopyOfTheHeldGameNeitherSpeaksNorChangesTheSettings) {
   copy.say("from the copy", Interrupt::No);
   Game moved = std::move(copy);
   moved.say("from the moved copy", Interrupt::No);
-  EXPECT_EQ(app->front.settings.volume, 5u);
+  EXPECT_EQ(app->front.settings().volume, 5u);
   EXPECT_NE(moved.beep_on(), game.beep_on());
   app->services(now);
   EXPECT_TRUE(spoken().empty());

@@ -58,7 +58,7 @@ TEST_F(AutoSaveTest, AfterLevelsFiveAndTenBothFilesOfSlotFiveHoldTheGameForFree)
   for (const uint32_t level : {5u, 10u}) {
     Game& game = start_game(Computer::Intel, Difficulty::Insane);
     finish_level(game, level, 321);
-    ASSERT_TRUE(showing<screen::Shop>(app->front.screen));
+    ASSERT_TRUE(showing<screen::Shop>(app->front.screen()));
     EXPECT_EQ(played(), (std::vector<std::string>{"auto_save", "enter_shop"}));
     ASSERT_EQ(spoken().size(), 2u);
     EXPECT_EQ(spoken()[0], "Your game was saved in slot 5, the auto-save.");
@@ -107,7 +107,7 @@ TEST_F(AutoSaveTest, OnlyTheFifthAndTenthLevelsAreSavedAndNotAfterLoading) {
   for (const uint32_t level : {1u, 4u, 6u, 9u}) {
     Game& game = start_game();
     finish_level(game, level, 10);
-    ASSERT_TRUE(showing<screen::Shop>(app->front.screen));
+    ASSERT_TRUE(showing<screen::Shop>(app->front.screen()));
     EXPECT_EQ(played(), std::vector<std::string>{"enter_shop"});
   }
   EXPECT_FALSE(has_save(saves.path(), 5));
@@ -121,7 +121,7 @@ TEST_F(AutoSaveTest, OnlyTheFifthAndTenthLevelsAreSavedAndNotAfterLoading) {
   press(KeyCode::End);
   clear();
   press(KeyCode::Enter);
-  ASSERT_TRUE(showing<screen::Shop>(app->front.screen));
+  ASSERT_TRUE(showing<screen::Shop>(app->front.screen()));
   EXPECT_EQ(read_file(slot_file(saves.path(), 5), SAVE_READ_LIMIT), before);
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "enter_shop"}));
 }

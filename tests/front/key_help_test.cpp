@@ -78,15 +78,15 @@ class KeyHelpTest : public FrontTest {
 
   // Whether the key did anything the player could notice.
   bool acts(Key key, bool shift, bool ctrl) {
-    const auto before = app->front.screen.index();
-    const uint32_t* cursor = cursor_of(app->front.screen);
+    const auto before = app->front.screen().index();
+    const uint32_t* cursor = cursor_of(app->front.screen());
     const uint32_t cursor_before = cursor ? *cursor : 0;
     const std::vector<std::string> loops_before = loop_keys();
     clear();
     press(key, shift, ctrl);
-    const uint32_t* cursor_after = cursor_of(app->front.screen);
+    const uint32_t* cursor_after = cursor_of(app->front.screen());
     return !speech.said.empty() || !sound.played.empty() || app->take_manual_request() ||
-           app->front.screen.index() != before ||
+           app->front.screen().index() != before ||
            (cursor_after && *cursor_after != cursor_before) || loop_keys() != loops_before;
   }
 
@@ -131,7 +131,7 @@ TEST_F(KeyHelpTest, OnEveryScreenTheListNamesExactlyTheKeysThatDoSomething) {
     SCOPED_TRACE(setup.name);
     open(setup);
     press(KeyCode::F2);
-    ASSERT_TRUE(showing<screen::KeyHelp>(app->front.screen));
+    ASSERT_TRUE(showing<screen::KeyHelp>(app->front.screen()));
     const Items lines = screen_items(app->front);
     ASSERT_GT(lines.size(), 3u);
     EXPECT_EQ(lines[0], "Escape: close this list and go back");
@@ -195,7 +195,7 @@ TEST_F(KeyHelpTest, InPlayTheGameStandsStillAndEscapeGoesBackToIt) {
   press(KeyCode::Escape);
   EXPECT_EQ(played(), Items{"resume"});
   EXPECT_EQ(spoken(), Items{"Go on"});
-  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen()));
   EXPECT_FALSE(app->front.before_key_help);
 }
 
@@ -213,7 +213,7 @@ TEST_F(KeyHelpTest, OnAMenuEscapeGoesBackToTheSameItem) {
   press(KeyCode::Escape);
   EXPECT_EQ(played(), Items{"menu_back"});
   EXPECT_EQ(spoken(), Items{"Read the manual, 3 of 6"});
-  EXPECT_EQ(std::get<screen::MainMenu>(app->front.screen).index, 2u);
+  EXPECT_EQ(app->front.shown<screen::MainMenu>().index, 2u);
 }
 
 }  // namespace

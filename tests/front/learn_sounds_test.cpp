@@ -170,7 +170,7 @@ TEST_F(LearnSoundsTest, FromThePauseMenuTheGameWaitsAndComesBackOnTheSameRow) {
   press(KeyCode::Enter);
   EXPECT_EQ(played(), Items{"menu_select"});
   EXPECT_EQ(spoken(), Items{"Learn the sounds. Things and their sounds, 1 of 7"});
-  ASSERT_TRUE(showing<screen::LearnSounds>(app->front.screen));
+  ASSERT_TRUE(showing<screen::LearnSounds>(app->front.screen()));
   const std::vector<Thing> things = game.current_room().things;
   const double ambience_timer = game.ambience_timer;
   press(KeyCode::Enter);
@@ -184,7 +184,7 @@ TEST_F(LearnSoundsTest, FromThePauseMenuTheGameWaitsAndComesBackOnTheSameRow) {
   clear();
   press(KeyCode::Escape);
   EXPECT_EQ(spoken(), Items{"Paused. Learn the sounds, 3 of 4"});
-  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen()));
   EXPECT_TRUE(std::holds_alternative<game_state::Paused>(game.state));
   // The room is heard again.
   const auto keys = [](const std::vector<LoopRequest>& loops) {

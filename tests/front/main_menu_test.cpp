@@ -111,20 +111,20 @@ TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
     start_quietly();
     if (c.update_before)
       app->worker_message(newer_version("0.3.9"), now);
-    app->front.screen = screen::MainMenu{c.from};
+    app->front.show(screen::MainMenu{c.from});
     app->worker_message(c.change, now);
     const std::vector<std::string> items = screen_items(app->front);
     EXPECT_EQ(items.size(), c.update_before ? 6u : 7u);
-    EXPECT_EQ(items.at(std::get<screen::MainMenu>(app->front.screen).index), c.stays_on);
+    EXPECT_EQ(items.at(app->front.shown<screen::MainMenu>().index), c.stays_on);
   }
   // Enter on Quit quits, however the list changed under it.
   start_quietly();
-  app->front.screen = screen::MainMenu{5};
+  app->front.show(screen::MainMenu{5});
   app->worker_message(newer_version("0.4.0"), now);
   clear();
   press(KeyCode::Enter);
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
-  EXPECT_TRUE(showing<screen::Closing>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Closing>(app->front.screen()));
   app->services(now);
   EXPECT_TRUE(workers.downloads.empty());
 }
@@ -132,14 +132,14 @@ TEST_F(MainMenuTest, TheCursorStaysOnItsItemWhenTheUpdateItemComesOrGoes) {
 TEST_F(MainMenuTest, TheNewestVersionDropsTheUpdateFoundEarlier) {
   start_quietly();
   app->worker_message(newer_version("0.4.0"), now);
-  app->front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu, .index = 0};
+  app->front.show(screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu, .index = 0});
   wait(0.02);
   clear();
   app->worker_message(CheckResult{CheckKind::Asked, check_outcome::NoNewerVersion{}}, now);
   wait(0.02);
   EXPECT_EQ(spoken(), Items{"You have the newest version."});
   EXPECT_FALSE(app->front.update_info);
-  app->front.screen = screen::MainMenu{0};
+  app->front.show(screen::MainMenu{0});
   EXPECT_EQ(screen_items(app->front), (Items{"New game", "Settings", "Read the manual",
                                              "Learn the sounds", "Practice", "Quit"}));
   // A check that fails says nothing about the update: it stays.
@@ -172,9 +172,9 @@ TEST_F(MainMenuTest, AFailedDownloadDropsTheUpdateOnlyWhenTryingAgainCannotHelp)
     SCOPED_TRACE(c.text);
     start_quietly();
     app->worker_message(newer_version("0.4.0"), now);
-    app->front.screen = screen::MainMenu{5};
+    app->front.show(screen::MainMenu{5});
     press(KeyCode::Enter);
-    ASSERT_TRUE(showing<screen::Downloading>(app->front.screen));
+    ASSERT_TRUE(showing<screen::Downloading>(app->front.screen()));
     clear();
     app->worker_message(InstallFinished{install_outcome::Failure{
                             .text = std::string(c.text),
@@ -206,11 +206,11 @@ TEST_F(MainMenuTest, EachComputerPlaysItsSoundAndOffersNormalFirst) {
   const char* sounds[] = {"pick_amd", "pick_intel", "pick_apple"};
   for (uint32_t i = 0; i < 3; ++i) {
     start_quietly();
-    app->front.screen = screen::PickComputer{i};
+    app->front.show(screen::PickComputer{i});
     press(KeyCode::Enter);
     ASSERT_EQ(played(), std::vector<std::string>{sounds[i]});
     EXPECT_FLOAT_EQ(sound.played[0].volume, 0.9f);
-    const auto* pick = std::get_if<screen::PickDifficulty>(&app->front.screen);
+    const auto* pick = app->front.shown_if<screen::PickDifficulty>();
     ASSERT_NE(pick, nullptr);
     EXPECT_EQ(pick->computer, static_cast<Computer>(i));
     EXPECT_EQ(spoken(), Items{"Pick how hard it is. Normal: what a normal game would be. A fair "
@@ -231,7 +231,7 @@ TEST_F(MainMenuTest, AppleAndEnterAtOnceStartsANormalGame) {
   clear();
   press(KeyCode::Enter);
   ASSERT_TRUE(app->front.has_game());
-  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen()));
   EXPECT_EQ(app->front.game()->computer, Computer::Apple);
   EXPECT_EQ(app->front.game()->difficulty, Difficulty::Normal);
   ASSERT_FALSE(played().empty());
@@ -244,7 +244,7 @@ TEST_F(MainMenuTest, AppleAndEnterAtOnceStartsANormalGame) {
 
 TEST_F(MainMenuTest, TheGameSeedIsTheNextDrawOfTheProgramGenerator) {
   start_quietly(false, 1234);
-  app->front.screen = screen::PickDifficulty{Computer::Intel, 3};
+  app->front.show(screen::PickDifficulty{Computer::Intel, 3});
   press(KeyCode::Enter);
   Rng program(1234);
   const Game expected = new_game(Computer::Intel, Difficulty::Insane, program.next_u64());
@@ -269,9 +269,11 @@ TEST_F(MainMenuTest, ANewGameTakesTheBeepOfItsDifficultyAndTheVolume) {
                         {Difficulty::Insane, false, true, true}};
   for (const Case& c : cases) {
     start_quietly();
-    app->front.settings.targeting_beep_easy = c.beep_easy;
-    app->front.settings.targeting_beep = c.beep_others;
-    app->front.settings.volume = 3;
+    app->front.change_settings([&](Settings& s) { s.targeting_beep_easy = c.beep_easy; },
+                               SettingsWrite::ThisRunOnly);
+    app->front.change_settings([&](Settings& s) { s.targeting_beep = c.beep_others; },
+                               SettingsWrite::ThisRunOnly);
+    app->front.change_settings([&](Settings& s) { s.volume = 3; }, SettingsWrite::ThisRunOnly);
     start_new_game(app->front, Computer::Amd, c.difficulty);
     EXPECT_EQ(app->front.game()->beep_on(), c.expected);
     EXPECT_EQ(app->front.game()->volume(), 3u);
@@ -282,7 +284,7 @@ TEST_F(MainMenuTest, ANewGameTakesTheBeepOfItsDifficultyAndTheVolume) {
 TEST_F(MainMenuTest, ANewGameReplacesTheOldOne) {
   Game& first = start_game(Computer::Amd, Difficulty::Easy);
   first.money = 999;
-  app->front.screen = screen::PickDifficulty{Computer::Intel, 2};
+  app->front.show(screen::PickDifficulty{Computer::Intel, 2});
   press(KeyCode::Enter);
   EXPECT_EQ(app->front.game()->computer, Computer::Intel);
   EXPECT_EQ(app->front.game()->difficulty, Difficulty::Hard);
@@ -292,15 +294,15 @@ TEST_F(MainMenuTest, ANewGameReplacesTheOldOne) {
 TEST_F(MainMenuTest, LoadGameAndSettingsOpenTheirScreens) {
   put_slot_file(2);
   start_quietly();
-  app->front.screen = screen::MainMenu{1};
+  app->front.show(screen::MainMenu{1});
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
-  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
+  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen()));
   clear();
-  app->front.screen = screen::MainMenu{2};
+  app->front.show(screen::MainMenu{2});
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
-  const auto* settings = std::get_if<screen::SettingsMenu>(&app->front.screen);
+  const auto* settings = app->front.shown_if<screen::SettingsMenu>();
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->opened_from, OpenedFrom::MainMenu);
   EXPECT_EQ(spoken(), Items{"Settings. Targeting beep on Easy: on, 1 of 8"});
@@ -309,12 +311,12 @@ TEST_F(MainMenuTest, LoadGameAndSettingsOpenTheirScreens) {
 
 TEST_F(MainMenuTest, ReadTheManualOnlyAsksForIt) {
   start_quietly();
-  app->front.screen = screen::MainMenu{2};
+  app->front.show(screen::MainMenu{2});
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_TRUE(spoken().empty());
   EXPECT_TRUE(app->take_manual_request());
-  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen()));
 }
 
 TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
@@ -322,12 +324,12 @@ TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
   app->worker_message(newer_version("0.4.0"), now);
   app->services(now);
   clear();
-  app->front.screen = screen::MainMenu{5};
+  app->front.show(screen::MainMenu{5});
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_EQ(spoken(), Items{"Downloading the update. This can take a few minutes."});
   EXPECT_TRUE(speech.said[0].interrupt);
-  EXPECT_TRUE(showing<screen::Downloading>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Downloading>(app->front.screen()));
   ASSERT_EQ(workers.downloads.size(), 1u);
   EXPECT_EQ(workers.downloads[0].version, "0.4.0");
 }
@@ -338,7 +340,7 @@ TEST_F(MainMenuTest, UpdateStartsTheDownloadOfTheAnnouncedVersion) {
 TEST_F(MainMenuTest, TheDownloadSaysHowFarItIsAndEscapeStopsIt) {
   start_quietly();
   app->worker_message(newer_version("0.4.0"), now);
-  app->front.screen = screen::MainMenu{5};
+  app->front.show(screen::MainMenu{5});
   press(KeyCode::Enter);
   clear();
   workers.progress = DownloadProgress{.received = 4, .size = 10};
@@ -364,7 +366,7 @@ TEST_F(MainMenuTest, TheDownloadSaysHowFarItIsAndEscapeStopsIt) {
   EXPECT_EQ(spoken(), (Items{"Download stopped.", "Main menu. Update to Beta 0.4, 6 of 7"}));
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_FALSE(speech.said[1].interrupt);
-  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen()));
   clear();
   app->worker_message(InstallFinished{install_outcome::Stopped{}}, now);
   wait(20);
@@ -394,12 +396,12 @@ TEST(DownloadProgressSentence, WholePercentOfTheAnnouncedSizeNeverPastAHundred) 
 
 TEST_F(MainMenuTest, QuitClosesTheWindowOneAndAHalfSecondsLater) {
   start_quietly();
-  app->front.screen = screen::MainMenu{5};
+  app->front.show(screen::MainMenu{5});
   press(KeyCode::Enter);
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
   EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);
   EXPECT_TRUE(spoken().empty());
-  EXPECT_TRUE(showing<screen::Closing>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Closing>(app->front.screen()));
   ASSERT_TRUE(app->close_at.has_value());
   EXPECT_DOUBLE_EQ(*app->close_at, now + 1.5);
   const double start = now;

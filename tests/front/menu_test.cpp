@@ -20,7 +20,7 @@ TEST_F(MenuTest, OpensOnTheMainMenuWithTheGreetingAfterThePowerOnSound) {
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.9f);
   EXPECT_FLOAT_EQ(sound.played[0].pan, 0.0f);
   EXPECT_FLOAT_EQ(sound.played[0].pitch, 1.0f);
-  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen()));
   EXPECT_FALSE(app->front.has_game());
 }
 
@@ -71,7 +71,7 @@ TEST_F(MenuTest, EscapeOnTheMainMenuLandsOnQuitWithoutQuitting) {
   EXPECT_EQ(played(), std::vector<std::string>{"menu_move"});
   press(KeyCode::Escape);
   EXPECT_EQ(spoken(), (std::vector<std::string>{"Quit, 6 of 6", "Quit, 6 of 6"}));
-  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen()));
   EXPECT_TRUE(app->front.requests().empty());
   EXPECT_FALSE(app->close_at.has_value());
 }
@@ -88,9 +88,10 @@ TEST_F(MenuTest, PageUpAndDownChangeTheVolumeWithinItsRangeOnAnyMenu) {
                         {0, KeyCode::PageDown, 0}, {5, KeyCode::PageDown, 4}};
   for (const Case& c : cases) {
     clear();
-    app->front.settings.volume = c.before;
+    app->front.change_settings([&](Settings& s) { s.volume = c.before; },
+                               SettingsWrite::ThisRunOnly);
     press(c.key);
-    EXPECT_EQ(app->front.settings.volume, c.after);
+    EXPECT_EQ(app->front.settings().volume, c.after);
     EXPECT_EQ(spoken(), std::vector<std::string>{"Volume " + std::to_string(c.after) + " of 10."});
     EXPECT_TRUE(speech.said.back().interrupt);
     ASSERT_EQ(played(), std::vector<std::string>{"volume"});
@@ -98,7 +99,7 @@ TEST_F(MenuTest, PageUpAndDownChangeTheVolumeWithinItsRangeOnAnyMenu) {
     // The services hand the new volume to the sound engine at once.
     EXPECT_FLOAT_EQ(sound.master_volumes.back(), static_cast<float>(c.after) / 10.0f);
   }
-  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen()));
 }
 
 TEST_F(MenuTest, PageUpWorksOnEveryMenuScreen) {
@@ -107,11 +108,11 @@ TEST_F(MenuTest, PageUpWorksOnEveryMenuScreen) {
   clear();
   press(KeyCode::PageUp);
   EXPECT_EQ(spoken(), std::vector<std::string>{"Volume 9 of 10."});
-  EXPECT_TRUE(showing<screen::PickComputer>(app->front.screen));
+  EXPECT_TRUE(showing<screen::PickComputer>(app->front.screen()));
   open_shop(Computer::Amd, Difficulty::Normal, 2, 0);
   press(KeyCode::PageDown);
   EXPECT_EQ(spoken(), std::vector<std::string>{"Volume 8 of 10."});
-  EXPECT_TRUE(showing<screen::Shop>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Shop>(app->front.screen()));
 }
 
 TEST_F(MenuTest, F1AsksForTheManualOnEveryScreenButNotOnZonix) {
@@ -119,11 +120,11 @@ TEST_F(MenuTest, F1AsksForTheManualOnEveryScreenButNotOnZonix) {
                             screen::Downloading{}, screen::Closing{}, screen::SettingsMenu{}};
   start_quietly();
   for (const Screen& s : screens) {
-    app->front.screen = s;
+    app->front.show(s);
     press(KeyCode::F1);
     EXPECT_TRUE(app->take_manual_request()) << s.index();
     EXPECT_TRUE(spoken().empty());
-    EXPECT_EQ(app->front.screen.index(), s.index());
+    EXPECT_EQ(app->front.screen().index(), s.index());
   }
   start_quietly(true);
   press(KeyCode::F1);
@@ -134,15 +135,15 @@ TEST_F(MenuTest, F1AsksForTheManualOnEveryScreenButNotOnZonix) {
 TEST_F(MenuTest, DownloadingAndClosingIgnoreEveryKeyButF1AndTheDownloadsEscape) {
   start_quietly();
   for (const Screen& s : {Screen(screen::Downloading{}), Screen(screen::Closing{})}) {
-    app->front.screen = s;
+    app->front.show(s);
     for (KeyCode code : {KeyCode::Up, KeyCode::Down, KeyCode::Enter, KeyCode::PageUp, KeyCode::Home,
                          KeyCode::Left})
       press(code);
     if (showing<screen::Closing>(s))
       press(KeyCode::Escape);
     letter('s');
-    EXPECT_EQ(app->front.screen.index(), s.index());
-    EXPECT_EQ(app->front.settings.volume, 8u);
+    EXPECT_EQ(app->front.screen().index(), s.index());
+    EXPECT_EQ(app->front.settings().volume, 8u);
   }
   EXPECT_TRUE(spoken().empty());
   EXPECT_TRUE(played().empty());
@@ -162,7 +163,7 @@ TEST_F(MenuTest, KeyboardRepeatsScrollMenusWithUpAndDownOnly) {
   app->key_pressed(Key::of_letter('a'), {}, KeyPress::AutoRepeat, now);
   EXPECT_TRUE(spoken().empty());
   EXPECT_TRUE(played().empty());
-  EXPECT_EQ(app->front.settings.volume, 8u);
+  EXPECT_EQ(app->front.settings().volume, 8u);
 }
 
 TEST_F(MenuTest, KeysThatMenusDoNotUseAreIgnored) {
@@ -174,31 +175,31 @@ TEST_F(MenuTest, KeysThatMenusDoNotUseAreIgnored) {
   letter('h');
   EXPECT_TRUE(spoken().empty());
   EXPECT_TRUE(played().empty());
-  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen()));
 }
 
 TEST_F(MenuTest, AnIndexPastAShrunkenListIsClampedToTheLastItemBeforeMovingOrSpeaking) {
   start_quietly();
-  app->front.screen = screen::MainMenu{9};
+  app->front.show(screen::MainMenu{9});
   press(KeyCode::Up);
   EXPECT_EQ(last_spoken(), "Practice, 5 of 6");
-  app->front.screen = screen::MainMenu{9};
+  app->front.show(screen::MainMenu{9});
   press(KeyCode::Down);
   EXPECT_EQ(last_spoken(), "New game, 1 of 6");
-  app->front.screen = screen::MainMenu{9};
+  app->front.show(screen::MainMenu{9});
   speak_menu(app->front, "Main menu.", Interrupt::No);
-  EXPECT_EQ(std::get<screen::MainMenu>(app->front.screen).index, 5u);
+  EXPECT_EQ(app->front.shown<screen::MainMenu>().index, 5u);
 }
 
 TEST_F(MenuTest, EnterOnAnIndexPastTheListDoesNothing) {
   start_quietly();
-  app->front.screen = screen::MainMenu{7};
+  app->front.show(screen::MainMenu{7});
   press(KeyCode::Enter);
-  app->front.screen = screen::PickComputer{3};
+  app->front.show(screen::PickComputer{3});
   press(KeyCode::Enter);
   EXPECT_TRUE(played().empty());
   EXPECT_TRUE(spoken().empty());
-  EXPECT_TRUE(showing<screen::PickComputer>(app->front.screen));
+  EXPECT_TRUE(showing<screen::PickComputer>(app->front.screen()));
   EXPECT_TRUE(app->front.requests().empty());
 }
 
@@ -235,7 +236,7 @@ TEST_F(MenuTest, EscapeFromTheSettingsOpenedFromTheMainMenuLandsOnSettings) {
   press(KeyCode::Down);
   press(KeyCode::Down);
   press(KeyCode::Enter);
-  ASSERT_TRUE(showing<screen::SettingsMenu>(app->front.screen));
+  ASSERT_TRUE(showing<screen::SettingsMenu>(app->front.screen()));
   clear();
   press(KeyCode::Escape);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
@@ -246,18 +247,18 @@ TEST_F(MenuTest, EscapeFromTheSlotListsLandsOnLoadGame) {
   put_slot_file(5);
   start_quietly();
   for (const Screen& s : {Screen(screen::LoadGame{2}), Screen(screen::LoadYourSave{1})}) {
-    app->front.screen = s;
+    app->front.show(s);
     clear();
     press(KeyCode::Escape);
     EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
     EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. Load game, 2 of 7"});
-    EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+    EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen()));
   }
 }
 
 TEST_F(MenuTest, EscapeFromTheLoadListWithNoSaveLeftLandsOnTheFirstItem) {
   start_quietly();
-  app->front.screen = screen::LoadGame{0};
+  app->front.show(screen::LoadGame{0});
   press(KeyCode::Escape);
   EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. New game, 1 of 6"});
 }
@@ -265,22 +266,22 @@ TEST_F(MenuTest, EscapeFromTheLoadListWithNoSaveLeftLandsOnTheFirstItem) {
 TEST_F(MenuTest, LoadYourSaveYesGoesToTheLoadListAndNoToTheMainMenu) {
   put_slot_file(2);
   start_quietly();
-  app->front.screen = screen::LoadYourSave{1};
+  app->front.show(screen::LoadYourSave{1});
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
   EXPECT_EQ(spoken(), std::vector<std::string>{"Main menu. New game, 1 of 7"});
   EXPECT_TRUE(speech.said[0].interrupt);
   clear();
-  app->front.screen = screen::LoadYourSave{0};
+  app->front.show(screen::LoadYourSave{0});
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
-  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
-  EXPECT_EQ(std::get<screen::LoadGame>(app->front.screen).index, 0u);
+  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen()));
+  EXPECT_EQ(app->front.shown<screen::LoadGame>().index, 0u);
 }
 
 TEST_F(MenuTest, LoadYourSaveListsYesAndNo) {
   start_quietly();
-  app->front.screen = screen::LoadYourSave{0};
+  app->front.show(screen::LoadYourSave{0});
   EXPECT_EQ(screen_items(app->front), (std::vector<std::string>{"Yes", "No"}));
   press(KeyCode::Down);
   EXPECT_EQ(last_spoken(), "No, 2 of 2");
@@ -292,7 +293,7 @@ TEST_F(MenuTest, ScreensWithoutAMenuHaveNoItems) {
   start_quietly();
   for (const Screen& s : {Screen(screen::Playing{}), Screen(screen::Downloading{}),
                           Screen(screen::Closing{}), Screen(screen::Shop{})}) {
-    app->front.screen = s;
+    app->front.show(s);
     EXPECT_TRUE(screen_items(app->front).empty()) << s.index();
     speak_menu(app->front, "Title.", Interrupt::No);
   }

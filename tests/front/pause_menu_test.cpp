@@ -41,7 +41,7 @@ TEST_F(PauseMenuTest, EscapeInPlayPausesOnGoOnAndStopsTheWalk) {
   EXPECT_EQ(played(), std::vector<std::string>{"pause"});
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.8f);
   EXPECT_EQ(spoken(), Items{"Paused. Go on, 1 of 4"});
-  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen()));
 }
 
 TEST_F(PauseMenuTest, RowsWrapAndHomeAndEndJump) {
@@ -111,7 +111,7 @@ TEST_F(PauseMenuTest, YesQuitDropsTheGameAndReturnsToTheMainMenuWithoutSaving) {
   clear();
   press(KeyCode::Enter);
   EXPECT_FALSE(app->front.has_game());
-  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen()));
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "quit"}));
   EXPECT_FLOAT_EQ(sound.played[1].volume, 0.9f);
   EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
@@ -132,9 +132,9 @@ TEST_F(PauseMenuTest, EveryOtherKeyIsIgnoredWhilePausedTheVolumeKeysToo) {
   letter('t');
   EXPECT_TRUE(spoken().empty());
   EXPECT_TRUE(played().empty());
-  EXPECT_EQ(app->front.settings.volume, 8u);
+  EXPECT_EQ(app->front.settings().volume, 8u);
   EXPECT_EQ(game.volume(), 8u);
-  EXPECT_FALSE(app->front.settings.targeting_beep);
+  EXPECT_FALSE(app->front.settings().targeting_beep);
   ASSERT_NE(paused(), nullptr);
   EXPECT_EQ(paused()->selected_row, 0u);
 }
@@ -147,7 +147,7 @@ TEST_F(PauseMenuTest, SettingsRowOpensTheSettingsScreenForThisGame) {
   EXPECT_EQ(played(), (std::vector<std::string>{"menu_select", "menu_select"}));
   EXPECT_EQ(spoken(), Items{"Settings. Targeting beep: off, 1 of 7"});
   EXPECT_TRUE(speech.said[0].interrupt);
-  const auto* menu = std::get_if<screen::SettingsMenu>(&app->front.screen);
+  const auto* menu = app->front.shown_if<screen::SettingsMenu>();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->opened_from, OpenedFrom::PauseMenu);
   EXPECT_EQ(
@@ -165,8 +165,8 @@ TEST_F(PauseMenuTest, BackFromSettingsLandsOnTheSettingsRowWithTheNewValuesInThe
   press(KeyCode::Right);  // the beep of this game's group
   EXPECT_EQ(played(), std::vector<std::string>{"targeting_on"});
   EXPECT_EQ(spoken(), Items{"Targeting beep: on, 1 of 7"});
-  EXPECT_TRUE(app->front.settings.targeting_beep);
-  EXPECT_TRUE(app->front.settings.targeting_beep_easy);
+  EXPECT_TRUE(app->front.settings().targeting_beep);
+  EXPECT_TRUE(app->front.settings().targeting_beep_easy);
   EXPECT_TRUE(game.beep_on());
   press(KeyCode::Down);
   press(KeyCode::Left);
@@ -175,10 +175,10 @@ TEST_F(PauseMenuTest, BackFromSettingsLandsOnTheSettingsRowWithTheNewValuesInThe
   press(KeyCode::Escape);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
   EXPECT_EQ(spoken(), Items{"Paused. Settings, 2 of 4"});
-  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen()));
   // The settings were asked for once: the next step does not open them again.
   wait(0.02);
-  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen()));
   ASSERT_NE(paused(), nullptr);
   EXPECT_EQ(paused()->selected_row, 1u);
   press(KeyCode::Up);
@@ -196,8 +196,8 @@ TEST_F(PauseMenuTest, AnEasyGameShowsAndFlipsTheEasyBeep) {
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"targeting_off"});
   EXPECT_EQ(spoken(), Items{"Targeting beep: off, 1 of 7"});
-  EXPECT_FALSE(app->front.settings.targeting_beep_easy);
-  EXPECT_FALSE(app->front.settings.targeting_beep);
+  EXPECT_FALSE(app->front.settings().targeting_beep_easy);
+  EXPECT_FALSE(app->front.settings().targeting_beep);
   EXPECT_FALSE(game.beep_on());
 }
 

@@ -322,8 +322,8 @@ TEST_F(ShopTest, EnteringAfterALevelPlaysTheSoundAndSpeaksTheMoneyAndFirstEntry)
   game.money = 1000;
   game.state = game_state::LevelDone{0.01};
   wait(0.02);
-  ASSERT_TRUE(showing<screen::Shop>(app->front.screen));
-  EXPECT_EQ(std::get<screen::Shop>(app->front.screen).index, 0u);
+  ASSERT_TRUE(showing<screen::Shop>(app->front.screen()));
+  EXPECT_EQ(app->front.shown<screen::Shop>().index, 0u);
   EXPECT_EQ(played(), std::vector<std::string>{"enter_shop"});
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.9f);
   EXPECT_EQ(
@@ -337,11 +337,11 @@ TEST_F(ShopTest, TheGameKeepsRunningBehindTheShopScreens) {
   game.state = game_state::LevelDone{5.0};
   for (const Screen& s :
        {Screen(screen::Shop{}), Screen(screen::SaveSlot{}), Screen(screen::ConfirmOverwrite{})}) {
-    app->front.screen = s;
+    app->front.show(s);
     const double before = std::get<game_state::LevelDone>(game.state).seconds_left;
     wait(0.1);
     EXPECT_NEAR(std::get<game_state::LevelDone>(game.state).seconds_left, before - 0.1, 1e-9);
-    EXPECT_EQ(app->front.screen.index(), s.index());
+    EXPECT_EQ(app->front.screen().index(), s.index());
   }
 }
 
@@ -492,7 +492,7 @@ TEST_F(ShopTest, EveryRefusalSpeaksItsMessageAfterItsSoundAndBuysNothing) {
     SCOPED_TRACE(c.name);
     Game& game = open_shop(c.computer, c.difficulty, 6, 5);  // too little for anything but air
     c.setup(game);
-    app->front.screen = screen::Shop{4};
+    app->front.show(screen::Shop{4});
     const Game before = game;
     buy(app->front, c.entry);
     app->services(now);
@@ -509,7 +509,7 @@ TEST_F(ShopTest, EveryRefusalSpeaksItsMessageAfterItsSoundAndBuysNothing) {
     EXPECT_EQ(game.carried, before.carried);
     EXPECT_EQ(game.ammo, before.ammo);
     EXPECT_EQ(game.upgrades, before.upgrades);
-    EXPECT_EQ(std::get<screen::Shop>(app->front.screen).index, 4u);
+    EXPECT_EQ(app->front.shown<screen::Shop>().index, 4u);
   }
 }
 
@@ -562,7 +562,7 @@ TEST_F(ShopTest, BuyingAWeaponAddsItAndItsAmmunition) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     Game& game = open_shop(c.computer, Difficulty::Normal, 5, c.money);
-    app->front.screen = screen::Shop{3};
+    app->front.show(screen::Shop{3});
     buy(app->front, ShopEntry::of(c.weapon));
     app->services(now);
     EXPECT_EQ(played(), std::vector<std::string>{"buy"});
@@ -574,7 +574,7 @@ TEST_F(ShopTest, BuyingAWeaponAddsItAndItsAmmunition) {
       EXPECT_EQ(game.ammo[index_of(*c.ammo)], c.ammo_after);
     }
     // The cursor stays and the entry is not spoken again.
-    EXPECT_EQ(std::get<screen::Shop>(app->front.screen).index, 3u);
+    EXPECT_EQ(app->front.shown<screen::Shop>().index, 3u);
     EXPECT_EQ(shop_tail(game, ShopEntry::of(c.weapon)), "You have it");
   }
 }
@@ -688,7 +688,7 @@ TEST_F(ShopTest, SavingIsRefusedOnInsaneAfterAnAutoSaveAndWithoutTheMoney) {
     EXPECT_EQ(spoken(), Items{c.message});
     EXPECT_TRUE(speech.said[0].interrupt);
     EXPECT_EQ(game.money, c.money);
-    EXPECT_TRUE(showing<screen::Shop>(app->front.screen));
+    EXPECT_TRUE(showing<screen::Shop>(app->front.screen()));
   }
 }
 
@@ -697,8 +697,8 @@ TEST_F(ShopTest, SWithEnoughMoneyAsksForTheSlot) {
   letter('s');
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.7f);
-  EXPECT_TRUE(showing<screen::SaveSlot>(app->front.screen));
-  EXPECT_EQ(std::get<screen::SaveSlot>(app->front.screen).index, 0u);
+  EXPECT_TRUE(showing<screen::SaveSlot>(app->front.screen()));
+  EXPECT_EQ(app->front.shown<screen::SaveSlot>().index, 0u);
   EXPECT_EQ(game.money, 150);  // nothing is paid before a slot is chosen
   clear();
   letter('s', false, true);  // Control+S: nothing, and not on this screen anyway
@@ -707,30 +707,30 @@ TEST_F(ShopTest, SWithEnoughMoneyAsksForTheSlot) {
 
 TEST_F(ShopTest, EscapeFromTheSlotListReturnsToTheSaveEntry) {
   open_shop(Computer::Intel, Difficulty::Normal, 3, 150);
-  app->front.screen = screen::SaveSlot{2};
+  app->front.show(screen::SaveSlot{2});
   press(KeyCode::Escape);
   EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
   EXPECT_EQ(spoken(), Items{"Save your game, 150 dollars, 29 of 31"});
   EXPECT_TRUE(speech.said[0].interrupt);
-  EXPECT_EQ(std::get<screen::Shop>(app->front.screen).index, 28u);
+  EXPECT_EQ(app->front.shown<screen::Shop>().index, 28u);
 }
 
 TEST_F(ShopTest, NoGoBackAndEscapeOnTheOverwritePromptReturnToItsSlot) {
   open_shop(Computer::Intel, Difficulty::Normal, 3, 150);
   for (KeyCode key : {KeyCode::Enter, KeyCode::Escape}) {
-    app->front.screen = screen::ConfirmOverwrite{2, 1};
+    app->front.show(screen::ConfirmOverwrite{2, 1});
     clear();
     press(key);
     EXPECT_EQ(played(), std::vector<std::string>{"menu_back"});
-    const auto* slots = std::get_if<screen::SaveSlot>(&app->front.screen);
+    const auto* slots = app->front.shown_if<screen::SaveSlot>();
     ASSERT_NE(slots, nullptr);
     EXPECT_EQ(slots->index, 1u);
   }
-  app->front.screen = screen::ConfirmOverwrite{4, 0};
+  app->front.show(screen::ConfirmOverwrite{4, 0});
   EXPECT_EQ(screen_items(app->front), (Items{"Yes, save here", "No, go back"}));
   press(KeyCode::Down);
   EXPECT_EQ(last_spoken(), "No, go back, 2 of 2");
-  EXPECT_EQ(std::get<screen::ConfirmOverwrite>(app->front.screen).slot, 4u);
+  EXPECT_EQ(app->front.shown<screen::ConfirmOverwrite>().slot, 4u);
 }
 
 TEST_F(ShopTest, ReplayIsRefusedOnHardAndInsane) {
@@ -740,7 +740,7 @@ TEST_F(ShopTest, ReplayIsRefusedOnHardAndInsane) {
     EXPECT_EQ(played(), std::vector<std::string>{"not_allowed"});
     EXPECT_EQ(spoken(), Items{difficulty == Difficulty::Hard ? "No replays on Hard."
                                                              : "No replays on Insane."});
-    EXPECT_TRUE(showing<screen::Shop>(app->front.screen));
+    EXPECT_TRUE(showing<screen::Shop>(app->front.screen()));
     EXPECT_EQ(game.level, 3u);
   }
 }
@@ -750,7 +750,7 @@ TEST_F(ShopTest, ReplayStartsTheSameLevelAgainWithFullHealth) {
     Game& game = open_shop(Computer::Apple, difficulty, 3, 40);
     game.health = 30;
     letter('r', false, true);
-    EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+    EXPECT_TRUE(showing<screen::Playing>(app->front.screen()));
     EXPECT_TRUE(game_is_playing(game));
     EXPECT_EQ(game.level, 3u);
     EXPECT_EQ(game.health, game.top_health);
@@ -771,7 +771,7 @@ TEST_F(ShopTest, RWithoutControlAndUnknownLettersDoNothing) {
   letter('h', false, true);
   EXPECT_TRUE(played().empty());
   EXPECT_TRUE(spoken().empty());
-  EXPECT_TRUE(showing<screen::Shop>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Shop>(app->front.screen()));
 }
 
 TEST_F(ShopTest, InformationLettersSpeakAsInPlay) {
@@ -794,7 +794,7 @@ TEST_F(ShopTest, EscapeAndTheLastEntryGoToTheNextLevel) {
       press(KeyCode::End);
     clear();
     press(key);
-    EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+    EXPECT_TRUE(showing<screen::Playing>(app->front.screen()));
     EXPECT_EQ(game.level, 4u);
     ASSERT_FALSE(played().empty());
     EXPECT_EQ(played()[0], "menu_select");
@@ -813,7 +813,7 @@ TEST_F(ShopTest, LeavingTheShopAfterTheLastLevelEndsTheGame) {
   clear();
   press(KeyCode::Enter);
   EXPECT_FALSE(app->front.has_game());
-  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen()));
   EXPECT_EQ(spoken(),
             (Items{"You beat every level in Beta 0.3! Your score: 1 point. The other 16 levels "
                    "are coming soon.",

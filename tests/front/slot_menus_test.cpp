@@ -66,7 +66,7 @@ class SlotsTest : public FrontTest {
   // The load list, opened from the main menu.
   void open_load_list(uint32_t index = 0) {
     start_quietly();
-    app->front.screen = screen::LoadGame{index};
+    app->front.show(screen::LoadGame{index});
   }
 
   // A folder that cannot be made: its parent is a file.
@@ -101,7 +101,7 @@ TEST_F(SlotsTest, AnEmptySlotSaysSoAndStaysOnTheList) {
   EXPECT_FLOAT_EQ(sound.played[0].volume, 0.8f);
   EXPECT_EQ(spoken(), Items{"Empty"});
   EXPECT_TRUE(speech.said[0].interrupt);
-  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
+  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen()));
   EXPECT_FALSE(app->front.has_game());
 }
 
@@ -122,15 +122,16 @@ TEST_F(SlotsTest, AnUnusableSlotRaisesTheLoadNotice) {
   EXPECT_TRUE(spoken().empty());
   EXPECT_EQ(app->box_queue,
             std::deque<std::string>{std::string(QUIP) + " This save can't be used."});
-  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
+  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen()));
   EXPECT_FALSE(app->front.has_game());
 }
 
 TEST_F(SlotsTest, LoadingASaveLandsInTheShopAfterTheSavedLevel) {
   put_save(2, intel_after_level_3());
   open_load_list(1);
-  app->front.settings.volume = 4;
-  app->front.settings.targeting_beep = true;
+  app->front.change_settings([&](Settings& s) { s.volume = 4; }, SettingsWrite::ThisRunOnly);
+  app->front.change_settings([&](Settings& s) { s.targeting_beep = true; },
+                             SettingsWrite::ThisRunOnly);
   Rng program = app->front.rng;
   program.next_u64();
   press(KeyCode::Enter);
@@ -160,7 +161,7 @@ TEST_F(SlotsTest, LoadingASaveLandsInTheShopAfterTheSavedLevel) {
   clear();
   press(KeyCode::Escape);
   EXPECT_EQ(app->front.game()->level, 4u);
-  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen()));
 }
 
 TEST_F(SlotsTest, ALoadedAutoSaveIsNotSavedAgain) {
@@ -181,7 +182,7 @@ TEST_F(SlotsTest, ASaveWithoutFistsGetsThemBackInFront) {
             (std::vector<Weapon>{Weapon::Fists, Weapon::Hammer, Weapon::PowerCord, Weapon::Cds}));
   data.weapons = {Weapon::Sledge};
   put_save(1, data);
-  app->front.screen = screen::LoadGame{0};
+  app->front.show(screen::LoadGame{0});
   press(KeyCode::Enter);
   EXPECT_EQ(app->front.game()->weapons,
             (std::vector<Weapon>{Weapon::Fists, Weapon::PowerCord, Weapon::Sledge}));
@@ -200,7 +201,7 @@ TEST_F(SlotsTest, AnEditedSaveLoadsWhatWasSealedAndTellsWhy) {
                                     "what you really saved. That's strike 1. Two more, and this "
                                     "slot is locked."});
   EXPECT_EQ(spoken()[0], "Slot 1 loaded.");
-  EXPECT_TRUE(showing<screen::Shop>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Shop>(app->front.screen()));
 }
 
 TEST_F(SlotsTest, TheThirdStrikeLocksTheSlotWithoutLoading) {
@@ -214,7 +215,7 @@ TEST_F(SlotsTest, TheThirdStrikeLocksTheSlotWithoutLoading) {
             std::deque<std::string>{std::string(QUIP) +
                                     " Strike 3, you're out! This slot is locked. Save over it "
                                     "from the game to use it again."});
-  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
+  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen()));
   EXPECT_EQ(screen_items(app->front)[0], "Slot 1, locked");
 }
 
@@ -243,7 +244,7 @@ TEST_F(SlotsTest, TheListsReadTheSlotsWhenTheyOpenNotAtEveryKey) {
   put_save(2, intel_after_level_3(), 2);
   edit_slot(2, "points=1875", "points=1");
   press(KeyCode::Enter);
-  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen));
+  EXPECT_TRUE(showing<screen::LoadGame>(app->front.screen()));
   press(KeyCode::Home);
   press(KeyCode::Down);
   EXPECT_EQ(last_spoken(), "Slot 2, locked, 2 of 5");
@@ -291,8 +292,8 @@ TEST_F(SlotsTest, SavingIntoAnEmptySlotPaysAndWritesBothFiles) {
   EXPECT_EQ(spoken(), Items{"Saved in slot 1. 250 dollars left."});
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_EQ(game.money, 250);
-  ASSERT_TRUE(showing<screen::Shop>(app->front.screen));
-  EXPECT_EQ(std::get<screen::Shop>(app->front.screen).index, 28u);  // the save entry
+  ASSERT_TRUE(showing<screen::Shop>(app->front.screen()));
+  EXPECT_EQ(app->front.shown<screen::Shop>().index, 28u);  // the save entry
   EXPECT_TRUE(std::filesystem::exists(backup_file(saves.path(), 1)));
   const SealCheck check = check_file(slot_file(saves.path(), 1));
   const auto* valid = std::get_if<seal_check::Valid>(&check);
@@ -326,7 +327,7 @@ TEST_F(SlotsTest, SavingOverASaveAsksFirst) {
   EXPECT_EQ(played(), std::vector<std::string>{"menu_select"});
   EXPECT_EQ(spoken(),
             Items{"Something is already saved here. Are you sure? Yes, save here, 1 of 2"});
-  const auto* confirm = std::get_if<screen::ConfirmOverwrite>(&app->front.screen);
+  const auto* confirm = app->front.shown_if<screen::ConfirmOverwrite>();
   ASSERT_NE(confirm, nullptr);
   EXPECT_EQ(confirm->slot, 2u);
   press(KeyCode::Down);
@@ -340,7 +341,7 @@ TEST_F(SlotsTest, SavingOverASaveAsksFirst) {
   press(KeyCode::Enter);  // Yes, save here
   EXPECT_EQ(spoken(), Items{"Saved in slot 2. 250 dollars left."});
   EXPECT_EQ(screen_items(app->front).size(), 31u);
-  app->front.screen = screen::SaveSlot{0};
+  app->front.show(screen::SaveSlot{0});
   EXPECT_EQ(screen_items(app->front)[1], "Slot 2, level 3 done, Normal, Intel");
 }
 
@@ -349,7 +350,7 @@ TEST_F(SlotsTest, SavingOverALockedSlotAsksAndUnlocksIt) {
   open_shop(Computer::Intel, Difficulty::Normal, 3, 400);
   letter('s');
   press(KeyCode::Enter);
-  ASSERT_TRUE(showing<screen::ConfirmOverwrite>(app->front.screen));
+  ASSERT_TRUE(showing<screen::ConfirmOverwrite>(app->front.screen()));
   press(KeyCode::Enter);
   EXPECT_EQ(last_spoken(), "Saved in slot 1. 250 dollars left.");
   const SealCheck check = check_file(slot_file(saves.path(), 1));
@@ -365,7 +366,7 @@ TEST_F(SlotsTest, MoneyGoneByTheTimeTheSlotIsChosenIsRefusedInTheShop) {
   press(KeyCode::Enter);
   EXPECT_EQ(played(), std::vector<std::string>{"cannot_afford"});
   EXPECT_EQ(spoken(), Items{"You need 150 dollars. You have 100 dollars."});
-  EXPECT_EQ(std::get<screen::Shop>(app->front.screen).index, 0u);
+  EXPECT_EQ(app->front.shown<screen::Shop>().index, 0u);
   EXPECT_FALSE(std::filesystem::exists(slot_file(saves.path(), 1)));
 }
 
@@ -383,7 +384,7 @@ TEST_F(SlotsTest, AFailedSaveGivesTheMoneyBack) {
   // The menu line follows the failure instead of cutting it off.
   EXPECT_TRUE(speech.said[0].interrupt);
   EXPECT_FALSE(speech.said[1].interrupt);
-  EXPECT_EQ(std::get<screen::Shop>(app->front.screen).index, 28u);
+  EXPECT_EQ(app->front.shown<screen::Shop>().index, 28u);
 }
 
 TEST_F(SlotsTest, EveryFifthLevelIsSavedIntoTheAutoSaveSlotForFree) {
@@ -427,14 +428,14 @@ TEST_F(SlotsTest, AFailedAutoSaveIsOnlyTold) {
             "Your game couldn't be saved. The folder My saves, next to the game, couldn't be "
             "written.");
   EXPECT_FALSE(speech.said[0].interrupt);
-  EXPECT_TRUE(showing<screen::Shop>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Shop>(app->front.screen()));
 }
 
 TEST_F(SlotsTest, TheSettingsFileIsReadAtStart) {
   write_all(saves.path() / "Settings.txt",
             "Tinbrawl settings\r\nvolume=3\r\ncheck_for_updates=0\r\ntargeting_beep_easy=0\r\n");
   start();
-  EXPECT_EQ(app->front.settings.volume, 3u);
+  EXPECT_EQ(app->front.settings().volume, 3u);
   EXPECT_TRUE(workers.checks.empty());
   EXPECT_FLOAT_EQ(sound.master_volumes.back(), 0.3f);
   EXPECT_FALSE(start_game(Computer::Amd, Difficulty::Easy).beep_on());
@@ -453,7 +454,7 @@ TEST_F(SlotsTest, NoSettingsFileIsWrittenUntilASettingChanges) {
 
 TEST_F(SlotsTest, EveryChangeIsWrittenToTheSettingsFile) {
   start_quietly();
-  app->front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu, .index = 4};
+  app->front.show(screen::SettingsMenu{.opened_from = OpenedFrom::MainMenu, .index = 4});
   press(KeyCode::Right);
   EXPECT_FALSE(load_settings(saves.path()).extra_speech);
   start_game(Computer::Amd, Difficulty::Hard);
@@ -470,7 +471,7 @@ TEST_F(SlotsTest, AFailedSettingsWriteKeepsTheNewValueSilently) {
   start_quietly();
   app->front.saves_folder = unwritable_folder();
   press(KeyCode::PageUp);
-  EXPECT_EQ(app->front.settings.volume, 9u);
+  EXPECT_EQ(app->front.settings().volume, 9u);
   EXPECT_EQ(spoken(), Items{"Volume 9 of 10."});
 }
 

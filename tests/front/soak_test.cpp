@@ -169,17 +169,17 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
   void press_checked(Key key, bool shift, bool ctrl) {
     const bool moves = key.code == KeyCode::Up || key.code == KeyCode::Down ||
                        key.code == KeyCode::Home || key.code == KeyCode::End;
-    const bool menu = cursor_of(app->front.screen) != nullptr;
-    const size_t before = app->front.screen.index();
+    const bool menu = cursor_of(app->front.screen()) != nullptr;
+    const size_t before = app->front.screen().index();
     const size_t said_before = speech.said.size();
     const KeyPress press = chance(0.05) ? KeyPress::AutoRepeat : KeyPress::Fresh;
     app->key_pressed(key, {.shift = shift, .ctrl = ctrl}, press, now);
-    if (!(moves && menu) || app->front.screen.index() != before)
+    if (!(moves && menu) || app->front.screen().index() != before)
       return;
     if (press == KeyPress::AutoRepeat && key.code != KeyCode::Up && key.code != KeyCode::Down)
       return;
     const std::vector<std::string> items = screen_items(app->front);
-    const uint32_t index = *cursor_of(app->front.screen);
+    const uint32_t index = *cursor_of(app->front.screen());
     ASSERT_LT(index, items.size());
     ASSERT_EQ(speech.said.size(), said_before + 1) << "a move speaks one line";
     EXPECT_EQ(speech.said.back().text, items[index] + ", " + std::to_string(index + 1) + " of " +
@@ -189,7 +189,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
 
   // Loads the slot under the cursor, predicting from the files what it must do to them.
   void press_enter_on_load_list() {
-    const uint32_t slot = std::get<screen::LoadGame>(app->front.screen).index + 1;
+    const uint32_t slot = app->front.shown<screen::LoadGame>().index + 1;
     if (slot > SLOTS) {
       press_checked(Key::of(KeyCode::Enter), false, false);
       return;
@@ -203,7 +203,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     if (nothing_written) {
       EXPECT_EQ(after.main_bytes, before.main_bytes) << "slot " << slot;
       EXPECT_EQ(after.backup_bytes, before.backup_bytes) << "slot " << slot;
-      EXPECT_EQ(showing<screen::Shop>(app->front.screen),
+      EXPECT_EQ(showing<screen::Shop>(app->front.screen()),
                 untouched_main && before.strikes() < MOST_STRIKES);
       return;
     }
@@ -221,7 +221,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
       for (int64_t& n : expected.carried) n /= 2;
     }
     EXPECT_EQ(after.valid_main()->data, expected) << "slot " << slot;
-    EXPECT_EQ(showing<screen::Shop>(app->front.screen), strikes < MOST_STRIKES);
+    EXPECT_EQ(showing<screen::Shop>(app->front.screen()), strikes < MOST_STRIKES);
     if (strikes < MOST_STRIKES) {
       ASSERT_TRUE(app->front.game());
       EXPECT_EQ(app->front.game()->money, expected.money);
@@ -236,7 +236,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     const Key key = random_key();
     const bool shift = chance(0.1);
     const bool ctrl = chance(key.code == KeyCode::Letter ? 0.3 : 0.05);
-    if (key.code == KeyCode::Enter && !shift && showing<screen::LoadGame>(app->front.screen))
+    if (key.code == KeyCode::Enter && !shift && showing<screen::LoadGame>(app->front.screen()))
       press_enter_on_load_list();
     else
       press_checked(key, shift, ctrl);
@@ -358,11 +358,13 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
   }
 
   void check_screen() {
-    SCOPED_TRACE("screen " + std::to_string(app->front.screen.index()));
-    ASSERT_FALSE(app->front.screen.valueless_by_exception());
+    SCOPED_TRACE("screen " + std::to_string(app->front.screen().index()));
+    ASSERT_FALSE(app->front.screen().valueless_by_exception());
     // The key help stands in front of the screen it returns to, and never in front of itself.
-    ASSERT_EQ(showing<screen::KeyHelp>(app->front.screen), app->front.before_key_help.has_value());
-    const Screen& s = app->front.before_key_help ? *app->front.before_key_help : app->front.screen;
+    ASSERT_EQ(showing<screen::KeyHelp>(app->front.screen()),
+              app->front.before_key_help.has_value());
+    const Screen& s =
+        app->front.before_key_help ? *app->front.before_key_help : app->front.screen();
     ASSERT_FALSE(showing<screen::KeyHelp>(s));
     const bool shop_screen = showing<screen::Shop>(s) || showing<screen::SaveSlot>(s) ||
                              showing<screen::ConfirmOverwrite>(s);
@@ -379,11 +381,11 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     if (shop_screen) {
       EXPECT_TRUE(std::holds_alternative<game_state::LevelDone>(app->front.game()->state));
     }
-    if (const auto* confirm = std::get_if<screen::ConfirmOverwrite>(&app->front.screen)) {
+    if (const auto* confirm = app->front.shown_if<screen::ConfirmOverwrite>()) {
       EXPECT_TRUE(confirm->slot >= 1 && confirm->slot <= BOUGHT_SLOTS_IN_SHOP);
     }
 
-    const uint32_t* cursor = cursor_of(app->front.screen);
+    const uint32_t* cursor = cursor_of(app->front.screen());
     const std::vector<std::string> items = screen_items(app->front);
     if (!cursor) {
       EXPECT_TRUE(items.empty());
@@ -396,9 +398,9 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     }
     // A list shows the slots as they were when it read them: on opening, or after a strike.
     const screen::SlotLines* kept = nullptr;
-    if (const auto* load = std::get_if<screen::LoadGame>(&app->front.screen))
+    if (const auto* load = app->front.shown_if<screen::LoadGame>())
       kept = &load->slots;
-    if (const auto* save = std::get_if<screen::SaveSlot>(&app->front.screen))
+    if (const auto* save = app->front.shown_if<screen::SaveSlot>())
       kept = &save->slots;
     if (kept && kept->lines != list_read) {
       list_read = kept->lines;
@@ -409,7 +411,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
     if (kept) {
       EXPECT_EQ(items, list_shown);
     }
-    if (showing<screen::MainMenu>(app->front.screen)) {
+    if (showing<screen::MainMenu>(app->front.screen())) {
       bool any = false;
       for (uint32_t slot = 1; slot <= SLOTS; ++slot)
         any = any || files[slot_name(slot)].has_value();
@@ -436,7 +438,7 @@ class Soak : public ::testing::TestWithParam<uint64_t> {
       EXPECT_NE(entry.path().extension(), ".new")
           << "half-written file " << entry.path().filename() << " at step " << step;
     if (const std::optional<std::string>& settings = files[std::string(SETTINGS_FILE_NAME)]) {
-      EXPECT_EQ(*settings, with_crlf(settings_text(app->front.settings)));
+      EXPECT_EQ(*settings, with_crlf(settings_text(app->front.settings())));
     }
 
     for (uint32_t slot = 1; slot <= SLOTS; ++slot) {
@@ -470,10 +472,10 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
   int shops = 0, loads = 0, saves_bought = 0, games = 0;
   for (step = 0; step < STEPS && !HasFatalFailure(); ++step) {
     const uint64_t pick = below(100);
-    const bool was_shop = showing<screen::Shop>(app->front.screen);
+    const bool was_shop = showing<screen::Shop>(app->front.screen());
     const int strikes_before_5 =
         slot_of(seen[slot_name(AUTO_SAVE_SLOT)], seen[backup_name(AUTO_SAVE_SLOT)]).strikes();
-    if (showing<screen::Closing>(app->front.screen) || pick < 1) {
+    if (showing<screen::Closing>(app->front.screen()) || pick < 1) {
       start_app();
     } else if (pick < 4) {
       edit_a_file();
@@ -482,12 +484,12 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
       remember_files();
     } else if (pick < 6) {
       worker_message();
-    } else if (pick < 12 && app->front.game() && showing<screen::Playing>(app->front.screen) &&
+    } else if (pick < 12 && app->front.game() && showing<screen::Playing>(app->front.screen()) &&
                std::holds_alternative<game_state::Playing>(app->front.game()->state)) {
       finish_level();
     } else if (pick < 30) {
       wait();
-    } else if (pick < 36 && showing<screen::MainMenu>(app->front.screen)) {
+    } else if (pick < 36 && showing<screen::MainMenu>(app->front.screen())) {
       // Keys that lead from the main menu into a new game or the load list, so that the run
       // does not idle there.
       tap(KeyCode::Home);
@@ -501,17 +503,17 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
         if (chance(0.7))
           tap(KeyCode::Enter);
       }
-    } else if (pick < 45 && showing<screen::LoadGame>(app->front.screen)) {
+    } else if (pick < 45 && showing<screen::LoadGame>(app->front.screen())) {
       for (uint64_t downs = below(5); downs > 0; --downs) tap(KeyCode::Down);
       press_enter_on_load_list();
-    } else if (pick < 40 && showing<screen::Shop>(app->front.screen)) {
+    } else if (pick < 40 && showing<screen::Shop>(app->front.screen())) {
       // Save into a slot, over a used one too.
       tap_letter('s');
       for (uint64_t downs = below(4); downs > 0; --downs) tap(KeyCode::Down);
       tap(KeyCode::Enter);
       tap(KeyCode::Enter);
-    } else if (pick < 50 && (showing<screen::SaveSlot>(app->front.screen) ||
-                             showing<screen::ConfirmOverwrite>(app->front.screen))) {
+    } else if (pick < 50 && (showing<screen::SaveSlot>(app->front.screen()) ||
+                             showing<screen::ConfirmOverwrite>(app->front.screen()))) {
       // The slot lists are left soon.
       tap(chance(0.5) ? KeyCode::Enter : KeyCode::Escape);
     } else {
@@ -524,7 +526,7 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
       notices += 1;
       app->box_closed(now);
     }
-    if (app->front.game() && showing<screen::Shop>(app->front.screen) && !was_shop)
+    if (app->front.game() && showing<screen::Shop>(app->front.screen()) && !was_shop)
       ++shops;
     observe();
     const bool auto_saved = std::any_of(speech.said.begin(), speech.said.end(), [](const auto& s) {

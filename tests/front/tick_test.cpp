@@ -17,7 +17,7 @@ TEST_F(TickTest, GameOverWithoutASaveReturnsToTheMainMenu) {
   game.state = game_state::GameOver{};
   wait(0.02);
   EXPECT_FALSE(app->front.has_game());
-  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen));
+  EXPECT_TRUE(showing<screen::MainMenu>(app->front.screen()));
   EXPECT_EQ(spoken(), Items{"Main menu. New game, 1 of 6"});
   EXPECT_FALSE(speech.said[0].interrupt);
 }
@@ -31,7 +31,7 @@ TEST_F(TickTest, GameOverWithAnySaveAsksToLoadIt) {
     game.state = game_state::GameOver{};
     wait(0.02);
     EXPECT_FALSE(app->front.has_game());
-    const auto* prompt = std::get_if<screen::LoadYourSave>(&app->front.screen);
+    const auto* prompt = app->front.shown_if<screen::LoadYourSave>();
     ASSERT_NE(prompt, nullptr);
     EXPECT_EQ(prompt->index, 0u);
     EXPECT_EQ(spoken(), Items{"Load your save? Yes, 1 of 2"});
@@ -54,7 +54,7 @@ TEST_F(TickTest, PlayPausedAndDyingLeaveTheScreenAlone) {
         GameState(game_state::Dying{10.0}), GameState(game_state::LevelDone{10.0})}) {
     game.state = state;
     wait(0.02);
-    EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+    EXPECT_TRUE(showing<screen::Playing>(app->front.screen()));
     ASSERT_TRUE(app->front.has_game());
   }
 }
@@ -64,9 +64,9 @@ TEST_F(TickTest, TheShopOpensOnceTheLevelDoneDelayHasRunOut) {
   game.level = 2;
   game.state = game_state::LevelDone{0.1};
   wait(0.06);
-  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen()));
   wait(0.06);
-  EXPECT_TRUE(showing<screen::Shop>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Shop>(app->front.screen()));
   EXPECT_EQ(played(), std::vector<std::string>{"enter_shop"});
   // It stays open: the step does nothing on the shop screens.
   clear();
@@ -76,13 +76,13 @@ TEST_F(TickTest, TheShopOpensOnceTheLevelDoneDelayHasRunOut) {
 
 TEST_F(TickTest, TheStepRunsOnlyOnThePlayingScreen) {
   Game& game = start_game();
-  app->front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu, .index = 0};
+  app->front.show(screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu, .index = 0});
   game.state = game_state::GameOver{};
   front_tick(app->front, GameRequest::None);
   EXPECT_TRUE(app->front.has_game());
   game.state = game_state::LevelDone{0.0};
   front_tick(app->front, GameRequest::OpenShop);
-  EXPECT_TRUE(showing<screen::SettingsMenu>(app->front.screen));
+  EXPECT_TRUE(showing<screen::SettingsMenu>(app->front.screen()));
   EXPECT_TRUE(app->front.has_game());
 }
 
@@ -94,17 +94,17 @@ TEST_F(TickTest, AQuitFromThePauseMenuLeavesNothingBehindForTheNextGame) {
   ASSERT_FALSE(app->front.has_game());
   start_game();
   wait(0.1);
-  EXPECT_TRUE(showing<screen::Playing>(app->front.screen));
+  EXPECT_TRUE(showing<screen::Playing>(app->front.screen()));
   EXPECT_TRUE(app->front.has_game());
 }
 
 TEST_F(TickTest, TheGameIsNotUpdatedOnTheSettingsScreenOpenedFromIt) {
   Game& game = start_game();
   game.state = game_state::Dying{1.0};
-  app->front.screen = screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu, .index = 0};
+  app->front.show(screen::SettingsMenu{.opened_from = OpenedFrom::PauseMenu, .index = 0});
   wait(0.5);
   EXPECT_DOUBLE_EQ(std::get<game_state::Dying>(game.state).seconds_left, 1.0);
-  app->front.screen = screen::Playing{};
+  app->front.show(screen::Playing{});
   wait(0.1);
   EXPECT_NEAR(std::get<game_state::Dying>(game.state).seconds_left, 0.9, 1e-9);
 }

@@ -142,7 +142,7 @@ TEST_P(BossFight, ComesOutIsFoundAndIsBeatenWithTheWholeFanfare) {
   ASSERT_EQ(sounds_named(game, "last_room_cleared").size(), 1u);
   ASSERT_TRUE(game.boss_arrival.has_value());
 
-  game.command('h', true);
+  game.command('h', {.shift = true});
   EXPECT_EQ(spoken(game).back(), "No boss here yet.");
   game.outputs.clear();
 
@@ -165,18 +165,18 @@ TEST_P(BossFight, ComesOutIsFoundAndIsBeatenWithTheWholeFanfare) {
 
   // Shift+H, the radar (boss first) and the door list with the hidden door.
   game.outputs.clear();
-  game.command('h', true);
+  game.command('h', {.shift = true});
   EXPECT_EQ(spoken(game).back(), std::string(BOSS_NAMES[n - 1]) + ", health " +
                                      std::to_string(top) + " of " + std::to_string(top) + ".");
   const Door& only_door = last.doors.front();
   const Cell way_out = wall_cell(last, only_door.wall, only_door.offset);
   const std::string door_words = "door to room " + std::to_string(only_door.other_room + 1) + ", " +
                                  offset_words(way_out.x - stand.x, way_out.y - stand.y) + ", open";
-  game.command('r', false);
+  game.command('r', {});
   EXPECT_EQ(spoken(game).back(), std::string(BOSS_NAMES[n - 1]) + ", " +
                                      offset_words(door.x - stand.x, door.y - stand.y) + ". " +
                                      door_words + ".");
-  game.command('r', true);
+  game.command('r', {.shift = true});
   EXPECT_EQ(spoken(game).back(), "1 door. " + door_words + ". hidden door, " +
                                      offset_words(door.x - stand.x, door.y - stand.y) + ".");
 
@@ -194,7 +194,7 @@ TEST_P(BossFight, ComesOutIsFoundAndIsBeatenWithTheWholeFanfare) {
   const auto prize = static_cast<size_t>(predict.next_u64() & 3);
   const auto upgrade = static_cast<size_t>(predict.below(5));
 
-  game.key_down(Key::of(KeyCode::Control), false);
+  game.key_down(Key::of(KeyCode::Control), {});
 
   EXPECT_FALSE(game.boss.has_value());
   EXPECT_TRUE(last.things.empty());
@@ -245,8 +245,8 @@ TEST_P(BossFight, ComesOutIsFoundAndIsBeatenWithTheWholeFanfare) {
 
   // Keys are ignored now; the shop is ready five seconds later.
   game.outputs.clear();
-  game.command('h', false);
-  game.key_down(Key::of_letter('h'), false);
+  game.command('h', {});
+  game.key_down(Key::of_letter('h'), {});
   EXPECT_EQ(spoken(game).size(), 1u);
   tick(game, 4.9);
   EXPECT_EQ(game.update(0.0), GameRequest::None);
@@ -298,7 +298,7 @@ TEST(BossAway, ABossOutHoldsStillWhileThePlayerIsElsewhere) {
   EXPECT_DOUBLE_EQ(game.boss->special_timer, 0.5);
   EXPECT_TRUE(game.outputs.empty());
   EXPECT_DOUBLE_EQ(game.stun_timer, 0.0);
-  game.command('h', true);
+  game.command('h', {.shift = true});
   EXPECT_EQ(spoken(game).back(), "No boss here yet.");
 }
 

@@ -48,7 +48,7 @@ void expect_sound(const Game& game, const std::string& group, double volume) {
 
 std::string command_words(Game game, char letter, bool shift = false) {
   game.outputs.clear();
-  game.command(letter, shift);
+  game.command(letter, {.shift = shift});
   return said(game);
 }
 
@@ -57,7 +57,7 @@ std::string command_words(Game game, char letter, bool shift = false) {
 TEST(KeyDown, ShiftArrowsTurnWithoutStepping) {
   Game game = office();
   game.held_directions = {Direction::East};
-  game.key_down(Key::of(KeyCode::Left), true);
+  game.key_down(Key::of(KeyCode::Left), {.shift = true});
   EXPECT_EQ(game.facing, Direction::West);
   EXPECT_EQ(game.x, 4);
   EXPECT_EQ(game.y, 4);
@@ -67,7 +67,7 @@ TEST(KeyDown, ShiftArrowsTurnWithoutStepping) {
 
   // Already facing that way: the name again, without the sound.
   game.outputs.clear();
-  game.key_down(Key::of(KeyCode::Left), true);
+  game.key_down(Key::of(KeyCode::Left), {.shift = true});
   EXPECT_TRUE(sounds(game).empty());
   EXPECT_EQ(said(game), "west");
 
@@ -80,7 +80,7 @@ TEST(KeyDown, ShiftArrowsTurnWithoutStepping) {
                {KeyCode::Right, Direction::East, "east"}};
   for (const auto& c : cases) {
     game.outputs.clear();
-    game.key_down(Key::of(c.key), true);
+    game.key_down(Key::of(c.key), {.shift = true});
     EXPECT_EQ(game.facing, c.direction);
     EXPECT_EQ(said(game), c.name);
   }
@@ -88,7 +88,7 @@ TEST(KeyDown, ShiftArrowsTurnWithoutStepping) {
 
 TEST(KeyDown, ArrowsWalk) {
   Game game = office();
-  game.key_down(Key::of(KeyCode::Right), false);
+  game.key_down(Key::of(KeyCode::Right), {});
   EXPECT_EQ(game.x, 5);
   EXPECT_EQ(game.facing, Direction::East);
   EXPECT_EQ(game.held_directions, std::vector<Direction>{Direction::East});
@@ -96,7 +96,7 @@ TEST(KeyDown, ArrowsWalk) {
 
 TEST(KeyDown, ControlAttacksAndHolds) {
   Game game = office();
-  game.key_down(Key::of(KeyCode::Control), false);
+  game.key_down(Key::of(KeyCode::Control), {});
   EXPECT_TRUE(game.attack_held);
   EXPECT_NE(find_sound(game, "swing_fists"), nullptr);
   EXPECT_DOUBLE_EQ(game.attack_timer, 0.4);
@@ -104,24 +104,24 @@ TEST(KeyDown, ControlAttacksAndHolds) {
 
 TEST(KeyDown, SpaceJumpsDigitsSwitchTabAndEnterUseTheInventory) {
   Game game = office();
-  game.key_down(Key::of(KeyCode::Space), false);
+  game.key_down(Key::of(KeyCode::Space), {});
   EXPECT_DOUBLE_EQ(game.jump_timer, 0.6);
 
-  game.key_down(Key::of_digit(2), false);
+  game.key_down(Key::of_digit(2), {});
   EXPECT_EQ(game.weapon, Weapon::PowerCord);
 
   game.carried[index_of(PickupKind::CompressedAir)] = 1;
   game.carried[index_of(PickupKind::Coolant)] = 1;
   game.carried[index_of(PickupKind::Firewall)] = 1;
   game.selected_item = PickupKind::CompressedAir;
-  game.key_down(Key::of(KeyCode::Tab), false);
+  game.key_down(Key::of(KeyCode::Tab), {});
   EXPECT_EQ(game.selected_item, PickupKind::Coolant);
-  game.key_down(Key::of(KeyCode::Tab), true);
-  game.key_down(Key::of(KeyCode::Tab), true);
+  game.key_down(Key::of(KeyCode::Tab), {.shift = true});
+  game.key_down(Key::of(KeyCode::Tab), {.shift = true});
   EXPECT_EQ(game.selected_item, PickupKind::Firewall);
 
   game.outputs.clear();
-  game.key_down(Key::of(KeyCode::Enter), false);
+  game.key_down(Key::of(KeyCode::Enter), {});
   EXPECT_DOUBLE_EQ(game.firewall, 20.0);
   EXPECT_EQ(said(game), "Firewall: 20 seconds.");
 }
@@ -130,7 +130,7 @@ TEST(KeyDown, EscapePauses) {
   Game game = office();
   game.held_directions = {Direction::North, Direction::East};
   game.attack_held = true;
-  game.key_down(Key::of(KeyCode::Escape), false);
+  game.key_down(Key::of(KeyCode::Escape), {});
   const auto* paused = std::get_if<game_state::Paused>(&game.state);
   ASSERT_NE(paused, nullptr);
   EXPECT_FALSE(paused->confirming_quit);
@@ -156,7 +156,7 @@ TEST(KeyDown, PageUpAndDownChangeTheVolumeWithinItsRange) {
   for (const auto& c : cases) {
     Game game = office();
     game.set_volume(c.volume);
-    game.key_down(Key::of(c.key), false);
+    game.key_down(Key::of(c.key), {});
     EXPECT_EQ(game.volume(), c.after);
     expect_sound(game, "volume", 0.8);
     EXPECT_EQ(said(game), c.words);
@@ -166,17 +166,17 @@ TEST(KeyDown, PageUpAndDownChangeTheVolumeWithinItsRange) {
 TEST(KeyDown, HomeEndAndF1DoNothingInPlay) {
   for (const KeyCode key : {KeyCode::Home, KeyCode::End, KeyCode::F1}) {
     Game game = office();
-    game.key_down(Key::of(key), false);
+    game.key_down(Key::of(key), {});
     EXPECT_TRUE(game.outputs.empty());
   }
 }
 
 TEST(KeyDown, LettersGoToTheCommandsInLowerCase) {
   Game game = office();
-  game.key_down(Key::of_letter('D'), false);
+  game.key_down(Key::of_letter('D'), {});
   EXPECT_EQ(said(game), "Facing north.");
   game.outputs.clear();
-  game.key_down(Key::of_letter('r'), true);
+  game.key_down(Key::of_letter('r'), {.shift = true});
   EXPECT_NE(find_sound(game, "radar_sweep"), nullptr);
 }
 
@@ -188,7 +188,7 @@ TEST(KeyDown, KeysAreIgnoredOutsidePlay) {
     game.state = state;
     for (const Key key : {Key::of(KeyCode::Up), Key::of(KeyCode::Control), Key::of_digit(2),
                           Key::of(KeyCode::Escape), Key::of(KeyCode::PageUp), Key::of_letter('h')})
-      game.key_down(key, false);
+      game.key_down(key, {});
     EXPECT_TRUE(game.outputs.empty());
     EXPECT_EQ(game.y, 4);
     EXPECT_EQ(game.weapon, Weapon::Fists);
@@ -251,8 +251,8 @@ TEST(Command, ThePositionNamesTheRoomOfTheLevel) {
 TEST(Command, LettersWithoutACommandDoNothing) {
   for (const char letter : {'e', 'f', 'g', 'j', 'k', 'o', 'q', 's', 'u', 'v', 'w', 'x', 'y', 'z'}) {
     Game game = office();
-    game.command(letter, false);
-    game.command(letter, true);
+    game.command(letter, {});
+    game.command(letter, {.shift = true});
     EXPECT_TRUE(game.outputs.empty()) << letter;
   }
 }
@@ -293,7 +293,7 @@ TEST(Command, BossHealthRoundsUp) {
 TEST(Command, InventoryListsTheCarriedKinds) {
   Game game = office();
   Game copy = game;
-  copy.command('i', false);
+  copy.command('i', {});
   expect_sound(copy, "inventory_open", 0.7);
   EXPECT_EQ(said(copy), "You're not carrying anything.");
   game.carried[index_of(PickupKind::CompressedAir)] = 3;
@@ -308,13 +308,13 @@ TEST(Command, TTogglesTheTargetingBeep) {
   Game game = office();
   game.set_beep_on(false);
   game.beep_active = true;
-  game.command('t', false);
+  game.command('t', {});
   EXPECT_TRUE(game.beep_on());
   EXPECT_FALSE(game.beep_active);
   expect_sound(game, "targeting_on", 0.8);
   EXPECT_EQ(said(game), "Targeting beep on.");
   game.outputs.clear();
-  game.command('t', true);
+  game.command('t', {.shift = true});
   EXPECT_FALSE(game.beep_on());
   expect_sound(game, "targeting_off", 0.8);
   EXPECT_EQ(said(game), "Targeting beep off.");
@@ -332,7 +332,7 @@ TEST(Radar, NamesTheNearestThingsItemsAndTheNearestDoor) {
   // Two doors four steps away: the first of the list is named.
   here.doors.push_back(Door{1, 0, 4, Direction::West});
   here.doors.push_back(Door{2, 0, 4, Direction::North});
-  game.command('r', false);
+  game.command('r', {});
   expect_sound(game, "radar_ping", 0.8);
   EXPECT_EQ(said(game),
             "dot matrix printer, 2 steps north. backup disk, 1 north, 3 east, up high. door to "
@@ -389,7 +389,7 @@ TEST(DoorList, ListsEveryDoorInOrder) {
   here.doors.push_back(Door{2, 0, 2, Direction::North});
   here.doors.push_back(Door{3, 0, 6, Direction::East});
   here.cleared = true;
-  game.command('r', true);
+  game.command('r', {.shift = true});
   expect_sound(game, "radar_sweep", 0.8);
   EXPECT_EQ(said(game),
             "3 doors. door to room 1, 2 steps south, open. door to room 3, 6 north, 2 west, open. "
@@ -422,7 +422,7 @@ TEST(DoorList, TheHiddenDoorOnlyWhileTheBossComesOrIsOut) {
 TEST(BossPrizes, NoneHeld) {
   for (const bool shift : {false, true}) {
     Game game = office();
-    game.command('b', shift);
+    game.command('b', {.shift = shift});
     expect_sound(game, "nothing_to_use", 0.7);
     EXPECT_EQ(said(game), "You don't have any boss prizes yet.");
   }
@@ -441,7 +441,7 @@ TEST(BossPrizes, ShiftBSelectsTheNextHeldPrize) {
                {PrizeKind::PowerSurge, "Power surge, 3 uses."}};
   for (const auto& s : steps) {
     game.outputs.clear();
-    game.command('b', true);
+    game.command('b', {.shift = true});
     EXPECT_EQ(game.selected_prize, s.selected);
     expect_sound(game, "next_item", 0.7);
     EXPECT_EQ(said(game), s.words);
@@ -459,7 +459,7 @@ TEST(BossPrizes, PowerSurgeHitsEveryThingAndTheBossForAFlatForty) {
   things.push_back(thing_at(ThingKind::FloppyDisk, 2, 2, 40, 2));
   things.push_back(thing_at(ThingKind::Printer, 3, 3, 100, 3));
   game.boss = boss_at(4, 7, 7, 300);
-  game.command('b', false);
+  game.command('b', {});
   ASSERT_EQ(things.size(), 2u);
   EXPECT_DOUBLE_EQ(things[0].health, 60.0);
   EXPECT_DOUBLE_EQ(things[1].health, 60.0);
@@ -482,7 +482,7 @@ TEST(BossPrizes, BlueScreenFreezesThingsAndTheBoss) {
   game.current_room().things.push_back(thing_at(ThingKind::Printer, 1, 1));
   game.current_room().things.push_back(thing_at(ThingKind::OldModem, 2, 1));
   game.boss = boss_at(1, 7, 7, 100);
-  game.command('b', false);
+  game.command('b', {});
   for (const Thing& t : game.current_room().things) EXPECT_DOUBLE_EQ(t.frozen_timer, 5.0);
   EXPECT_DOUBLE_EQ(game.boss->frozen_timer, 3.0);
   expect_sound(game, "prize_blue_screen", 1.0);
@@ -494,7 +494,7 @@ TEST(BossPrizes, OverclockRestartsAtFifteenSeconds) {
   game.prizes[index_of(PrizeKind::Overclock)] = 2;
   game.selected_prize = PrizeKind::Overclock;
   game.overclock = 4.0;
-  game.command('b', false);
+  game.command('b', {});
   EXPECT_DOUBLE_EQ(game.overclock, 15.0);
   expect_sound(game, "prize_overclock", 1.0);
   EXPECT_EQ(said(game), "Overclock, 1 use.");
@@ -508,7 +508,7 @@ TEST(BossPrizes, FormatHitsTheFirstThingOrBossAheadOnly) {
   high.up_high = true;
   game.current_room().things.push_back(thing_at(ThingKind::Printer, 4, 7, 200, 2));
   game.current_room().things.push_back(high);
-  game.command('b', false);
+  game.command('b', {});
   EXPECT_DOUBLE_EQ(game.current_room().things[0].health, 200.0);
   EXPECT_DOUBLE_EQ(game.current_room().things[1].health, 50.0);
   expect_sound(game, "prize_format", 1.0);
@@ -516,7 +516,7 @@ TEST(BossPrizes, FormatHitsTheFirstThingOrBossAheadOnly) {
 
   // The boss on the nearer cell takes it instead.
   game.boss = boss_at(2, 4, 5, 400);
-  game.command('b', false);
+  game.command('b', {});
   EXPECT_DOUBLE_EQ(game.boss->health, 250.0);
   EXPECT_NE(find_sound(game, "hit_sledge"), nullptr);
   EXPECT_DOUBLE_EQ(game.current_room().things[1].health, 50.0);
@@ -526,7 +526,7 @@ TEST(BossPrizes, FormatHitsTheFirstThingOrBossAheadOnly) {
   empty.prizes[index_of(PrizeKind::Format)] = 1;
   empty.selected_prize = PrizeKind::Format;
   empty.current_room().things.push_back(thing_at(ThingKind::Printer, 4, 8, 200));
-  empty.command('b', false);
+  empty.command('b', {});
   EXPECT_EQ(empty.prizes[index_of(PrizeKind::Format)], 0);
   EXPECT_DOUBLE_EQ(empty.current_room().things[0].health, 200.0);
   EXPECT_EQ(said(empty), "Format, 0 uses.");
@@ -536,7 +536,7 @@ TEST(BossPrizes, BUsesTheFirstHeldWhenTheSelectionIsGone) {
   Game game = office();
   game.prizes[index_of(PrizeKind::Overclock)] = 1;
   game.selected_prize = PrizeKind::PowerSurge;
-  game.command('b', false);
+  game.command('b', {});
   EXPECT_EQ(game.selected_prize, PrizeKind::Overclock);
   EXPECT_EQ(game.prizes[index_of(PrizeKind::Overclock)], 0);
 }

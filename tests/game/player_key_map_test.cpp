@@ -47,7 +47,7 @@ TEST(KeyMapDefaults, AnswerEveryKeyAsThePlayTableDoes) {
   for (const Key key : every_key()) {
     for (const bool shift : {false, true}) {
       const PlayBinding* row = find_binding<PlayAction>(PLAY_KEYS, key, {.shift = shift});
-      std::optional<KeyAction> mapped = map.action_for(key, shift);
+      std::optional<KeyAction> mapped = map.action_for(key, {.shift = shift});
       if (mapped && info(*mapped).scope != ActionScope::Play)
         mapped.reset();
       const std::string where = key_name({.code = key.code, .letter = key.letter}) +
@@ -83,7 +83,7 @@ TEST(KeyMapDefaults, CoverEveryWeaponKeyOfTheWeaponTable) {
     if (w.key_digit > 9)
       continue;
     const std::optional<KeyAction> action =
-        map.action_for(Key::of_digit(w.key_digit), w.key_shifted);
+        map.action_for(Key::of_digit(w.key_digit), {.shift = w.key_shifted});
     ASSERT_TRUE(action) << w.name;
     EXPECT_EQ(info(*action).digit, w.key_digit) << w.name;
     EXPECT_EQ(info(*action).shifted_weapon, w.key_shifted) << w.name;
@@ -119,9 +119,9 @@ TEST(KeyMapAssign, AFreeKeyMovesTheActionAndFreesItsOldKey) {
       map.assign(KeyAction::Attack, {.key = Key::of_letter('s'), .shift = false});
   ASSERT_TRUE(std::holds_alternative<KeyAssigned>(result));
   EXPECT_FALSE(std::get<KeyAssigned>(result).swapped_with);
-  EXPECT_EQ(map.action_for(Key::of_letter('s'), false), KeyAction::Attack);
-  EXPECT_EQ(map.action_for(Key::of_letter('s'), true), KeyAction::Attack);
-  EXPECT_FALSE(map.action_for(Key::of(KeyCode::Control), false));
+  EXPECT_EQ(map.action_for(Key::of_letter('s'), {}), KeyAction::Attack);
+  EXPECT_EQ(map.action_for(Key::of_letter('s'), {.shift = true}), KeyAction::Attack);
+  EXPECT_FALSE(map.action_for(Key::of(KeyCode::Control), {}));
   expect_every_key_once(map);
 }
 
@@ -148,11 +148,11 @@ TEST(KeyMapAssign, ShiftMakesItsOwnKey) {
   KeyMap map;
   ASSERT_TRUE(std::holds_alternative<KeyAssigned>(
       map.assign(KeyAction::Radar, {.key = Key::of_letter('q'), .shift = true})));
-  EXPECT_EQ(map.action_for(Key::of_letter('q'), true), KeyAction::Radar);
-  EXPECT_FALSE(map.action_for(Key::of_letter('q'), false));
+  EXPECT_EQ(map.action_for(Key::of_letter('q'), {.shift = true}), KeyAction::Radar);
+  EXPECT_FALSE(map.action_for(Key::of_letter('q'), {}));
   // R without Shift is free now; Shift+R keeps the door list.
-  EXPECT_FALSE(map.action_for(Key::of_letter('r'), false));
-  EXPECT_EQ(map.action_for(Key::of_letter('r'), true), KeyAction::Doors);
+  EXPECT_FALSE(map.action_for(Key::of_letter('r'), {}));
+  EXPECT_EQ(map.action_for(Key::of_letter('r'), {.shift = true}), KeyAction::Doors);
 }
 
 TEST(KeyMapAssign, RefusesTheKeysThatMustStay) {
@@ -253,9 +253,9 @@ TEST(KeyMapHeld, KeyUpsAndThePollFollowTheMappedKeys) {
 TEST(KeyMapInPlay, ARemappedAttackHoldsAndLetsGoOnItsNewKey) {
   Game game = room_game(5, 5, 2, 2);
   (void)game.keys.assign(KeyAction::Attack, {.key = Key::of_letter('s')});
-  game.key_down(Key::of(KeyCode::Control), false);
+  game.key_down(Key::of(KeyCode::Control), {});
   EXPECT_FALSE(game.attack_held);
-  game.key_down(Key::of_letter('s'), false);
+  game.key_down(Key::of_letter('s'), {});
   EXPECT_TRUE(game.attack_held);
   game.key_up(Key::of(KeyCode::Control));
   EXPECT_TRUE(game.attack_held);
@@ -267,18 +267,18 @@ TEST(KeyMapInPlay, ARemappedWalkAndASwappedCommand) {
   Game game = room_game(5, 5, 2, 2);
   (void)game.keys.assign(KeyAction::WalkNorth, {.key = Key::of_letter('w')});
   (void)game.keys.assign(KeyAction::Facing, {.key = Key::of_letter('h')});  // swaps with health
-  game.key_down(Key::of_letter('w'), false);
+  game.key_down(Key::of_letter('w'), {});
   EXPECT_EQ(game.y, 3);
   EXPECT_EQ(game.held_directions, std::vector<Direction>{Direction::North});
   game.key_up(Key::of_letter('w'));
   EXPECT_TRUE(game.held_directions.empty());
   game.outputs.clear();
-  game.key_down(Key::of_letter('h'), false);
-  game.key_down(Key::of_letter('d'), false);
+  game.key_down(Key::of_letter('h'), {});
+  game.key_down(Key::of_letter('d'), {});
   EXPECT_EQ(spoken(game), (std::vector<std::string>{"Facing north.", "Health 100 of 100."}));
   // The shop names its letters itself: they keep their old meaning there.
   game.outputs.clear();
-  game.command('h', false);
+  game.command('h', {});
   EXPECT_EQ(spoken(game), std::vector<std::string>{"Health 100 of 100."});
 }
 

@@ -71,16 +71,16 @@ TEST(Practice, ALetterLessonWaitsForItsOwnCommand) {
   // The radar lesson.
   game.practice->lesson = 3;
   game.outputs.clear();
-  game.command('r', true);
+  game.command('r', {.shift = true});
   game.update(0.02);
   EXPECT_EQ(game.practice->lesson, 3u);
-  game.command('r', false);
+  game.command('r', {});
   game.update(0.02);
   EXPECT_EQ(game.practice->lesson, 4u);
   // The door list lesson, which the last radar does not count for.
   game.update(0.02);
   EXPECT_EQ(game.practice->lesson, 4u);
-  game.command('r', true);
+  game.command('r', {.shift = true});
   game.update(0.02);
   EXPECT_EQ(game.practice->lesson, 5u);
 }

@@ -130,7 +130,7 @@ RunResult play_randomly(uint64_t seed, Computer computer, Difficulty difficulty,
     }
     const Action action = random_action(random);
     GameState before = game.state;
-    game.key_down(action.key, action.shift);
+    game.key_down(action.key, {.shift = action.shift});
     check(before);
     record();
     const int polled = action.key.code == KeyCode::Up        ? 0

@@ -36,7 +36,7 @@ TEST_F(AppSlotTest, TheAppIsLentToOneMessageAtATime) {
   EXPECT_FALSE(slot.lent());
   AppSlot::Borrow again = slot.borrow();
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->front.screen.index(), app->front.screen.index());
+  EXPECT_EQ(again->front.screen().index(), app->front.screen().index());
 }
 
 }  // namespace

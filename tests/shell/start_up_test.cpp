@@ -68,7 +68,7 @@ struct FakeShell final : ShellPlatform {
       before_app(start);
     std::optional<App> app;
     make_app(app, start, AppParts{.speech = speech, .sound = sound});
-    volume_in_app = app->front.settings.volume;
+    volume_in_app = app->front.settings().volume;
     return restart;
   }
   void release_single_instance() override { log.emplace_back("release"); }
