@@ -13,6 +13,15 @@ skip() {
   exit 77
 }
 
+# skip_part REASON: one part of a test cannot run here. False under CI, where it fails the test.
+skip_part() {
+  if [[ -n ${TINBRAWL_CI:-} ]]; then
+    echo "FAIL: under CI no part of a test may be skipped: $*"
+    return 1
+  fi
+  echo "SKIPPED: $*"
+}
+
 # lacking WHAT: the machine lacks what no package can give it (a kernel feature, a processor's
 # instructions); skipped everywhere, CI included. WHAT says exactly what is missing.
 lacking() {
