@@ -208,6 +208,8 @@ move_menu() {
 }
 
 screen_reader on
+# Wine hands the changed flag to the running game in its own time, which nothing outside shows:
+# half a second for that, here and when it is cleared.
 sleep 0.5
 move_menu
 [[ $(last_of uia) == "$said" ]] || fail "the flag set while it runs was not followed"
