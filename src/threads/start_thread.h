@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <future>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -23,23 +21,13 @@ template <typename Function, typename... Arguments>
   }
 }
 
-// The same on a detached thread; false when none could be started. It is let go only once it
-// runs: under Wine a thread whose handle is closed (as detach does) before it has begun may never
-// run at all, and the work it was started for would be lost without a word. The caller waits for
-// that start, no more.
+// The same on a detached thread; false when none could be started.
 template <typename Function, typename... Arguments>
 [[nodiscard]] bool start_detached_thread(Function&& function, Arguments&&... arguments) {
-  std::promise<void> running;
-  std::future<void> begun = running.get_future();
-  std::optional<std::thread> thread = start_thread(
-      [running = std::move(running)](auto&& work, auto&&... values) mutable {
-        running.set_value();
-        std::invoke(std::forward<decltype(work)>(work), std::forward<decltype(values)>(values)...);
-      },
-      std::forward<Function>(function), std::forward<Arguments>(arguments)...);
+  std::optional<std::thread> thread =
+      start_thread(std::forward<Function>(function), std::forward<Arguments>(arguments)...);
   if (!thread)
     return false;
-  begun.wait();
   thread->detach();
   return true;
 }

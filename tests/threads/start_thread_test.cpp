@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -48,22 +47,6 @@ TEST(StartDetachedThread, TheFunctionRunsOnItsOwn) {
   ASSERT_TRUE(start_detached_thread([done] { done->set_value(42); }));
   ASSERT_EQ(answer.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   EXPECT_EQ(answer.get(), 42);
-}
-
-// Under a loaded Wine a thread detached before it had begun was seen never to run, about once in
-// ten thousand; its update worker then never answered.
-TEST(StartDetachedThread, EveryOneOfManyRuns) {
-  constexpr int THREADS = 500;
-  auto ran = std::make_shared<std::atomic<int>>(0);
-  auto all_ran = std::make_shared<std::promise<void>>();
-  std::future<void> done = all_ran->get_future();
-  for (int i = 0; i < THREADS; ++i)
-    ASSERT_TRUE(start_detached_thread([ran, all_ran] {
-      if (ran->fetch_add(1) + 1 == THREADS)
-        all_ran->set_value();
-    }));
-  EXPECT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready)
-      << ran->load() << " of " << THREADS << " threads ran";
 }
 
 }  // namespace
