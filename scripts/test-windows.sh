@@ -26,10 +26,13 @@ echo "Tinbrawl.exe imports only system libraries: $(echo $imports)"
 
 bash scripts/check-labels.sh windows
 
-# One prefix, made once, before tests run side by side in it. No test is run twice: the hang
-# that once made this run each failed program again was a detached thread that never ran under
-# a loaded Wine (src/threads/start_thread.h), and tests/wine_test.sh now fails any program that
-# hangs with where each of its threads waits.
+# One prefix, made once, before tests run side by side in it. No test is run twice. The hang
+# that once made this run each failed program again is Wine's: under load a thread the program
+# starts (std::thread, through winpthreads) now and then never runs, and a test that waits for
+# its work waits for good (seen in update_test: one thread left, in pthread_cond_wait). A loop
+# that starts two threads and waits for both, in six programs at once, lost one thread in several
+# thousand. tests/wine_test.sh ends such a program at its deadline with where each of its
+# threads waits, so the failure says what it is.
 [[ -f $WINEPREFIX/system.reg ]] || "$wine_run" wineboot --init >/dev/null 2>&1
 ctest --preset windows -j "$(nproc)" --timeout 600
 

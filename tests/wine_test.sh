@@ -4,13 +4,13 @@
 # timeout: GoogleTest's first line ("[==========] Running ...") must come within
 # TINBRAWL_WINE_START_SECONDS (default 120; later than that it is stuck in Wine's own start-up,
 # before any code of ours ran), and the program must end within TINBRAWL_WINE_RUN_SECONDS
-# (default 400).
+# (default 240; the slowest program takes about 20).
 #   wine_test.sh PROGRAM.exe [ARGUMENTS...]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/harness.sh"
 start_seconds=${TINBRAWL_WINE_START_SECONDS:-120}
-run_seconds=${TINBRAWL_WINE_RUN_SECONDS:-400}
+run_seconds=${TINBRAWL_WINE_RUN_SECONDS:-240}
 output=$(mktemp "${TMPDIR:-/tmp}/tinbrawl-wine-test.XXXXXX")
 trap 'rm -f "$output"' EXIT
 

@@ -110,9 +110,12 @@ press() {
   xdotool key --window "$window" "$1"
   wait_for 10 more_than "$before" || fail "nothing was said after $1"
 }
+# Asked once to close (a busy Wine may not find the process at the first try of taskkill), the
+# game must be gone within 20 s.
+ask_to_close() { wine taskkill /im Tinbrawl.exe >"$work/taskkill.log" 2>&1; }
 close_game() {
-  wine taskkill /im Tinbrawl.exe >/dev/null 2>&1 || true
-  wait_while 20 alive "$game" || fail "the game did not close"
+  wait_for 15 ask_to_close || fail "taskkill never reached the game: $(cat "$work/taskkill.log")"
+  wait_while 20 alive "$game" || fail "the game did not close within 20 s of being asked"
   wait "$game" || true
   game=""
 }
