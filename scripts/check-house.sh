@@ -127,6 +127,15 @@ if [[ -n $graph ]]; then
       [[ -n ${folder_of[$linked]+set} ]] || continue  # a system or outside library
       below=${room_of[$linked]}
       if [[ -z $below ]]; then
+        # A test program may link a helper of the tests' own folder (the rule for skips under CI)
+        # that links none of ours: it lifts the program to no floor.
+        if [[ ${folder_of[$linked]} == tests && ${folder_of[$target]} == tests/* ]]; then
+          leaf=1
+          for deeper in ${public_of[$linked]} ${private_of[$linked]}; do
+            [[ -n ${folder_of[$deeper]+set} || $deeper == *'$<'*tinbrawl_* ]] && leaf=0
+          done
+          ((leaf)) && continue
+        fi
         fault "$target (${folder_of[$target]}) links $linked (${folder_of[$linked]}), which is on no floor of the house"
         continue
       fi

@@ -24,25 +24,25 @@ for dll in $imports; do
 done
 echo "Tinbrawl.exe imports only system libraries: $(echo $imports)"
 
-# One prefix, made once, before tests run side by side in it.
-[[ -f $WINEPREFIX/system.reg ]] || "$wine_run" wineboot --init >/dev/null 2>&1
-# Under a heavily loaded Wine a test program has been seen to hang once in three runs (all its
-# tests pass alone and in repeats): such a program is stopped after 10 minutes and run once more,
-# and its first attempt stays in the log.
-ctest --preset windows -j "$(nproc)" --timeout 600 --repeat until-pass:2
+bash scripts/check-labels.sh windows
 
-# With Wine's audio drivers switched off there is no device: no stream, and a silent engine.
-echo "WASAPI with Wine's audio drivers switched off"
-WINEDLLOVERRIDES="winepulse.drv,winealsa.drv,wineoss.drv=d;mscoree,mshtml=" \
-  TINBRAWL_AUDIO_DEVICE=none "$wine_run" target/windows/tests/sound/sound_wasapi_test.exe \
-  --gtest_brief=1
+# One prefix, made once, before tests run side by side in it. No test is run twice. The hang
+# that once made this run each failed program again is Wine's: under load a thread the program
+# starts (std::thread, through winpthreads) now and then never runs, and a test that waits for
+# its work waits for good (seen in update_test: one thread left, in pthread_cond_wait). A loop
+# that starts two threads and waits for both, in six programs at once, lost one thread in several
+# thousand. tests/wine_test.sh ends such a program at its deadline with where each of its
+# threads waits, so the failure says what it is.
+[[ -f $WINEPREFIX/system.reg ]] || "$wine_run" wineboot --init >/dev/null 2>&1
+ctest --preset windows -j "$(nproc)" --timeout 600
 
 # Through Wine's PulseAudio driver into null sinks of a private sound server, recorded on this
 # side: the device's own format, the balance of one-shots, a loop that sounds only while asked for.
 echo "WASAPI through Wine's PulseAudio driver, recorded from a private PulseAudio server"
 e2e=0
-bash tests/sound/sound_e2e_wine.sh target/windows/tests/sound/sound_e2e_player.exe \
-  target/windows/tests/sound/sound_wasapi_test.exe || e2e=$?
+GTEST_FILTER='WasapiOutputTest.WithADevice*' bash tests/sound/sound_e2e_wine.sh \
+  target/windows/tests/sound/sound_e2e_player.exe target/windows/tests/sound/sound_wasapi_test.exe ||
+  e2e=$?
 case $e2e in
   0) ;;
   77) echo "the end-to-end sound test was skipped: no PulseAudio server could be started" ;;

@@ -3,6 +3,8 @@
 # test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Everything the tests need is installed below: a test that would skip fails instead.
+export TINBRAWL_CI=1
 
 bash scripts/install-deps.sh --all
 cmake --preset debug
@@ -10,6 +12,7 @@ cmake --build --preset debug
 bash scripts/check-format.sh
 bash scripts/check-house.sh
 bash scripts/check-tidy.sh
+bash scripts/check-labels.sh debug
 ctest --preset debug -j "$(nproc)"
 bash scripts/test-fuzz.sh
 bash scripts/test-sound-extras.sh
@@ -18,6 +21,4 @@ bash scripts/test-windows.sh
 # The release as a player gets it: both packages made for releases N and N+1; the Linux one
 # unpacked and updated from N to N+1 through a local web server, and the Windows one the same
 # under Wine.
-code=0
-bash tests/release/release_e2e.sh || code=$?
-[[ $code -eq 0 || $code -eq 77 ]] || exit 1
+bash tests/release/release_e2e.sh

@@ -63,6 +63,7 @@ cases=(
   "test program linking above its folder|set_links files_test 5 'tinbrawl_files tinbrawl_saves'|files_test (tests/files) links tinbrawl_saves: files may not link saves"
   "room behind a generator expression|set_links files_test 5 'tinbrawl_files \$<\$<BOOL:1>:tinbrawl_saves>'|a room behind a generator expression cannot be checked"
   "room linking a target off the floor plan|printf 'a_tool\ttools/a_tool\t-\t-\t-\n' >> ../graph.txt && set_links tinbrawl_level 4 '$level_public a_tool'|tinbrawl_level (src/level) links a_tool (tools/a_tool), which is on no floor of the house"
+  "test helper that links a room|printf 'a_helper\ttests\t-\t-\ttinbrawl_saves\n' >> ../graph.txt && set_links files_test 5 'tinbrawl_files a_helper'|files_test (tests/files) links a_helper (tests), which is on no floor of the house"
   "program naming a room not above its folder|set_links front_test 3 rng|front_test (tests/front) names rng as its room, which is not above its folder's"
   "room without a library|grep -v '^tinbrawl_level	' ../graph.txt > g && mv g ../graph.txt|src/level has no library tinbrawl_level"
 )

@@ -5,19 +5,17 @@
 # Usage: hostile_files_program_e2e.sh PROGRAM
 set -euo pipefail
 program=$1
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
-  echo "Xvfb and xdotool are needed (scripts/install-deps.sh installs them)"
-  exit 77
-}
+source "$(dirname "$0")/../harness.sh"
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
+  skip "Xvfb and xdotool are needed (scripts/install-deps.sh installs them)"
 
 work=$(mktemp -d)
-display=:$((200 + RANDOM % 500))
 source "$(dirname "$0")/../shell/own_speech_servers.sh"
 cleanup() {
   [[ -n ${game:-} ]] && kill -KILL "$game" 2>/dev/null || true
-  [[ -n ${xserver:-} ]] && kill "$xserver" 2>/dev/null || true
   end_own_speech_servers
   rm -rf "$work"
+  end_x_server
 }
 trap cleanup EXIT
 
@@ -34,10 +32,13 @@ plant() {
 export XDG_RUNTIME_DIR=$work
 export SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0
-Xvfb "$display" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
-xserver=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_x_server "$work"
+wait_for 5 xdotool getmouselocation >/dev/null 2>&1 || { echo "the X server answers no client"; exit 1; }
+# The window of the program just started; gone (false at once) when the program is.
+window_is_up() {
+  window=$(xdotool search --pid "$game" --name '^Tinbrawl$' 2>/dev/null | head -n 1 || true)
+  [[ -n $window ]] || ! alive "$game"
+}
 
 for kind in fifo folder devzero sparse; do
   folder="$work/$kind"
@@ -49,19 +50,14 @@ for kind in fifo folder devzero sparse; do
   (cd "$folder" && exec ./tinbrawl >"$folder.log" 2>&1) &
   game=$!
   window=""
-  for _ in $(seq 200); do
-    window=$(xdotool search --pid "$game" --name '^Tinbrawl$' 2>/dev/null | head -n 1 || true)
-    [[ -n $window ]] && break
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-  done
+  wait_for 20 window_is_up || true
   [[ -n $window ]] || { echo "$kind: no window within 20 s"; tail -n 20 "$folder.log"; exit 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --window "$window" End
+  # A player's pause between the keys (X keeps their order anyway).
   sleep 0.3
   xdotool key --window "$window" Return
-  for _ in $(seq 100); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$game" 2>/dev/null; then
+  if ! wait_while 10 alive "$game"; then
     echo "$kind: the game did not close after Quit"
     tail -n 20 "$folder.log"
     exit 1

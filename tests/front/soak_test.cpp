@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "case_name.h"
 #include "files/files.h"
 #include "front/front.h"
 #include "front/front_fixture.h"
@@ -562,7 +563,10 @@ TEST_P(Soak, EveryStepLeavesTheFrontEndAndTheSlotsInALawfulState) {
   RecordProperty("saves", saves_bought);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Seeds, Soak, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<uint64_t>& p) {
+                           return testing_support::case_name("seed", p.param);
+                         });
 
 }  // namespace
 }  // namespace tinbrawl

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "game/flow_fixture.h"
 #include "game/game.h"
 #include "game/game_fixture.h"
+#include "things/spoken_names.h"
 
 namespace tinbrawl {
 namespace {
@@ -33,6 +35,12 @@ struct BossCase {
   int64_t lives;
   bool free_life;
 };
+
+// How a case reads in test names and failure messages.
+void PrintTo(const BossCase& c, std::ostream* out) {
+  *out << testing_support::case_name("level", c.level, name_of(c.difficulty), name_of(c.computer),
+                                     c.lives, "lives", c.free_life ? "free life" : "");
+}
 
 struct DifficultyRules {
   double health_factor;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "game/flow_fixture.h"
 #include "game/game.h"
 #include "game/game_fixture.h"
+#include "things/spoken_names.h"
 
 namespace tinbrawl {
 namespace {
@@ -19,6 +21,12 @@ struct DamageCase {
   Computer computer;
   int64_t taken;
 };
+
+// How a case reads in test names and failure messages.
+void PrintTo(const DamageCase& c, std::ostream* out) {
+  *out << testing_support::case_name("damage", c.damage, name_of(c.difficulty),
+                                     name_of(c.computer));
+}
 
 class DamageTaken : public ::testing::TestWithParam<DamageCase> {};
 
@@ -40,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{1, Difficulty::Easy, Computer::Amd, 1},
                       DamageCase{5, Difficulty::Easy, Computer::Amd, 3},     // 2.5 rounds up
                       DamageCase{9, Difficulty::Hard, Computer::Intel, 14},  // 13.5 rounds up
-                      DamageCase{0, Difficulty::Normal, Computer::Amd, 1}));
+                      DamageCase{0, Difficulty::Normal, Computer::Amd, 1}),
+    ::testing::PrintToStringParamName());
 
 TEST(HurtPlayer, PlaysTheHitOfItsKind) {
   Game game = room_game(5, 5, 2, 2);

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "game/flow_fixture.h"
 #include "game/game.h"
 #include "game/game_fixture.h"
 #include "level/generate.h"
 #include "rng/rng.h"
 #include "things/rooms.h"
+#include "things/spoken_names.h"
 
 namespace tinbrawl {
 namespace {
@@ -32,6 +34,11 @@ struct StartCase {
   int64_t health;
   std::string opening;
 };
+
+// How a case reads in test names and failure messages.
+void PrintTo(const StartCase& c, std::ostream* out) {
+  *out << testing_support::case_name(name_of(c.computer), name_of(c.difficulty));
+}
 
 class NewGame : public ::testing::TestWithParam<StartCase> {};
 
@@ -67,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Table, NewGame,
                                                      "A new game on Hard, as an Apple computer."},
                                            StartCase{
                                                Computer::Apple, Difficulty::Insane, 1, 125,
-                                               "A new game on Insane, as an Apple computer."}));
+                                               "A new game on Insane, as an Apple computer."}),
+                         ::testing::PrintToStringParamName());
 
 TEST(NewGame, EntersLevelOneFromItsSeed) {
   const uint64_t seed = 0x1234;
@@ -435,6 +443,11 @@ struct RewardCase {
   double money_factor;
 };
 
+// How a case reads in test names and failure messages.
+void PrintTo(const RewardCase& c, std::ostream* out) {
+  *out << testing_support::case_name(name_of(c.difficulty), "boss", c.boss);
+}
+
 class BossReward : public ::testing::TestWithParam<RewardCase> {};
 
 TEST_P(BossReward, PointsAndMoneyFollowTheDifficulty) {
@@ -457,7 +470,8 @@ INSTANTIATE_TEST_SUITE_P(Table, BossReward,
                                            RewardCase{Difficulty::Easy, 1, 250, 1.5},
                                            RewardCase{Difficulty::Hard, 3, 1050, 0.8},
                                            RewardCase{Difficulty::Insane, 1, 1000, 0.5},
-                                           RewardCase{Difficulty::Insane, 10, 2800, 0.5}));
+                                           RewardCase{Difficulty::Insane, 10, 2800, 0.5}),
+                         ::testing::PrintToStringParamName());
 
 TEST(HitBoss, APrizeTopsUpOnlyToTheMostUses) {
   Game game = boss_fight(1, Difficulty::Normal, 1);
@@ -552,6 +566,11 @@ struct FreeLifeCase {
   bool gets_one;
 };
 
+// How a case reads in test names and failure messages.
+void PrintTo(const FreeLifeCase& c, std::ostream* out) {
+  *out << testing_support::case_name(name_of(c.difficulty), "boss", c.boss, c.lives, "lives");
+}
+
 class FreeLife : public ::testing::TestWithParam<FreeLifeCase> {};
 
 TEST_P(FreeLife, EveryFifthBossUpToTheLimit) {
@@ -576,7 +595,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FreeLife,
                                            FreeLifeCase{Difficulty::Normal, 5, 20, true},
                                            FreeLifeCase{Difficulty::Easy, 10, 9, true},
                                            FreeLifeCase{Difficulty::Normal, 4, 3, false},
-                                           FreeLifeCase{Difficulty::Easy, 6, 3, false}));
+                                           FreeLifeCase{Difficulty::Easy, 6, 3, false}),
+                         ::testing::PrintToStringParamName());
 
 TEST(LevelDone, TheShopIsReadyFiveSecondsLater) {
   Game game = boss_fight(1, Difficulty::Normal, 1);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "game/flow_fixture.h"
 #include "game/game.h"
 #include "game/game_fixture.h"
@@ -67,6 +68,12 @@ struct EchoCase {
   double delay;
 };
 
+// How a case reads in test names and failure messages.
+void PrintTo(const EchoCase& c, std::ostream* out) {
+  *out << testing_support::case_name(std::to_string(c.width) + "x" + std::to_string(c.height),
+                                     c.echo ? "echo" : "silent");
+}
+
 class Echo : public ::testing::TestWithParam<EchoCase> {};
 
 TEST_P(Echo, BigRoomsAnswerEveryStepLater) {
@@ -88,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Echo,
                          ::testing::Values(EchoCase{20, 20, true, 0.06 + 0.12 * 400.0 / 900.0},
                                            EchoCase{30, 30, true, 0.18},
                                            EchoCase{20, 15, true, 0.1}, EchoCase{17, 17, false, 0},
-                                           EchoCase{29, 10, false, 0}));
+                                           EchoCase{29, 10, false, 0}),
+                         ::testing::PrintToStringParamName());
 
 TEST(Step, TurboSilencesTheFootsteps) {
   Game game = room_game(20, 20, 5, 5);

@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "game/flow_fixture.h"
 #include "game/game.h"
 #include "game/game_fixture.h"
 #include "rng/rng.h"
+#include "things/spoken_names.h"
+#include "things/thing_kinds.h"
 
 namespace tinbrawl {
 namespace {
@@ -48,6 +51,11 @@ struct PointsCase {
   int64_t points;
 };
 
+// How a case reads in test names and failure messages.
+void PrintTo(const PointsCase& c, std::ostream* out) {
+  *out << testing_support::case_name(info(c.kind).name, "level", c.level, name_of(c.difficulty));
+}
+
 class SmashPoints : public ::testing::TestWithParam<PointsCase> {};
 
 TEST_P(SmashPoints, TheKindsPointsTimesTheDifficultyRoundedHalfUp) {
@@ -72,13 +80,19 @@ INSTANTIATE_TEST_SUITE_P(
                       PointsCase{ThingKind::BallMouse, 7, Difficulty::Easy, 13},
                       PointsCase{ThingKind::BallMouse, 7, Difficulty::Normal, 25},
                       PointsCase{ThingKind::BallMouse, 8, Difficulty::Hard, 38},
-                      PointsCase{ThingKind::BallMouse, 9, Difficulty::Insane, 50}));
+                      PointsCase{ThingKind::BallMouse, 9, Difficulty::Insane, 50}),
+    ::testing::PrintToStringParamName());
 
 struct SurviveCase {
   ThingKind kind;
   std::vector<std::string> sounds;
   double loudness;
 };
+
+// How a case reads in test names and failure messages.
+void PrintTo(const SurviveCase& c, std::ostream* out) {
+  *out << testing_support::case_name(info(c.kind).name);
+}
 
 class SurvivingHit : public ::testing::TestWithParam<SurviveCase> {};
 
@@ -104,7 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SurvivingHit,
                                            SurviveCase{ThingKind::Floppy35, {"hit_disc"}, 0.4},
                                            SurviveCase{ThingKind::Printer, {}, 0},
                                            SurviveCase{ThingKind::RamStick, {}, 0},
-                                           SurviveCase{ThingKind::HardDrive, {}, 0}));
+                                           SurviveCase{ThingKind::HardDrive, {}, 0}),
+                         ::testing::PrintToStringParamName());
 
 TEST(HitThing, TheOldHardDriveClicksOnceAtItsThreshold) {
   const std::pair<Difficulty, double> thresholds[] = {{Difficulty::Easy, 16},

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "game/game.h"
 #include "game/game_fixture.h"
 #include "things/spoken_names.h"
@@ -51,6 +52,11 @@ struct HopLimitCase {
   Difficulty difficulty;
   int hops;
 };
+
+// How a case reads in test names and failure messages.
+void PrintTo(const HopLimitCase& c, std::ostream* out) {
+  *out << testing_support::case_name(name_of(c.difficulty), c.hops, "hops");
+}
 
 class FleeLimit : public ::testing::TestWithParam<HopLimitCase> {};
 

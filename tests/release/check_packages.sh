@@ -15,10 +15,7 @@
 #   check_packages.sh      (from the checkout)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
+source "$here/tests/harness.sh"
 for tool in python3 bsdtar objdump readelf x86_64-w64-mingw32-objdump dpkg-query; do
   command -v $tool >/dev/null || skip "$tool is needed (scripts/install-deps.sh installs it)"
 done

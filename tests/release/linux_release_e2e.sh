@@ -12,10 +12,7 @@
 #   linux_release_e2e.sh      (from the checkout; packages as tests/release/release_packages.sh says)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
+source "$here/tests/harness.sh"
 for tool in Xvfb xdotool python3 curl bsdtar openssl; do
   command -v $tool >/dev/null || skip "$tool is needed (scripts/install-deps.sh installs it)"
 done
@@ -24,23 +21,16 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tinbrawl-release-e2e.XXXXXX")
 source "$here/tests/sound/pulse_server.sh"
 source "$here/tests/speech/speechd_server.sh"
 web_pid=""
-x_pid=""
 cleanup() {
   local pid
   for pid in $(game_pids); do kill -KILL "$pid" 2>/dev/null || true; done
   end_process "$web_pid"
-  end_process "$x_pid"
   stop_speechd
   stop_pulse_server
   rm -rf "$work"
+  end_x_server
 }
 trap cleanup EXIT
-wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 fail() {
   echo "FAIL: $*"
   echo "-- requests:"; cat "$work/requests.log" 2>/dev/null || true
@@ -76,12 +66,7 @@ add_null_sink speech s16le 16000 1 mono
 add_null_sink game float32le 48000 2 front-left,front-right
 start_speechd 5 speech
 export SDL_AUDIODRIVER=pulse
-# A display number no other X server has: Xvfb picks it, and writes it once it listens.
-Xvfb -displayfd 3 -screen 0 800x600x24 3>"$work/display" >"$work/x.log" 2>&1 &
-x_pid=$!
-wait_for 10 test -s "$work/display" || fail "Xvfb did not start: $(tail -n 3 "$work/x.log")"
-DISPLAY=:$(head -n 1 "$work/display")
-export DISPLAY
+start_x_server "$work"
 wait_for 5 xdotool getmouselocation >/dev/null 2>&1 || fail "no X display"
 
 window=""
@@ -89,6 +74,7 @@ find_window() { window=$(xdotool search --name '^Tinbrawl$' 2>/dev/null | head -
 key() {
   xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key --window "$window" "$@"
+  # A player's pause between keys; what a key must bring is waited for where it is checked.
   sleep 0.4
 }
 
@@ -133,9 +119,9 @@ news="A new version is out: Beta 0.3.1. To get it, pick Update to Beta 0.3.1 in 
 wait_for 30 said "$news" || fail "release N did not tell of release N+1"
 echo "release N is up (process $first), greeted and told of release N+1"
 
-# A setting changed before the update: one step quieter. The window is given a moment to take
-# keys.
-sleep 1
+# A setting changed before the update: one step quieter, once the window is shown.
+shown() { xdotool search --onlyvisible --name '^Tinbrawl$' 2>/dev/null | grep -qx "$window"; }
+wait_for 10 shown || fail "the game's window was never shown"
 key Page_Down
 wait_for 5 grep -q '^volume=' "$game/My saves/Settings.txt" || fail "Page Down changed no setting"
 volume=$(grep -a '^volume=' "$game/My saves/Settings.txt" | tr -d '\r')
@@ -250,11 +236,11 @@ key Home
 key Return
 key Return
 key Return
-sleep 2
+wait_for 20 said_like "Room 1 of [0-9]+, .+ to smash\\." || fail "the first room was not announced"
 for k in Up Up Left Right Down; do key "$k"; done
 key Control_L
 key r
-sleep 1
+wait_for 10 said_like "(.+\\. )?[Dd]oor to room [0-9]+, .+" || fail "the radar said nothing"
 stop_recording game 48000 2 || true
 python3 - "$work/game.raw" <<'EOF' || fail "the recording was silent"
 import array, sys

@@ -3,8 +3,9 @@
 # build trees in target/release-e2e), then the packages checked as they lie (credits, change
 # log, the exe's resources, the same bytes when packaged again), the Linux update round trip
 # and the Windows one under Wine, each with its own web server on the port the packages name,
-# and the zip's own exe heard through each Windows screen-reader outlet's stand-in. Each runs whatever the others give; exits 1 when any fails, 77 when all were skipped. Called
-# by scripts/test.sh.
+# and the zip's own exe heard through each Windows screen-reader outlet's stand-in. Each runs
+# whatever the others give; exits 1 when any fails, 77 when all were skipped (under CI a skip
+# fails: tests/harness.sh). Called by scripts/test.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/tinbrawl-releases.XXXXXX")

@@ -11,10 +11,7 @@
 #   windows_release_e2e.sh      (from the checkout; the stand-ins come from target/windows)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
+source "$here/tests/harness.sh"
 for tool in Xvfb xdotool python3 bsdtar openssl wine wineboot wineserver x86_64-w64-mingw32-g++-posix; do
   command -v $tool >/dev/null || skip "$tool is needed (scripts/install-deps.sh installs it)"
 done
@@ -33,9 +30,7 @@ export WINEPREFIX=$work/wine
 export WINEDEBUG=-all
 # Only Wine's PulseAudio driver may play; no dialogs about Mono or Gecko.
 export WINEDLLOVERRIDES="winealsa.drv,wineoss.drv=d;mscoree,mshtml="
-display=:$((200 + RANDOM % 500))
 web_pid=""
-x_pid=""
 first_pid=""
 cleanup() {
   local pid
@@ -45,19 +40,13 @@ cleanup() {
     wineserver -k 2>/dev/null || true
   fi
   end_process "$web_pid"
-  end_process "$x_pid"
   stop_pulse_server
   rm -rf "$work"
+  end_x_server
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 game=$WINEPREFIX/drive_c/Games/Łukasz/Tinbrawl
 game_windows='C:\Games\Łukasz\Tinbrawl'
 said=$game/nvda\ calls.txt
@@ -93,9 +82,7 @@ zip_next=$release_next/Tinbrawl-0.3.1-windows.zip
 # Wine sees the display and the sound server from its very first process on.
 start_pulse_server
 add_null_sink game float32le 48000 2 front-left,front-right
-Xvfb "$display" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
-x_pid=$!
-export DISPLAY=$display
+start_x_server "$work"
 wait_for 10 xdotool getmouselocation >/dev/null 2>&1 || fail "no X display"
 
 # A new prefix, as on a machine that has never run the game; its first start is slow.
@@ -182,6 +169,7 @@ key() {
   if [[ $# -gt 1 ]]; then
     wait_for 20 said_since "$before" "$2" || fail "after $1 the game did not say \"$2\""
   else
+    # A player's pause after a key that says nothing to wait for.
     sleep 0.4
   fi
 }
@@ -213,7 +201,7 @@ start_recording game 48000 2 front-left,front-right || fail "the null sink gave 
 key Return 'Pick your computer'
 key Return 'Pick how hard it is'
 key Return 'A new game on Normal, as an AMD computer.'
-sleep 2
+wait_for 20 heard 'Room 1 of' || fail "the first room was not announced"
 for k in Up Up Left Right Down; do key "$k"; done
 key Control_L
 before=$(spoken)

@@ -5,12 +5,10 @@
 # (tests/speech/windows_outlets_e2e.sh, built by scripts/test-windows.sh).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
+source "$here/tests/harness.sh"
 stand_ins=$here/target/windows/tests/speech
 for file in fake_jaws.dll fake_uia_core.dll fake_sapi.dll screen_reader_flag.exe; do
-  [[ -f $stand_ins/$file ]] || {
-    echo "SKIPPED: $stand_ins/$file is not built (scripts/test-windows.sh builds it)"
-    exit 77
-  }
+  [[ -f $stand_ins/$file ]] || skip "$stand_ins/$file is not built (scripts/test-windows.sh builds it)"
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tinbrawl-zip-outlets.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """A hostile BrlAPI server on a loopback port: it greets every client as brltty does, then answers
-the size question with the size given, or with junk. Prints each packet type it is sent.
-Usage: fake_brlapi_server.py PORT (COLUMNS ROWS | junk)"""
+the size question with the size given, or with junk. Prints "listening on PORT" once it listens on
+the port the system gave it, then each packet type it is sent.
+Usage: fake_brlapi_server.py (COLUMNS ROWS | junk)"""
 import socket
 import struct
 import sys
 import threading
 
-port = int(sys.argv[1])
-mode = sys.argv[2:]
+mode = sys.argv[1:]
 
 
 def packet(kind, payload=b""):
@@ -42,9 +42,9 @@ def serve(client):
 
 listener = socket.socket()
 listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-listener.bind(("127.0.0.1", port))
+listener.bind(("127.0.0.1", 0))
 listener.listen(8)
-print("listening", flush=True)
+print("listening on", listener.getsockname()[1], flush=True)
 while True:
     connection, _ = listener.accept()
     threading.Thread(target=serve, args=(connection,), daemon=True).start()

@@ -17,9 +17,6 @@ export SDL_AUDIODRIVER=dummy
 start_xvfb
 said() { speechd_said || true; }
 
-# A loopback port above BrlAPI's 4101, free for now.
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-export BRLAPI_HOST=127.0.0.1:$((port - 4101))
 export BRLAPI_AUTH=none
 
 # against NAME SERVER_ARGUMENTS...: the game started against the server, then Down pressed.
@@ -32,10 +29,15 @@ against() {
   local before
   before=$(said | wc -l)
   heard() { said | tail -n +"$((before + 1))"; }
-  python3 "$here/fake_brlapi_server.py" "$port" "$@" >"$work/$name.server.log" 2>&1 &
+  python3 "$here/fake_brlapi_server.py" "$@" >"$work/$name.server.log" 2>&1 &
   server=$!
   others+=("$server")
-  for _ in $(seq 50); do grep -q listening "$work/$name.server.log" && break; sleep 0.1; done
+  wait_for 5 grep -q '^listening on [0-9]' "$work/$name.server.log" ||
+    { echo "FAIL: $name: the BrlAPI server did not start: $(tail -n 3 "$work/$name.server.log")" >&2; exit 1; }
+  # BrlAPI names a loopback port as its distance above 4101; the system's ports lie far above.
+  local port
+  port=$(sed -n 's/^listening on //p' "$work/$name.server.log")
+  export BRLAPI_HOST=127.0.0.1:$((port - 4101))
   mkdir -p "$folder"
   cp "$program" "$folder/tinbrawl"
   cp "$sounds" "$folder/sounds.dat"
@@ -44,12 +46,14 @@ against() {
   others+=("$game")
   window=$(game_window)
   [[ -n $window ]] || { echo "FAIL: $name: no window: $(tail -n 3 "$folder/game.log")" >&2; exit 1; }
-  for _ in $(seq 100); do grep -qx s "$work/$name.server.log" && break; sleep 0.1; done
-  grep -qx s "$work/$name.server.log" || { echo "FAIL: $name: the game never asked the size" >&2; exit 1; }
-  # The old game ended a second after the greeting.
+  wait_for 10 grep -qx s "$work/$name.server.log" ||
+    { echo "FAIL: $name: the game never asked the size" >&2; exit 1; }
+  # A game undone by the answer ended about a second after its greeting: three seconds of it
+  # running are what is under test here, not a wait.
   sleep 3
   xdotool key --window "$window" Down
-  for _ in $(seq 100); do heard | grep -qF "Settings, 2 of 6" && break; sleep 0.1; done
+  answered() { heard | grep -qF "Settings, 2 of 6"; }
+  wait_for 10 answered || true
   kill -0 "$game" 2>/dev/null || { echo "FAIL: $name: the game ended: $(tail -n 5 "$folder/game.log")" >&2; exit 1; }
   heard | grep -qF "Main menu." || { echo "FAIL: $name: no greeting heard" >&2; exit 1; }
   heard | grep -qF "Settings, 2 of 6" || { echo "FAIL: $name: Down was not answered" >&2; exit 1; }

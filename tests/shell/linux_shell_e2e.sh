@@ -5,19 +5,17 @@
 set -euo pipefail
 program=$1
 sounds=$2
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || {
-  echo "Xvfb and xdotool are needed (scripts/install-deps.sh installs them)"
-  exit 77
-}
+source "$(dirname "$0")/../harness.sh"
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null ||
+  skip "Xvfb and xdotool are needed (scripts/install-deps.sh installs them)"
 
 work=$(mktemp -d)
-display=:$((200 + RANDOM % 500))
 source "$(dirname "$0")/../shell/own_speech_servers.sh"
 cleanup() {
   [[ -n ${game:-} ]] && kill "$game" 2>/dev/null || true
-  [[ -n ${xserver:-} ]] && kill "$xserver" 2>/dev/null || true
   end_own_speech_servers
   rm -rf "$work"
+  end_x_server
 }
 trap cleanup EXIT
 
@@ -27,20 +25,17 @@ export XDG_RUNTIME_DIR=$work
 export SDL_AUDIODRIVER=dummy
 # Third-party libraries (glib, libspeechd) keep small allocations for the life of the process.
 export ASAN_OPTIONS=detect_leaks=0
-Xvfb "$display" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
-xserver=$!
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_x_server "$work"
+wait_for 5 xdotool getmouselocation >/dev/null 2>&1 || { echo "the X server answers no client"; exit 1; }
 
 (cd "$work" && exec ./tinbrawl >"$work/first.log" 2>&1) &
 game=$!
 window=""
-for _ in $(seq 100); do
+window_is_up() {
   window=$(xdotool search --name '^Tinbrawl$' 2>/dev/null | head -n 1 || true)
-  [[ -n $window ]] && break
-  sleep 0.1
-done
-[[ -n $window ]] || { echo "no window titled Tinbrawl appeared"; cat "$work/first.log"; exit 1; }
+  [[ -n $window ]]
+}
+wait_for 10 window_is_up || { echo "no window titled Tinbrawl appeared"; cat "$work/first.log"; exit 1; }
 echo "window $window is up"
 
 # A second copy tries 25 times, 200 ms apart, then leaves without a window.
@@ -57,10 +52,10 @@ kill -0 "$game" || { echo "the first copy died"; exit 1; }
 # Quit from the main menu: End goes to the last item, Enter chooses it, the window closes 1.5 s later.
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 xdotool key --window "$window" End
+# A player's pause between the keys (X keeps their order anyway).
 sleep 0.3
 xdotool key --window "$window" Return
-for _ in $(seq 60); do kill -0 "$game" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$game" 2>/dev/null; then
+if ! wait_while 6 alive "$game"; then
   echo "the game did not close after Quit"
   grep -v '^ALSA' "$work/first.log" | tail -n 20
   exit 1

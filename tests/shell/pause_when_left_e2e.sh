@@ -37,29 +37,41 @@ run() {
   window=$(game_window)
   [[ -n $window ]] || { echo "FAIL: no window titled Tinbrawl appeared" >&2; tail -n 3 "$work/game.log" >&2; exit 1; }
   xdotool windowfocus --sync "$window" 2>/dev/null || true
-  sleep 1
-  # New game, AMD, Normal.
+  # The menu speaks before the keys come, so that the first sentence of play has speech to cut.
+  wait_for 10 said_more_than "$said_before" ||
+    { echo "FAIL: the game said nothing at start-up" >&2; exit 1; }
+  # New game, AMD, Normal: three quick Enters, as a player who knows the menus presses them.
   for _ in 1 2 3; do
     xdotool key Return
     sleep 0.4
   done
+  # Two seconds of play before the focus goes, and two seconds away: with the setting off,
+  # nothing may pause the game meanwhile, so these are the times under test, not waits.
   sleep 2
   xmessage -title Elsewhere 'Somewhere else' &
   local other=$!
   others+=("$other")
   local elsewhere=""
-  for _ in $(seq 100); do
+  elsewhere_is_up() {
     elsewhere=$(xdotool search --name '^Elsewhere$' 2>/dev/null | head -n 1 || true)
-    [[ -n $elsewhere ]] && break
-    sleep 0.05
-  done
-  [[ -n $elsewhere ]] || { echo "FAIL: the other window did not appear" >&2; exit 1; }
+    [[ -n $elsewhere ]]
+  }
+  wait_for 5 elsewhere_is_up || { echo "FAIL: the other window did not appear" >&2; exit 1; }
   xdotool windowfocus --sync "$elsewhere"
   sleep 2
   end_process "$other"
   end_process "$game"
-  sleep 0.5
+  # The speech server logs what it was given as it takes it: a last message may still come.
+  wait_for 5 speech_log_is_still 0.5 || true
   speechd_said | tail -n +$((said_before + 1))
+}
+said_more_than() { (($(speechd_said | wc -l) > $1)); }
+# speech_log_is_still SECONDS: the speech server's log has not grown for SECONDS.
+speech_log_is_still() {
+  local size
+  size=$(stat -c %s "$speechd_log")
+  sleep "$1"
+  [[ $(stat -c %s "$speechd_log") == "$size" ]]
 }
 
 on=$(run $'Tinbrawl settings\r\npause_when_left=1\r\n')

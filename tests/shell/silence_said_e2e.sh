@@ -41,10 +41,9 @@ heard() {
   others+=("$game")
   [[ -n $(game_window) ]] || { echo "FAIL: no window for $1: $(tail -n 3 "$folder/game.log")" >&2; exit 1; }
   # The greeting and what follows it are handed over at once; a busy server may take a while.
-  for _ in $(seq 100); do
-    said | tail -n +"$((before + 1))" | grep -qF "No sound can be played" && break
-    sleep 0.1
-  done
+  silence_said() { said | tail -n +"$((before + 1))" | grep -qF "No sound can be played"; }
+  wait_for 10 silence_said || true
+  # A second more, in which the game must go on running and say it no second time.
   sleep 1
   kill -0 "$game" || { echo "FAIL: the game ended in $1" >&2; exit 1; }
   end_process "$game"

@@ -11,18 +11,16 @@ fake_nvda=$2
 sounds=${3:-}
 here=$(cd "$(dirname "$0")/../.." && pwd)
 run_wine=$here/cmake/wine-run.sh
+source "$here/tests/harness.sh"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v wine >/dev/null &&
-  command -v xmessage >/dev/null || {
-  echo "Xvfb, xdotool, xmessage and wine are needed (scripts/install-deps.sh installs them)"
-  exit 77
-}
+  command -v xmessage >/dev/null ||
+  skip "Xvfb, xdotool, xmessage and wine are needed (scripts/install-deps.sh installs them)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tinbrawl-windows-e2e.XXXXXX")
-display=:$((200 + RANDOM % 500))
 cleanup() {
   [[ -n ${game:-} ]] && kill "$game" 2>/dev/null || true
-  [[ -n ${xserver:-} ]] && kill "$xserver" 2>/dev/null || true
   rm -rf "$work"
+  end_x_server
 }
 trap cleanup EXIT
 
@@ -33,17 +31,9 @@ mkdir -p "$work/My saves"
 printf 'Tinbrawl settings\r\npause_when_left=1\r\n' >"$work/My saves/Settings.txt"
 log=$work/nvda\ calls.txt
 spoken() { grep -c '^speak ' "$log" 2>/dev/null || true; }
-wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 
-Xvfb "$display" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
-xserver=$!
-export DISPLAY=$display
-wait_for 5 xdotool getmouselocation >/dev/null 2>&1
+start_x_server "$work"
+wait_for 5 xdotool getmouselocation >/dev/null 2>&1 || { echo "the X server answers no client"; exit 1; }
 
 (cd "$work" && exec "$run_wine" ./Tinbrawl.exe >"$work/first.log" 2>&1) &
 game=$!
@@ -117,6 +107,9 @@ kill "$other" 2>/dev/null || true
 wait "$other" 2>/dev/null || true
 # Wine makes its window active again when it is clicked, as a player would.
 xdotool mousemove --window "$window" 20 20 click 1
+# Wine makes it active inside itself, where nothing outside can see it (without a window manager
+# the X focus does not move): half a second for that, and the keys below each wait for what they
+# must bring.
 sleep 0.5
 key_heard Escape 'Go on$'
 key_heard Escape 'Paused. Go on'
@@ -128,7 +121,7 @@ key_heard Return 'Main menu. New game'
 xdotool key --window "$window" End
 wait_for 10 grep -q '^speak Quit' "$log" || { echo "End did not reach Quit"; cat "$log"; exit 1; }
 xdotool key --window "$window" Return
-wait_for 20 eval '! kill -0 "$game" 2>/dev/null' || { echo "the game did not close after Quit"; tail -n 20 "$work/first.log"; exit 1; }
+wait_while 20 alive "$game" || { echo "the game did not close after Quit"; tail -n 20 "$work/first.log"; exit 1; }
 wait "$game"
 code=$?
 game=""

@@ -40,7 +40,8 @@ game=$!
 others+=("$game")
 window=$(game_window)
 [[ -n $window ]] || { echo "FAIL: no window titled Tinbrawl appeared: $(tail -n 3 "$work/game.log")"; exit 1; }
-# The greeting and the power-on sound pass before the recording starts.
+# The greeting and the power-on sound pass before the recording starts. From here on the times
+# are the timeline the recording is cut by (each key's sound in its own stretch), not waits.
 sleep 3
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 

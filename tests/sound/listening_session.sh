@@ -1,15 +1,11 @@
 # Sourced by the scripts that listen to the program: a work folder, a private PulseAudio server
 # (pulse_server.sh) and a private speech-dispatcher (speechd_server.sh) with it, and one clean-up on
 # every way out that ends the processes listed in `others`, both servers, and the folder. With
-# TINBRAWL_KEEP_RECORDINGS=FOLDER the recordings ($work/*.raw) are copied there first. Defines
-# skip() (exit 77) for the caller's own checks, and start_xvfb and game_window for the callers that
-# start the real program.
+# TINBRAWL_KEEP_RECORDINGS=FOLDER the recordings ($work/*.raw) are copied there first. Brings
+# tests/harness.sh (skip, wait_for, the private X server), and defines start_xvfb and game_window
+# for the callers that start the real program.
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-
+source "$(dirname "${BASH_SOURCE[0]}")/../harness.sh"
 work=$(mktemp -d)
 source "$(dirname "${BASH_SOURCE[0]}")/pulse_server.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../speech/speechd_server.sh"
@@ -25,6 +21,7 @@ cleanup() {
     cp "$work"/*.raw "$TINBRAWL_KEEP_RECORDINGS"/ 2>/dev/null || true
   fi
   rm -rf "$work"
+  end_x_server
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -32,22 +29,17 @@ trap 'exit 143' TERM
 # Third-party libraries (glib, libspeechd, libpulse) keep small allocations for the process's life.
 export ASAN_OPTIONS=detect_leaks=0
 
-# A private X server for the program's window, as DISPLAY, ended with the rest.
+# A private X server for the program's window, as DISPLAY, ended with the rest; the test fails
+# if it dies before then.
 start_xvfb() {
-  local _
-  export DISPLAY=:$((200 + RANDOM % 500))
-  Xvfb "$DISPLAY" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
-  others+=($!)
-  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  start_x_server "$work"
+  wait_for 10 xdotool getmouselocation >/dev/null 2>&1 ||
+    { echo "FAIL: the X server $DISPLAY answers no client"; exit 1; }
 }
 
 # Prints the id of the program's window once it has appeared; nothing when none did in 10 s.
 game_window() {
-  local window="" _
-  for _ in $(seq 200); do
-    window=$(xdotool search --name '^Tinbrawl$' 2>/dev/null | head -n 1 || true)
-    [[ -n $window ]] && break
-    sleep 0.05
-  done
-  echo "$window"
+  wait_for 10 tinbrawl_window_is_up && xdotool search --name '^Tinbrawl$' 2>/dev/null | head -n 1
+  return 0
 }
+tinbrawl_window_is_up() { [[ -n $(xdotool search --name '^Tinbrawl$' 2>/dev/null) ]]; }

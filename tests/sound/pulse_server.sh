@@ -1,6 +1,6 @@
 # Sourced by the end-to-end sound tests: a private PulseAudio server whose every file lives in the
-# folder $work, null sinks on it, and recordings of their monitors with parec. The caller defines
-# skip() and calls stop_pulse_server on every way out.
+# folder $work, null sinks on it, and recordings of their monitors with parec. The caller brings
+# skip() (tests/harness.sh) and calls stop_pulse_server on every way out.
 
 pulse_server_pid=""
 recorder_pid=""

@@ -12,8 +12,8 @@
 # 4. The real program in play for half a minute, walking to and fro: not one buffer lost or left
 #    silent (a click and a gap the player hears) while its loops play.
 # In parts 1 to 3 a silent buffer (one the stream lost, or one the mixer left silent while the
-# player held the voices) is left out of what is measured; a part it spoils, or one that fails, is
-# recorded once more, and only a failure that repeats fails the test.
+# player held the voices) is left out of what is measured, and a part it spoils is recorded once
+# more; a part that fails its checks fails the test at once.
 # Usage: sound_by_ear.sh SOUNDS_DAT PLAYER PROGRAM
 # Exits 77 (skipped) only when the audio server cannot be started.
 # TINBRAWL_KEEP_RECORDINGS=FOLDER keeps the recordings (raw float32, stereo, 48 kHz);
@@ -121,6 +121,8 @@ real_play() {
   others+=("$game")
   window=$(game_window)
   [[ -n $window ]] || { echo "FAIL: no window titled Tinbrawl appeared"; return 1; }
+  # A player's keys at a player's pace: the greeting, the menus into play, then walking to and
+  # fro for the whole recording. The times are the play that is recorded, not waits.
   sleep 2
   for _ in 1 2 3 4 5; do
     xdotool key --window "$window" Return
@@ -139,7 +141,9 @@ real_play() {
   "$player" silent "$work/$1.raw"
 }
 
-# attempt TITLE PART NAME ARGS...: runs the part, once more when it fails or a dropout spoilt it.
+# attempt TITLE PART NAME ARGS...: runs the part. A recording that a dropout spoilt (exit 3: the
+# stream lost buffers where the part measures something else) is made once more; a part that
+# fails its checks fails the test at once, since a second run could only hide the fault.
 failed=0
 attempt() {
   local title=$1 part=$2 name=$3 n rc
@@ -149,9 +153,14 @@ attempt() {
     rc=0
     "$part" "${name}_$n" "$@" || rc=$?
     ((rc == 0)) && return 0
-    ((rc == 3)) && echo "-- a dropout spoilt the recording" || echo "-- failed"
+    if ((rc != 3)); then
+      echo "FAIL: $title"
+      failed=1
+      return 0
+    fi
+    echo "-- a dropout spoilt the recording"
   done
-  echo "FAIL: $title failed $ATTEMPTS times"
+  echo "FAIL: $title: a dropout spoilt all $ATTEMPTS recordings"
   failed=1
 }
 
@@ -161,6 +170,6 @@ attempt "headphones ${TINBRAWL_HEADPHONES:-on}" placed placed "${TINBRAWL_HEADPH
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
   attempt "the real program in play" real_play play
 else
-  echo "SKIPPED: the real program in play (Xvfb and xdotool are needed)"
+  skip_part "the real program in play (Xvfb and xdotool are needed)" || failed=1
 fi
 exit $failed

@@ -4,11 +4,7 @@
 # (skipped) only when the server cannot be started.
 set -euo pipefail
 player=$1
-
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
+source "$(dirname "$0")/../harness.sh"
 
 work=$(mktemp -d)
 source "$(dirname "$0")/pulse_server.sh"

@@ -18,10 +18,7 @@ export WINEDEBUG=-all
 # PulseAudio shows as no device instead of another driver's.
 export WINEDLLOVERRIDES="winealsa.drv,wineoss.drv=d;mscoree,mshtml="
 
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
+source "$here/../harness.sh"
 
 work=$(mktemp -d)
 source "$here/pulse_server.sh"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Speech as the player hears it: everything is spoken into a null sink of a private PulseAudio
 # server, recorded from its monitor, and judged by its voiced time (tests/speech/voiced_time.py).
-# Usage: speech_by_ear.sh MODE SAY [PROGRAM SOUNDS_DAT PORT]
+# Usage: speech_by_ear.sh MODE SAY [PROGRAM SOUNDS_DAT]
 #   speechd   queued and interrupted messages through a private speech-dispatcher
 #   espeak    the same through espeak-ng, with no speech-dispatcher to be reached
 #   greeting  the real program's greeting while a local update check answers at once; PROGRAM is
-#             built to look for updates on 127.0.0.1:PORT
+#             built to look for updates at the website named in TINBRAWL_TEST_WEBSITE
 # Exits 77 (skipped) only when the audio server or the speech server cannot be started. With
 # TINBRAWL_KEEP_RECORDINGS=FOLDER the recordings (raw mono float32, 16 kHz) are kept there.
 set -euo pipefail
@@ -120,7 +120,6 @@ case $mode in
   greeting)
     program=$3
     sounds=$4
-    port=$5
     command -v Xvfb >/dev/null || skip "Xvfb is not installed"
     start_speechd
     warm_up speech-dispatcher
@@ -128,11 +127,16 @@ case $mode in
     start_xvfb
 
     mkdir -p "$work/site/linux"
-    python3 -m http.server "$port" --bind 127.0.0.1 --directory "$work/site" >"$work/site.log" 2>&1 &
+    # On a port the system picks, read back from the server's first line once it listens.
+    python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$work/site" >"$work/site.log" 2>&1 &
     others+=($!)
-    for _ in $(seq 100); do curl -s -o /dev/null "http://127.0.0.1:$port/" && break; sleep 0.1; done
-    kill -0 "${others[-1]}" 2>/dev/null ||
-      { echo "FAIL: no web server on port $port: $(tail -n 1 "$work/site.log")"; exit 1; }
+    serving() { grep -q '^Serving HTTP on .* port [0-9]' "$work/site.log"; }
+    wait_for 10 serving ||
+      { echo "FAIL: the web server did not start: $(tail -n 1 "$work/site.log")"; exit 1; }
+    port=$(sed -n 's/^Serving HTTP on .* port \([0-9]*\) .*/\1/p' "$work/site.log" | head -n 1)
+    wait_for 10 curl -s -o /dev/null "http://127.0.0.1:$port/" ||
+      { echo "FAIL: no web server answers on port $port"; exit 1; }
+    export TINBRAWL_TEST_WEBSITE=http://127.0.0.1:$port
     # announce VERSION: the update information the website gives Linux copies of the game.
     announce() {
       printf 'Tinbrawl update information\nVersion: %s\nZip: Tinbrawl %s.zip\nSize: 1000\nSHA-256: %s\n\nNotes.\n' \

@@ -1,6 +1,6 @@
 # Sourced by the tests that hear speech: a private speech-dispatcher whose files live in
 # $work/speechd, speaking through espeak-ng into the private PulseAudio server of
-# tests/sound/pulse_server.sh (sourced first). The caller defines skip() and calls stop_speechd on
+# tests/sound/pulse_server.sh (sourced first). The caller brings skip() (tests/harness.sh) and calls stop_speechd on
 # every way out.
 
 speechd_pid=""

@@ -22,13 +22,11 @@ fake_uia=$3
 fake_sapi=$4
 flag_tool=$5
 sounds=${6:-}
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v wine >/dev/null || {
-  echo "Xvfb, xdotool and wine are needed (scripts/install-deps.sh installs them)"
-  exit 77
-}
+source "$(dirname "$0")/../harness.sh"
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v wine >/dev/null ||
+  skip "Xvfb, xdotool and wine are needed (scripts/install-deps.sh installs them)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tinbrawl-outlets-e2e.XXXXXX")
-display=:$((200 + RANDOM % 500))
 # Registrations and the flag stay in this prefix, away from the tests that share the project's.
 export WINEPREFIX=$work/prefix
 export WINEDEBUG=-all
@@ -36,8 +34,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   [[ -n ${game:-} ]] && kill "$game" 2>/dev/null || true
   wineserver -k 2>/dev/null || true
-  [[ -n ${xserver:-} ]] && kill "$xserver" 2>/dev/null || true
   rm -rf "$work"
+  end_x_server
 }
 trap cleanup EXIT
 fail() {
@@ -47,17 +45,9 @@ fail() {
   done
   exit 1
 }
-wait_for() {  # wait_for SECONDS COMMAND...: true once the command succeeds
-  local tries=$(($1 * 10))
-  shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 
-Xvfb "$display" -screen 0 800x600x24 >"$work/x.log" 2>&1 &
-xserver=$!
-export DISPLAY=$display
-wait_for 5 xdotool getmouselocation >/dev/null 2>&1
+start_x_server "$work"
+wait_for 5 xdotool getmouselocation >/dev/null 2>&1 || fail "the X server answers no client"
 wineboot --init >"$work/wineboot.log" 2>&1 || fail "the Wine prefix could not be made"
 
 stand_ins=$work/stand-ins
@@ -120,9 +110,12 @@ press() {
   xdotool key --window "$window" "$1"
   wait_for 10 more_than "$before" || fail "nothing was said after $1"
 }
+# Asked once to close (a busy Wine may not find the process at the first try of taskkill), the
+# game must be gone within 20 s.
+ask_to_close() { wine taskkill /im Tinbrawl.exe >"$work/taskkill.log" 2>&1; }
 close_game() {
-  wine taskkill /im Tinbrawl.exe >/dev/null 2>&1 || true
-  wait_for 20 eval '! kill -0 "$game" 2>/dev/null' || fail "the game did not close"
+  wait_for 15 ask_to_close || fail "taskkill never reached the game: $(cat "$work/taskkill.log")"
+  wait_while 20 alive "$game" || fail "the game did not close within 20 s of being asked"
   wait "$game" || true
   game=""
 }
@@ -163,6 +156,7 @@ started() { "${1}_sentences" | grep -q '^queue Room 1 of'; }
 play_through() {  # play_through NAME OUTLET
   start_game "$1"
   wait_for 30 more_than 0 || fail "the greeting was not heard"
+  # Each key waits for its sentence; the pauses between them are a player's.
   for key in Down Up Return Return Return; do press "$key"; sleep 0.3; done
   wait_for 10 started "$2" || fail "the game did not start"
   for key in h l m Right Left; do xdotool key --window "$window" "$key"; sleep 0.5; done
@@ -211,11 +205,14 @@ move_menu() {
     said="flush New game, 1 of 6"
   fi
   menu_item=$((1 - menu_item))
+  # The time in which a second outlet, or the same one twice, would have said it too.
   sleep 0.3
   [[ $(all_sentences | wc -l) -eq $((before + 1)) ]] || fail "one key was said $(($(all_sentences | wc -l) - before)) times"
 }
 
 screen_reader on
+# Wine hands the changed flag to the running game in its own time, which nothing outside shows:
+# half a second for that, here and when it is cleared.
 sleep 0.5
 move_menu
 [[ $(last_of uia) == "$said" ]] || fail "the flag set while it runs was not followed"

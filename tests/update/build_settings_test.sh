@@ -6,7 +6,8 @@ set -euo pipefail
 source_dir=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/tinbrawl-build-settings.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-command -v openssl >/dev/null || { echo "SKIPPED: openssl is needed (scripts/install-deps.sh)"; exit 77; }
+source "$(dirname "$0")/../harness.sh"
+command -v openssl >/dev/null || skip "openssl is needed (scripts/install-deps.sh installs it)"
 
 openssl ecparam -name prime256v1 -genkey -noout -out "$work/owner.pem" 2>/dev/null
 openssl pkey -in "$work/owner.pem" -pubout -out "$work/public.pem"
