@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "sound/catalogue.h"
 #include "sound/group_table.h"
@@ -35,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(line.options.find('\n') == std::string_view::npos);
   }
 
-  const auto variant = std::make_shared<const SoundVariant>(SoundVariant{{0.5f}, 44100});
+  const auto variant = std::make_shared<const SoundVariant>(SoundVariant{std::vector<float>{0.5f}, 44100});
   GroupTable table;
   table["a"] = {variant};
   table["cash_register"] = {variant, variant};
