@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(line.options.find('\n') == std::string_view::npos);
   }
 
-  const auto variant = std::make_shared<const SoundVariant>(SoundVariant{std::vector<float>{0.5f}, 44100});
+  const auto variant =
+      std::make_shared<const SoundVariant>(SoundVariant{std::vector<float>{0.5f}, 44100});
   GroupTable table;
   table["a"] = {variant};
   table["cash_register"] = {variant, variant};

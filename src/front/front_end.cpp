@@ -28,12 +28,12 @@ bool beep_setting_for(const Settings& settings, Difficulty difficulty) {
 }
 
 FrontEnd::FrontEnd(const FrontEndSetup& setup)
-    : settings_(setup.settings ? *setup.settings : load_settings(setup.saves_folder)),
-      on_zonix(setup.on_zonix),
+    : on_zonix(setup.on_zonix),
       website(setup.website),
       rng(setup.seed),
       saves_folder(setup.saves_folder),
-      file_attributes(&attributes_or_none(setup.file_attributes)) {}
+      file_attributes(&attributes_or_none(setup.file_attributes)),
+      settings_(setup.settings ? *setup.settings : load_settings(setup.saves_folder)) {}
 
 void FrontEnd::say(std::string text, Interrupt interrupt) {
   outputs_.emplace_back(Speak{.text = std::move(text), .interrupt = interrupt});

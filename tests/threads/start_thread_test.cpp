@@ -88,7 +88,7 @@ class DetachedThreadStart : public ::testing::TestWithParam<LostThreadCase> {};
 
 TEST_P(DetachedThreadStart, TheTaskRunsOnceOrNotAtAllAndTheAnswerSaysWhich) {
   const LostThreadCase& c = GetParam();
-  Launcher launcher{.plan = c.plan};
+  Launcher launcher{.plan = c.plan, .kept = {}, .running = {}};
   std::atomic<int> runs = 0;
   const bool started = start_detached_thread_with(
       [&launcher](auto body) { return launcher(std::function<void()>(std::move(body))); },
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LostThreadCase{"EveryTryLost", {'k', 'k', 'k'}, false, 0, 3},
                       LostThreadCase{"LostThenRefused", {'k', 'n'}, false, 0, 2},
                       LostThreadCase{"Refused", {'n'}, false, 0, 1}),
-    [](const ::testing::TestParamInfo<LostThreadCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LostThreadCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace tinbrawl
