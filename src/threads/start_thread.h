@@ -40,8 +40,6 @@ namespace detail {
 
 template <typename Task>
 struct DetachedStart {
-  template <typename Given>
-  explicit DetachedStart(Given&& given) : task(std::forward<Given>(given)) {}
   std::optional<Task> task;
   std::atomic<bool> claimed{false};
   std::mutex mutex;
@@ -74,7 +72,8 @@ template <typename Launch, typename Task>
   using Start = detail::DetachedStart<std::decay_t<Task>>;
   std::shared_ptr<Start> start;
   try {
-    start = std::make_shared<Start>(std::forward<Task>(task));
+    start = std::make_shared<Start>();
+    start->task.emplace(std::forward<Task>(task));
   } catch (const std::system_error&) {
     return false;
   }
