@@ -3,42 +3,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "files/files.h"
+#include "fuzz_folder.h"
 #include "saves/key_map_file.h"
-
-namespace {
-
-std::filesystem::path in_memory_if_possible() {
-  std::error_code error;
-  if (std::filesystem::is_directory("/dev/shm", error))
-    return "/dev/shm";
-  return std::filesystem::temp_directory_path();
-}
-
-// One folder for the whole run, removed at exit.
-struct Folder {
-  Folder()
-      : path(in_memory_if_possible() /
-             ("tinbrawl-keys-fuzz-" + std::to_string(std::random_device{}()))) {
-    std::filesystem::create_directories(path);
-  }
-  ~Folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path path;
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tinbrawl;
-  static const Folder folder;
+  static const FuzzFolder folder("keys");
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
   const KeyMap keys = parse_key_map(bytes);
